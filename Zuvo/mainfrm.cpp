@@ -534,6 +534,24 @@ void CMainFrame::LoadStitchToolBarValues()
 
 BOOL CMainFrame::ShowOptionBar(int toolId)
 {
+    // The frame lays itself out once, when the new bar is in place: laid out after the old bar's
+    // removal and again after the new one's docking, the design view was resized several times
+    // for one tool change (its scroll bars coming and going), each time remaking and redrawing its
+    // screen buffers.
+    struct LayoutOnce {
+        CMainFrame* frame;
+        BOOL held;
+        explicit LayoutOnce(CMainFrame* f) : frame(f), held(f->m_bInRecalcLayout)
+        {
+            f->m_bInRecalcLayout = TRUE;
+        }
+        ~LayoutOnce()
+        {
+            frame->m_bInRecalcLayout = held;
+            if (!held)
+                frame->RecalcLayout();
+        }
+    } layoutOnce(this);
     if (m_pOptionBar != NULL) {
         if (m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont))) {
             COptBarFont* font = (COptBarFont*)m_pOptionBar;
@@ -614,7 +632,6 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
     }
     layoutApplyOptionBar(this);
     bar->ShowWindow(SW_SHOWNA);
-    RecalcLayout();
     return TRUE;
 }
 

@@ -754,6 +754,53 @@ TEST_F(MainFrameTest, MessagePaneFollowsTheDesignInFront)
     EXPECT_EQ(pane(), "0 objects selected, 0 stitches selected") << "the first design in front again";
 }
 
+namespace
+{
+// The design view's size messages, counted through a window procedure put over it.
+int viewSizes;
+WNDPROC viewProc;
+LRESULT CALLBACK countViewSizes(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        ++viewSizes;
+    return ::CallWindowProcA(viewProc, hWnd, message, wParam, lParam);
+}
+} // namespace
+
+// A tool change lays the frame out once, with the new option bar in place: the design view is not
+// resized (and its screen buffers remade and redrawn) for the old bar's removal and again for the
+// new one's docking, and it ends where a fresh layout puts it.
+TEST_F(MainFrameTest, AToolChangeLaysTheFrameOutOnce)
+{
+    CMainFrame* main = startApp();
+    ASSERT_NE(main, nullptr);
+    CZuvoDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CZuvoView* view = doc->GetFirstView();
+    ASSERT_TRUE(main->ShowOptionBar(17041));
+    pumpMessages();
+    viewProc = (WNDPROC)::SetWindowLongPtrA(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)countViewSizes);
+    ASSERT_NE(viewProc, nullptr);
+    // The lettering tool's bar, the selection's font bar and no bar, in turn.
+    for (int toolId : {17020, 17002, 17041, 17020, 17041}) {
+        SCOPED_TRACE(toolId);
+        viewSizes = 0;
+        main->ShowOptionBar(toolId);
+        EXPECT_LE(viewSizes, 1);
+        CRect before, after;
+        view->GetWindowRect(&before);
+        main->RecalcLayout();
+        view->GetWindowRect(&after);
+        EXPECT_TRUE(before == after) << "the view from " << before.top << " to " << before.bottom
+                                     << ", laid out again from " << after.top << " to " << after.bottom;
+        if (toolId != 17002) {
+            ASSERT_NE(main->m_pOptionBar, nullptr);
+            EXPECT_TRUE(main->m_pOptionBar->IsWindowVisible());
+        }
+    }
+    ::SetWindowLongPtrA(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)viewProc);
+}
+
 TEST_F(MainFrameTest, OptionBarFollowsTheTool)
 {
     CMainFrame* main = startApp();
