@@ -6,6 +6,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "stitches/stitch.h"
+#include "stitchtool/attrwords.h"
 #include "stitchtool/pointedit/stigroup.h"
 
 #include <cstdlib>
@@ -72,7 +73,7 @@ int CCmdStiEditPts::CopySelectedPoints()
             GlobalFree(global);
         return -1;
     }
-    int count = stiGroupWrite(knots, words, n, block);
+    int count = stiGroupWrite(knots, pointWords(words), n, block);
     GlobalUnlock(global);
     HGLOBAL shrunk = count > 0 ? GlobalReAlloc(global, stiGroupSize(count), GMEM_MOVEABLE) : NULL;
     if (shrunk == NULL) {
@@ -112,7 +113,7 @@ int CCmdStiEditPts::PastePoints()
     // The current point clamped into the object; it changes only when the paste is made.
     int after = m_nCurrent < 0 ? 0 : (m_nCurrent > n - 1 ? n - 1 : m_nCurrent);
     PointArrays pasted;
-    int result = stiGroupInsert(knots, words, n, after, block, size, &pasted);
+    int result = stiGroupInsert(knots, pointWords(words), n, after, block, size, &pasted);
     std::free(block);
     if (result != 0)
         return -1;
@@ -120,7 +121,7 @@ int CCmdStiEditPts::PastePoints()
         m_nCurrent = after;
     RecordUndo();
     m_pTarget->SetKnots(pasted.count, pasted.knots);
-    m_pTarget->SetAttributes(pasted.words, pasted.count);
+    m_pTarget->SetAttributes(attributeWords(pasted.words), pasted.count);
     AfterEdit();
     if (m_nInsertMode)
         EndTransients();

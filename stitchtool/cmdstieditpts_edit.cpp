@@ -11,6 +11,7 @@
 #include "elements/plygon.h"
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
+#include "stitchtool/attrwords.h"
 #include "stitchtool/pointedit/pointedit.h"
 
 #include <new>
@@ -45,7 +46,7 @@ void takeArrays(CStitch* s, PointArrays* a)
 {
     int n = a->count;
     s->SetKnots(n, a->knots);
-    s->SetAttributes(a->words, n);
+    s->SetAttributes(attributeWords(a->words), n);
     a->count = 0;
     a->knots = NULL;
     a->words = NULL;
@@ -206,7 +207,7 @@ int CCmdStiEditPts::MoveSelectedPoints(CPointD offset)
                 result = -1;
         if (result == 0) {
             RecordUndo();
-            pointsMoveSelected(knots, words, n, offset);
+            pointsMoveSelected(knots, pointWords(words), n, offset);
             m_pTarget->ComputeBoundingBox();
             if (m_pLetteringParent != NULL)
                 m_pLetteringParent->ComputeBoundingBox();
@@ -328,7 +329,7 @@ int CCmdStiEditPts::InsertPoint(CPointD p)
         (current > 0 && PixelDistance(knots[current - 1], p) < kPixelTolerance))
         return 0;
     PointArrays grown;
-    if (pointsInsertAfter(knots, m_pTarget->GetAttributes(), n, current, p, &grown) != 0)
+    if (pointsInsertAfter(knots, pointWords(m_pTarget->GetAttributes()), n, current, p, &grown) != 0)
         return -1;
     m_nCurrent = current + 1;
     RecordUndo();
@@ -346,7 +347,7 @@ int CCmdStiEditPts::DeleteSelectedPoints()
         return -1;
     PointArrays kept;
     int afterLast = 0;
-    int removed = pointsDeleteSelected(m_pTarget->GetKnotArray(), m_pTarget->GetAttributes(),
+    int removed = pointsDeleteSelected(m_pTarget->GetKnotArray(), pointWords(m_pTarget->GetAttributes()),
                                        ownCount(m_pTarget), &kept, &afterLast);
     if (removed <= 0)
         return removed;
@@ -379,7 +380,7 @@ int CCmdStiEditPts::SubdivideSelected()
         return -1;
     PointArrays grown;
     int firstMidpoint = -1;
-    int made = pointsSubdivideSelected(m_pTarget->GetKnotArray(), m_pTarget->GetAttributes(),
+    int made = pointsSubdivideSelected(m_pTarget->GetKnotArray(), pointWords(m_pTarget->GetAttributes()),
                                        ownCount(m_pTarget), &grown, &firstMidpoint);
     if (made <= 0)
         return made;
@@ -400,7 +401,7 @@ int CCmdStiEditPts::SetPointCode(UINT id)
         return 0;
     int n = m_pTarget->GetAttributeCount();
     DWORD* words = m_pTarget->GetAttributes();
-    int k = pointsFirstSelected(words, ownCount(m_pTarget));
+    int k = pointsFirstSelected(pointWords(words), ownCount(m_pTarget));
     int code = pointCodeForCommand((int32_t)id);
     if (k < 0 || code < 0)
         return -1;
@@ -424,7 +425,7 @@ BOOL CCmdStiEditPts::CanSplit(CStitch* stitch)
 {
     if (!hasPoints(stitch, 3))
         return FALSE;
-    int k = pointsFirstSelected(stitch->GetAttributes(), ownCount(stitch));
+    int k = pointsFirstSelected(pointWords(stitch->GetAttributes()), ownCount(stitch));
     return k >= 1 && k <= ownCount(stitch) - 2;
 }
 
@@ -438,9 +439,10 @@ int CCmdStiEditPts::SplitAtSelectedPoint()
     if (at == NULL)
         return -1;
     int n = ownCount(m_pTarget);
-    int k = pointsFirstSelected(m_pTarget->GetAttributes(), n);
+    int k = pointsFirstSelected(pointWords(m_pTarget->GetAttributes()), n);
     PointArrays head, tail;
-    if (pointsSplitAt(m_pTarget->GetKnotArray(), m_pTarget->GetAttributes(), n, k, &head, &tail) != 0)
+    if (pointsSplitAt(m_pTarget->GetKnotArray(), pointWords(m_pTarget->GetAttributes()), n, k, &head,
+                      &tail) != 0)
         return -1;
     CStitch* halves[2] = {new CStitch_Manual_Normal, new CStitch_Manual_Normal};
     PointArrays* parts[2] = {&head, &tail};

@@ -10,6 +10,7 @@
 #include "lettering/chargroup.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
+#include "stitchtool/attrwords.h"
 #include "stitchtool/pointedit/needlepoints.h"
 
 #include <utility>
@@ -56,7 +57,7 @@ void takeArrays(CStitch* s, PointArrays* a)
 {
     int n = a->count;
     s->CPly::SetKnots(n, a->knots);
-    s->SetAttributes(a->words, n);
+    s->SetAttributes(attributeWords(a->words), n);
     a->count = 0;
     a->knots = NULL;
     a->words = NULL;
