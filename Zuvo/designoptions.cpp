@@ -11,7 +11,8 @@ namespace
 {
 
 OptScreenMetrics screen = {1024, 768, 320, 240, 96, 96};
-double pixelsPerMm = 96.0 / 25.4;
+const double kInitialPixelsPerMm = 96.0 / 25.4;
+double pixelsPerMm = kInitialPixelsPerMm;
 bool loaded = false;
 
 std::string keyPath()
@@ -37,10 +38,13 @@ void resetScreenCalibration()
     optSetScreenDpi((float)screen.logPixelsX, (float)screen.logPixelsY);
 }
 
+// The factory block, the platform's calibration and the initial display scale: a reload that
+// finds no stored block starts from these, whatever an earlier load settled.
 void setDefaults()
 {
     optSetOptions(optGetFactoryOptions());
     resetScreenCalibration();
+    pixelsPerMm = kInitialPixelsPerMm;
 }
 
 // Both resolutions become the smaller one; the display scale and the screen size follow.
