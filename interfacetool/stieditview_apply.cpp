@@ -23,7 +23,7 @@
 #include "interfacetool/stithumb.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
-#include "lettering/fontchange.h"
+#include "letteringtool/fontchange.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/fontstitch.h"

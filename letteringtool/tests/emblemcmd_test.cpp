@@ -8,7 +8,7 @@
 #include "elements/elegroup.h"
 #include "elements/ply.h"
 #include "elements/plygon.h"
-#include "lettering/emblemcmd.h"
+#include "letteringtool/emblemcmd.h"
 #include "ornaments/emblemcurrent.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"

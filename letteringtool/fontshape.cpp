@@ -1,4 +1,4 @@
-#include "lettering/fontshape.h"
+#include "letteringtool/fontshape.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
@@ -13,7 +13,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
-#include "lettering/fontedit.h"
+#include "letteringtool/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"

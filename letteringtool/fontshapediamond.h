@@ -7,7 +7,7 @@
 #pragma once
 
 #include "lettering/diamondwarp.h"
-#include "lettering/fontshapebox.h"
+#include "letteringtool/fontshapebox.h"
 
 class CCmd3FontShapeDiamond : public CCmd3FontShapeBox
 {

@@ -1,4 +1,4 @@
-#include "lettering/fontchangetype.h"
+#include "letteringtool/fontchangetype.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "elements/dudlist.h"
 #include "interfacetool/optbar.h"
 #include "lettering/chargroup.h"
-#include "lettering/fontchange.h"
+#include "letteringtool/fontchange.h"
 #include "lettering/fontstitch.h"
 
 IMPLEMENT_SERIAL(CCmd3FontChangeType, CCmd3, 1)

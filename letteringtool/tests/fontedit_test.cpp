@@ -6,10 +6,10 @@
 // origin point's wrap and narrow rows are checked on the edits themselves.
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
-#include "lettering/fontedit.h"
-#include "lettering/fontshapebox.h"
-#include "lettering/fontshapeline.h"
-#include "lettering/tests/letteringframes_fixture.h"
+#include "letteringtool/fontedit.h"
+#include "letteringtool/fontshapebox.h"
+#include "letteringtool/fontshapeline.h"
+#include "letteringtool/tests/letteringframes_fixture.h"
 #include "platform/win32/appmessages.h"
 
 #include <cmath>

@@ -4,13 +4,13 @@
 // the font lacks leave blanks; rows, per-letter placements and stored shapes come through; a
 // cancelling progress callback leaves nothing behind.
 #include "artwork/win32/fontstate.h"
-#include "lettering/fontchange.h"
+#include "letteringtool/fontchange.h"
 #include "lettering/fontlib.h"
-#include "lettering/fontshapebox.h"
-#include "lettering/fontshapediamond.h"
-#include "lettering/fontshapeline.h"
-#include "lettering/fontshapeobj.h"
-#include "lettering/tests/fontfolder_fixture.h"
+#include "letteringtool/fontshapebox.h"
+#include "letteringtool/fontshapediamond.h"
+#include "letteringtool/fontshapeline.h"
+#include "letteringtool/fontshapeobj.h"
+#include "letteringtool/tests/fontfolder_fixture.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "library/tests/testfonts.h"
 

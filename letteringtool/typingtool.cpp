@@ -1,4 +1,4 @@
-#include "lettering/typingtool.h"
+#include "letteringtool/typingtool.h"
 
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/zuvodoc.h"

@@ -1,4 +1,4 @@
-#include "lettering/fontshapeline.h"
+#include "letteringtool/fontshapeline.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"

@@ -1,4 +1,4 @@
-#include "lettering/fontshapeobj.h"
+#include "letteringtool/fontshapeobj.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"

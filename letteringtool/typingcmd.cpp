@@ -1,4 +1,4 @@
-#include "lettering/typingcmd.h"
+#include "letteringtool/typingcmd.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"

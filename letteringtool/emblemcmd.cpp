@@ -1,4 +1,4 @@
-#include "lettering/emblemcmd.h"
+#include "letteringtool/emblemcmd.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"

@@ -1,4 +1,4 @@
-#include "lettering/fontedit.h"
+#include "letteringtool/fontedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "elements/rectd.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
-#include "lettering/fontshape.h"
-#include "lettering/fontshapebox.h"
+#include "letteringtool/fontshape.h"
+#include "letteringtool/fontshapebox.h"
 #include "lettering/rows.h"
 
 IMPLEMENT_SERIAL(CCmd5Font, CCmd3, 1)

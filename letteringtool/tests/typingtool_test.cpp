@@ -5,8 +5,8 @@
 #include "elements/dudlist.h"
 #include "interfacetool/optbar.h"
 #include "lettering/tbfontvalues.h"
-#include "lettering/typingcmd.h"
-#include "lettering/typingtool.h"
+#include "letteringtool/typingcmd.h"
+#include "letteringtool/typingtool.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 

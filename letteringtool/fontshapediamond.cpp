@@ -1,4 +1,4 @@
-#include "lettering/fontshapediamond.h"
+#include "letteringtool/fontshapediamond.h"
 
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdmoveknot.h"

@@ -5,7 +5,7 @@
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
-#include "lettering/fontshapediamond.h"
+#include "letteringtool/fontshapediamond.h"
 #include "lettering/tests/lettering_fixture.h"
 
 #include <cmath>

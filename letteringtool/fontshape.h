@@ -1,6 +1,6 @@
 // The interactive lettering shape commands: CCmd3FontShape, the base of the commands that lay a
 // lettering out along a line or another object (the box warp, CCmd3FontShapeBox, is its own
-// CCmd3: lettering/fontshapebox.h). Each is a view command made by the lettering tool bar or by
+// CCmd3: letteringtool/fontshapebox.h). Each is a view command made by the lettering tool bar or by
 // its class name; the step counter holds the command's shape kind (3 and 4 the line shapes).
 //
 // CCmd3FontShape works on a working copy of the selected lettering (the old lettering leaves the

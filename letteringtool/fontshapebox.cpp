@@ -1,4 +1,4 @@
-#include "lettering/fontshapebox.h"
+#include "letteringtool/fontshapebox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
-#include "lettering/fontedit.h"
+#include "letteringtool/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"

@@ -8,7 +8,7 @@
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "lettering/fontfill.h"
-#include "lettering/fontshapebox.h"
+#include "letteringtool/fontshapebox.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering/tests/lettering_fixture.h"

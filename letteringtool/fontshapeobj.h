@@ -18,7 +18,7 @@
 // the lettering as its guide objects A and B.
 #pragma once
 
-#include "lettering/fontshape.h"
+#include "letteringtool/fontshape.h"
 
 class CPly;
 class CVector;

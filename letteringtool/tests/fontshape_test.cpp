@@ -9,10 +9,10 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "lettering/fontfill.h"
-#include "lettering/fontshapeline.h"
+#include "letteringtool/fontshapeline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
-#include "lettering/tests/letteringframes_fixture.h"
+#include "letteringtool/tests/letteringframes_fixture.h"
 #include "platform/win32/appmessages.h"
 
 #include <cmath>

@@ -17,8 +17,8 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
 #include "lettering/strike.h"
-#include "lettering/tests/fontfolder_fixture.h"
-#include "lettering/typingcmd.h"
+#include "letteringtool/tests/fontfolder_fixture.h"
+#include "letteringtool/typingcmd.h"
 #include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
 

@@ -4,7 +4,7 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "lettering/characters.h"
-#include "lettering/fontshape.h"
+#include "letteringtool/fontshape.h"
 #include "lettering/rows.h"
 
 #include <cmath>

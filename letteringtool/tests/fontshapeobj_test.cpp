@@ -11,9 +11,9 @@
 #include "elements/elepoint.h"
 #include "elements/ellipse.h"
 #include "lettering/fontfill.h"
-#include "lettering/fontshapeobj.h"
+#include "letteringtool/fontshapeobj.h"
 #include "lettering/fontstitch.h"
-#include "lettering/tests/letteringframes_fixture.h"
+#include "letteringtool/tests/letteringframes_fixture.h"
 #include "platform/win32/appmessages.h"
 
 #include <cmath>

@@ -23,7 +23,7 @@
 #pragma once
 
 #include "elements/elegroup.h"
-#include "lettering/fontshape.h"
+#include "letteringtool/fontshape.h"
 
 class CEleGroup;
 class CClsCompound;

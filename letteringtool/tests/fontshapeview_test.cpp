@@ -5,8 +5,8 @@
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
-#include "lettering/fontshapediamond.h"
-#include "lettering/fontshapeline.h"
+#include "letteringtool/fontshapediamond.h"
+#include "letteringtool/fontshapeline.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "platform/win32/appmessages.h"
 

@@ -1,4 +1,4 @@
-#include "lettering/fontchange.h"
+#include "letteringtool/fontchange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "elements/ply.h"
 #include "lettering/characters.h"
 #include "lettering/fontlib.h"
-#include "lettering/fontshapebox.h"
-#include "lettering/fontshapediamond.h"
-#include "lettering/fontshapeline.h"
-#include "lettering/fontshapeobj.h"
+#include "letteringtool/fontshapebox.h"
+#include "letteringtool/fontshapediamond.h"
+#include "letteringtool/fontshapeline.h"
+#include "letteringtool/fontshapeobj.h"
 #include "lettering/glyphchars.h"
 #include "lettering/kerning.h"
 #include "lettering/rows.h"
