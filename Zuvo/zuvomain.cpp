@@ -9,7 +9,7 @@
 #include "files/win32/dinfopicture.h"
 #include "interfacetool/designfiledialog.h"
 #include "lettering/letteringclasses.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
 #include "output/bkimport.h"

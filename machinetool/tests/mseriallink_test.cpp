@@ -2,9 +2,9 @@
 // plain sends, receiving, the port choice and the platform's configuration dialog.
 #include "machine/mserial.h"
 #include "machine/tests/machine_test_util.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mseriallink.h"
 #ifndef _WIN32
-#include "machine/win32/tests/ptymachine.h"
+#include "machinetool/tests/ptymachine.h"
 #endif
 #include "platform/win32/pathfile_win32.h"
 

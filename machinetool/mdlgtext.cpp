@@ -1,5 +1,5 @@
 // Texts and boxes of the machine dialogs.
-#include "machine/win32/mdlgtext.h"
+#include "machinetool/mdlgtext.h"
 #include "machine/mdisk.h"
 
 #include "Zuvo/stringload.h"

@@ -18,7 +18,7 @@ int mdlgBox(const char* text, const char* caption, UINT type);
 // The same with texts of the string table (0: empty).
 int mdlgBoxId(UINT textString, UINT captionString, UINT type);
 
-// ---- Transfer callbacks (machine/win32/mseriallink.h) ----
+// ---- Transfer callbacks (machinetool/mseriallink.h) ----
 
 // Makes `owner` the window of the next transfer's callbacks and clears the cancel mark.
 void mdlgTransferOwner(HWND owner);

@@ -1,5 +1,5 @@
 // The machine output dialog: a plain dialog procedure on template 1130.
-#include "machine/win32/moutput.h"
+#include "machinetool/moutput.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
@@ -21,9 +21,9 @@
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
 #include "machine/mstream.h"
-#include "machine/win32/mdiskhost.h"
-#include "machine/win32/mdlgtext.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mdiskhost.h"
+#include "machinetool/mdlgtext.h"
+#include "machinetool/mseriallink.h"
 #include "output/pathext.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"

@@ -9,7 +9,7 @@
 #include "machine/mdiskdos.h"
 #include "machine/mfunc.h"
 #include "machine/mpath.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "platform/pathfile.h"
 #include "platform/win32/pathfile_win32.h"
 

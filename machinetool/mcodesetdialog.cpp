@@ -1,9 +1,9 @@
 // The machine code-set editor and its add-machine dialog.
-#include "machine/win32/mcodesetdialog.h"
+#include "machinetool/mcodesetdialog.h"
 #include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mpath.h"
-#include "machine/win32/mdlgtext.h"
+#include "machinetool/mdlgtext.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"

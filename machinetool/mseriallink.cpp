@@ -1,5 +1,5 @@
 // The serial link on the platform's COM ports, the port choice and the drive A: format.
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mseriallink.h"
 
 #include "machine/mserial.h"
 #include "platform/pathfile.h"

@@ -2,7 +2,7 @@
 // of the string table, and the drive probes on a drive A: mapped to a scratch folder.
 #include "machine/mdisk.h"
 #include "machine/mdiskmelco.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "platform/mfc/winapp.h"
 
 #include <commctrl.h>

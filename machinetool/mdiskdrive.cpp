@@ -1,7 +1,7 @@
 // The platform side of the disk layer: what kind of drive a letter is, whether a medium is in it,
 // and the message box of the disk operations.
 #include "machine/mdisk.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "platform/flomx.h"
 
 #include <windows.h>

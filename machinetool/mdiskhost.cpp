@@ -1,5 +1,5 @@
 // The host binding of the disk layer: texts from the string table and the progress dialog 1330.
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "machine/mdisk.h"
 
 #include "Zuvo/res/resource.h"

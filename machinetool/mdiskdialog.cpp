@@ -1,5 +1,5 @@
 // The disk-format and receive dialogs of the frame.
-#include "machine/win32/mdiskdialog.h"
+#include "machinetool/mdiskdialog.h"
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
@@ -10,9 +10,9 @@
 #include "machine/mformat.h"
 #include "machine/mpath.h"
 #include "machine/mreceive.h"
-#include "machine/win32/mdiskhost.h"
-#include "machine/win32/mdlgtext.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mdiskhost.h"
+#include "machinetool/mdlgtext.h"
+#include "machinetool/mseriallink.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"

@@ -2,8 +2,8 @@
 // scratch program folder, and the boxes are answered through the box hook.
 #include "machine/mcodeset.h"
 #include "machine/mdisk.h"
-#include "machine/win32/mcodesetdialog.h"
-#include "machine/win32/tests/dialog_driver.h"
+#include "machinetool/mcodesetdialog.h"
+#include "machinetool/tests/dialog_driver.h"
 
 #include "Zuvo/datafolders.h"
 #include "platform/mfc/winapp.h"
