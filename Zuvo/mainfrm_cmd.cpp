@@ -26,7 +26,7 @@
 #include "machinetool/mdiskdialog.h"
 #include "machinetool/moutput.h"
 #include "ornaments/motifcurrent.h"
-#include "output/bkimport.h"
+#include "outputtool/bkimport.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitchstats.h"
 

@@ -12,7 +12,7 @@
 #include "Zuvo/zuvoview.h"
 #include "files/designdata.h"
 #include "interfacetool/designinfodialog.h"
-#include "output/bkimport.h"
+#include "outputtool/bkimport.h"
 #include "output/dibload.h"
 #include "output/dibutil.h"
 #include "platform/win32/appmessages.h"

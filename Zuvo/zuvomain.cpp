@@ -12,7 +12,7 @@
 #include "machinetool/mdiskhost.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
-#include "output/bkimport.h"
+#include "outputtool/bkimport.h"
 #include "output/dibload.h"
 #include "platform/win32/pathfile_win32.h"
 #include "stitches/stitchclasses.h"

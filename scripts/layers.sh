@@ -91,7 +91,7 @@ known_cycles='
 artwork_outline machine
 imaging_win32 zplatform_imagekit
 lettering stitches
-commands editors_win32 files_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
+commands editors_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
 '
 graph_dir=${ZUVO_LAYERS_BUILD:-build-layers}
 if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF \

@@ -1,10 +1,10 @@
-#include "output/reporthtml.h"
+#include "outputtool/reporthtml.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/rectd.h"
 #include "output/core/reportpage.h"
-#include "output/reportpictures.h"
+#include "outputtool/reportpictures.h"
 #include "platform/mfc/filedlg.h"
 #include "stitches/stitch.h"
 

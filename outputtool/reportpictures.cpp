@@ -1,4 +1,4 @@
-#include "output/reportpictures.h"
+#include "outputtool/reportpictures.h"
 
 #include "Zuvo/zuvodoc.h"
 #include "imaging/gif.h"

@@ -1,4 +1,4 @@
-#include "output/mailsend.h"
+#include "outputtool/mailsend.h"
 
 #include "Zuvo/helpers.h"
 #include "Zuvo/zuvodoc.h"

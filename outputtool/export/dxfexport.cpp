@@ -1,5 +1,5 @@
 // The DXF export of the element list.
-#include "output/dxfexport.h"
+#include "outputtool/export/dxfexport.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/stringload.h"
@@ -11,8 +11,8 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "output/core/dxftext.h"
-#include "output/export/dxfwriter.h"
-#include "output/export/wmfexport.h"
+#include "outputtool/export/dxfwriter.h"
+#include "outputtool/export/wmfexport.h"
 #include "platform/mfc/filedlg.h"
 #include "platform/pathfile.h"
 

@@ -1,5 +1,5 @@
 // The metafile export of the element list.
-#include "output/export/wmfexport.h"
+#include "outputtool/export/wmfexport.h"
 
 #include "Zuvo/zuvodoc.h"
 #include "elements/arc.h"

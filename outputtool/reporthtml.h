@@ -1,6 +1,6 @@
 // The document's HTML design report (command 2413): the design's figures gathered from its
 // stitch-object list, a page path asked with the save dialog (starting in the "Html" data folder),
-// the two pictures written beside the page (output/reportpictures.h) and the page written as a
+// the two pictures written beside the page (outputtool/reportpictures.h) and the page written as a
 // text file (output/core/reportpage.h). No message on any failure.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "output/bkimport.h"
+#include "outputtool/bkimport.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"

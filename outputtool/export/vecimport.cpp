@@ -1,6 +1,6 @@
 // Vector import: metafile outlines into elements, the open dialog with its options, the oversize
 // question and the placement helpers.
-#include "output/export/vecimport.h"
+#include "outputtool/export/vecimport.h"
 
 #include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"

@@ -1,8 +1,8 @@
 // The metafile export: the placeable header (and its units per inch for large designs), records in
 // the header's units, the records of every element class in order, read back with EnumMetaFile,
 // and what is left out.
-#include "output/export/tests/export_fixture.h"
-#include "output/export/wmfexport.h"
+#include "outputtool/export/tests/export_fixture.h"
+#include "outputtool/export/wmfexport.h"
 
 #include "elements/arc.h"
 #include "elements/compound.h"

@@ -5,9 +5,9 @@
 #include "Zuvo/tests/options_script.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "files/designdata.h"
-#include "output/printdialog.h"
-#include "output/printjob.h"
-#include "output/tests/testprinter.h"
+#include "outputtool/printdialog.h"
+#include "outputtool/printjob.h"
+#include "outputtool/tests/testprinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The DXF export through the document: layers, colours, handles, shapes, groups and the type
 // records, every file read back by ezdxf (both readers, audited without fixes); write failures;
 // the dialog with its metafile choice.
-#include "output/dxfexport.h"
-#include "output/export/tests/export_fixture.h"
+#include "outputtool/export/dxfexport.h"
+#include "outputtool/export/tests/export_fixture.h"
 
 #include "elements/arc.h"
 #include "elements/curve.h"

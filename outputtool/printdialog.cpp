@@ -1,12 +1,12 @@
 // The print command and its options dialog (see printdialog.h).
-#include "output/printdialog.h"
+#include "outputtool/printdialog.h"
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "interfacetool/dialogfont.h"
-#include "output/printjob.h"
+#include "outputtool/printjob.h"
 
 #include <winspool.h>
 

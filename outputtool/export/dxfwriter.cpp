@@ -1,5 +1,5 @@
 // DxfWriter: the file side of the DXF export.
-#include "output/export/dxfwriter.h"
+#include "outputtool/export/dxfwriter.h"
 
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"

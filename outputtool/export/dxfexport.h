@@ -1,5 +1,5 @@
 // Export of a design's outlines (the element list, not the stitches) as a DXF drawing or, for a
-// name ending in ".wmf", as a placeable Windows metafile (output/export/wmfexport.h).
+// name ending in ".wmf", as a placeable Windows metafile (outputtool/export/wmfexport.h).
 //
 // The element type list (elements/eletype.h) is made over the element list before the export:
 // the writer walks both lists together and takes a record only for an element that has one (same

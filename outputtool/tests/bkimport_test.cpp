@@ -2,7 +2,7 @@
 // here with GDI rendered at their sizes, and the image open dialog driven by a timer inside its
 // modal loop (options and their enabling rules, preview pane, files no loader accepts).
 #include "Zuvo/tests/registry_fixture.h"
-#include "output/bkimport.h"
+#include "outputtool/bkimport.h"
 #include "output/core/tests/bmpbytes.h"
 #include "output/dibload.h"
 #include "platform/screendpi.h"

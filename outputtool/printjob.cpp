@@ -1,5 +1,5 @@
 // The print job (see printjob.h).
-#include "output/printjob.h"
+#include "outputtool/printjob.h"
 
 #include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
