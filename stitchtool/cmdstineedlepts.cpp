@@ -10,7 +10,7 @@
 #include "lettering/chargroup.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
-#include "stitchtool/pointedit/needlepoints.h"
+#include "stitches/pointedit/needlepoints.h"
 
 #include <utility>
 #include <vector>

@@ -21,7 +21,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/stitch.h"
-#include "stitchtool/punchslots/punchslots.h"
+#include "stitches/punchslots/punchslots.h"
 
 #include <cmath>
 #include <utility>

@@ -11,7 +11,7 @@
 #include "platform/mfc/afxext.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
-#include "stitchtool/pointedit/shortstitch.h"
+#include "stitches/pointedit/shortstitch.h"
 
 #include <vector>
 

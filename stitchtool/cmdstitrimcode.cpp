@@ -7,7 +7,7 @@
 #include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"
 #include "stitches/stitch.h"
-#include "stitchtool/pointedit/pointedit.h"
+#include "stitches/pointedit/pointedit.h"
 
 #include <vector>
 

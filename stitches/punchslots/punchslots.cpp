@@ -1,4 +1,4 @@
-#include "stitchtool/punchslots/punchslots.h"
+#include "stitches/punchslots/punchslots.h"
 
 #include <cstring>
 

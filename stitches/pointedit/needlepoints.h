@@ -6,7 +6,7 @@
 // whole into a PointArrays the caller owns (pointArraysFree).
 #pragma once
 
-#include "stitchtool/pointedit/pointedit.h"
+#include "stitches/pointedit/pointedit.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "stitchtool/pointedit/needlepoints.h"
+#include "stitches/pointedit/needlepoints.h"
 
 #include "elements/plygon.h"
 

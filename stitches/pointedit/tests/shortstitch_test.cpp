@@ -1,7 +1,7 @@
 // Short stitch removal on plain arrays: near-duplicates, short stitches by length, the code rules
 // (only plain, plain-variant and jump points go; a trim on top of its stitch stays), strict mode's
 // direction test, and the cases that change nothing.
-#include "stitchtool/pointedit/shortstitch.h"
+#include "stitches/pointedit/shortstitch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stitchtool/pointedit/stigroup.h"
+#include "stitches/pointedit/stigroup.h"
 
 #include <climits>
 #include <cmath>

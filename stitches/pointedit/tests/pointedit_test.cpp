@@ -1,4 +1,4 @@
-#include "stitchtool/pointedit/pointedit.h"
+#include "stitches/pointedit/pointedit.h"
 
 #include "stitches/stitchcodes.h"
 

@@ -1,4 +1,4 @@
-#include "stitchtool/pointedit/shortstitch.h"
+#include "stitches/pointedit/shortstitch.h"
 
 #include <cmath>
 #include <new>

@@ -13,7 +13,7 @@
 // was given, and trusts neither the count nor the coordinates (stiGroupCheck). No state.
 #pragma once
 
-#include "stitchtool/pointedit/pointedit.h"
+#include "stitches/pointedit/pointedit.h"
 
 #include <cstddef>
 #include <cstdint>

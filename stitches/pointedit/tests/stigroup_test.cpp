@@ -1,6 +1,6 @@
 // The stitch group: the record built from the selected points, the checks a block from the
 // clipboard must pass, and the paste into another object's arrays.
-#include "stitchtool/pointedit/stigroup.h"
+#include "stitches/pointedit/stigroup.h"
 
 #include <gtest/gtest.h>
 

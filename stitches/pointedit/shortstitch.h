@@ -5,7 +5,7 @@
 // Nothing here touches an object, a document or a window.
 #pragma once
 
-#include "stitchtool/pointedit/pointedit.h"
+#include "stitches/pointedit/pointedit.h"
 
 // The point codes the removal treats alike (the low 7 bits of an attribute word).
 constexpr uint32_t kShortCodeMask = 0x7F;

@@ -1,6 +1,6 @@
 // Which thread colour a punched object takes: equal colours are reused, colours no stitch object
 // sews with are taken over, and a design whose 32 colours are all sewn changes none of them.
-#include "stitchtool/punchslots/punchslots.h"
+#include "stitches/punchslots/punchslots.h"
 
 #include <gtest/gtest.h>
 
