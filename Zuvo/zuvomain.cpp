@@ -12,8 +12,8 @@
 #include "machinetool/mdiskhost.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
-#include "outputtool/bkimport.h"
 #include "output/dibload.h"
+#include "outputtool/bkimport.h"
 #include "platform/win32/pathfile_win32.h"
 #include "stitches/stitchclasses.h"
 

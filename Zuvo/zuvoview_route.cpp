@@ -32,12 +32,12 @@
 #include "letteringtool/emblemcmd.h"
 // Lettering shapes.
 // The font change of the selected lettering.
+#include "lettering/fontstitch.h"
 #include "letteringtool/fontchangetype.h"
 #include "letteringtool/fontshape.h"
 #include "letteringtool/fontshapediamond.h"
 #include "letteringtool/fontshapeline.h"
 #include "letteringtool/fontshapeobj.h"
-#include "lettering/fontstitch.h"
 #include "letteringtool/typingcmd.h"
 #include "letteringtool/typingtool.h"
 #include "output/dibutil.h"

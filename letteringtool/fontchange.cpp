@@ -10,14 +10,14 @@
 #include "elements/ply.h"
 #include "lettering/characters.h"
 #include "lettering/fontlib.h"
-#include "letteringtool/fontshapebox.h"
-#include "letteringtool/fontshapediamond.h"
-#include "letteringtool/fontshapeline.h"
-#include "letteringtool/fontshapeobj.h"
 #include "lettering/glyphchars.h"
 #include "lettering/kerning.h"
 #include "lettering/rows.h"
 #include "lettering/ttfglyph.h"
+#include "letteringtool/fontshapebox.h"
+#include "letteringtool/fontshapediamond.h"
+#include "letteringtool/fontshapeline.h"
+#include "letteringtool/fontshapeobj.h"
 
 namespace
 {

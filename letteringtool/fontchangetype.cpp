@@ -13,8 +13,8 @@
 #include "elements/dudlist.h"
 #include "interfacetool/optbar.h"
 #include "lettering/chargroup.h"
-#include "letteringtool/fontchange.h"
 #include "lettering/fontstitch.h"
+#include "letteringtool/fontchange.h"
 
 IMPLEMENT_SERIAL(CCmd3FontChangeType, CCmd3, 1)
 

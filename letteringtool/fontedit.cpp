@@ -10,9 +10,9 @@
 #include "elements/rectd.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
+#include "lettering/rows.h"
 #include "letteringtool/fontshape.h"
 #include "letteringtool/fontshapebox.h"
-#include "lettering/rows.h"
 
 IMPLEMENT_SERIAL(CCmd5Font, CCmd3, 1)
 IMPLEMENT_SERIAL(CCmd5FontMove, CCmd5Font, 1)

@@ -13,10 +13,10 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
-#include "letteringtool/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
+#include "letteringtool/fontedit.h"
 
 #include <cmath>
 

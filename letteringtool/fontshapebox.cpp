@@ -18,10 +18,10 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
-#include "letteringtool/fontedit.h"
 #include "lettering/fontstitch.h"
 #include "lettering/rows.h"
 #include "lettering/tbfontvalues.h"
+#include "letteringtool/fontedit.h"
 #include "platform/debuglog.h"
 #include "platform/mfc/menu.h"
 

@@ -4,8 +4,8 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "lettering/characters.h"
-#include "letteringtool/fontshape.h"
 #include "lettering/rows.h"
+#include "letteringtool/fontshape.h"
 
 #include <cmath>
 #include <vector>

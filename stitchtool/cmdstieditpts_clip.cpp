@@ -5,8 +5,8 @@
 
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "stitches/stitch.h"
 #include "stitches/pointedit/stigroup.h"
+#include "stitches/stitch.h"
 
 #include <cstdlib>
 #include <cstring>

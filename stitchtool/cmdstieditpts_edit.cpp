@@ -10,8 +10,8 @@
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
 #include "stitches/manual.h"
-#include "stitches/stitch.h"
 #include "stitches/pointedit/pointedit.h"
+#include "stitches/stitch.h"
 
 #include <new>
 #include <vector>

@@ -9,8 +9,8 @@
 #include "elements/ply.h"
 #include "lettering/chargroup.h"
 #include "stitches/collectstitches.h"
-#include "stitches/stitch.h"
 #include "stitches/pointedit/needlepoints.h"
+#include "stitches/stitch.h"
 
 #include <utility>
 #include <vector>

@@ -10,8 +10,8 @@
 #include "interfacetool/shortstiwnd.h"
 #include "platform/mfc/afxext.h"
 #include "stitches/collectstitches.h"
-#include "stitches/stitch.h"
 #include "stitches/pointedit/shortstitch.h"
+#include "stitches/stitch.h"
 
 #include <vector>
 

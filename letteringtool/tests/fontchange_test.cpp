@@ -4,14 +4,14 @@
 // the font lacks leave blanks; rows, per-letter placements and stored shapes come through; a
 // cancelling progress callback leaves nothing behind.
 #include "artwork/win32/fontstate.h"
-#include "letteringtool/fontchange.h"
 #include "lettering/fontlib.h"
+#include "lettering/tests/lettering_fixture.h"
+#include "letteringtool/fontchange.h"
 #include "letteringtool/fontshapebox.h"
 #include "letteringtool/fontshapediamond.h"
 #include "letteringtool/fontshapeline.h"
 #include "letteringtool/fontshapeobj.h"
 #include "letteringtool/tests/fontfolder_fixture.h"
-#include "lettering/tests/lettering_fixture.h"
 #include "library/tests/testfonts.h"
 
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "lettering/fontfill.h"
-#include "letteringtool/fontshapeline.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
+#include "letteringtool/fontshapeline.h"
 #include "letteringtool/tests/letteringframes_fixture.h"
 #include "platform/win32/appmessages.h"
 

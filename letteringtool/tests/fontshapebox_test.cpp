@@ -8,10 +8,10 @@
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "lettering/fontfill.h"
-#include "letteringtool/fontshapebox.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "letteringtool/fontshapebox.h"
 
 #include <cmath>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
-#include "letteringtool/fontshapediamond.h"
 #include "lettering/tests/lettering_fixture.h"
+#include "letteringtool/fontshapediamond.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 #include "elements/elepoint.h"
 #include "elements/ellipse.h"
 #include "lettering/fontfill.h"
-#include "letteringtool/fontshapeobj.h"
 #include "lettering/fontstitch.h"
+#include "letteringtool/fontshapeobj.h"
 #include "letteringtool/tests/letteringframes_fixture.h"
 #include "platform/win32/appmessages.h"
 

@@ -5,9 +5,9 @@
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
+#include "lettering/tests/lettering_fixture.h"
 #include "letteringtool/fontshapediamond.h"
 #include "letteringtool/fontshapeline.h"
-#include "lettering/tests/lettering_fixture.h"
 #include "platform/win32/appmessages.h"
 
 #include <string>

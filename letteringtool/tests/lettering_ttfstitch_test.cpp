@@ -2,10 +2,10 @@
 // typing command types them, and a lettering rebuilt in a TrueType face by the font change. Every
 // lettering stitch type sews no plain stitch longer than the maximum and stays near its letters.
 #include "artwork/win32/fontstate.h"
-#include "letteringtool/fontchange.h"
-#include "letteringtool/tests/fontfolder_fixture.h"
 #include "lettering/tests/letteringproperty_fixture.h"
 #include "lettering/ttfglyph.h"
+#include "letteringtool/fontchange.h"
+#include "letteringtool/tests/fontfolder_fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,9 +2,9 @@
 // here with GDI rendered at their sizes, and the image open dialog driven by a timer inside its
 // modal loop (options and their enabling rules, preview pane, files no loader accepts).
 #include "Zuvo/tests/registry_fixture.h"
-#include "outputtool/bkimport.h"
 #include "output/core/tests/bmpbytes.h"
 #include "output/dibload.h"
+#include "outputtool/bkimport.h"
 #include "platform/screendpi.h"
 #include "platform/tests/modal_answer.h"
 
