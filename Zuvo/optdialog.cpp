@@ -4,7 +4,7 @@
 #include "Zuvo/res/resource.h"
 #include "Zuvo/stringload.h"
 #include "interfacetool/dialogfont.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mseriallink.h"
 #include "platform/decimal.h"
 #include "platform/mfc/winapp.h"
 

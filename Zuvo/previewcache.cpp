@@ -17,7 +17,7 @@
 #include "machine/mformat.h"
 #include "machine/mimport.h"
 #include "machine/mpath.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "output/dibutil.h"
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"

@@ -14,7 +14,7 @@
 #include "elements/rectd.h"
 #include "output/core/resizeplace.h"
 #include "output/core/vecplace.h"
-#include "output/export/vecimport.h"
+#include "outputtool/export/vecimport.h"
 
 #include <commctrl.h>
 

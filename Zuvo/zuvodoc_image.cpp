@@ -12,9 +12,9 @@
 #include "Zuvo/zuvoview.h"
 #include "files/designdata.h"
 #include "interfacetool/designinfodialog.h"
-#include "output/bkimport.h"
 #include "output/dibload.h"
 #include "output/dibutil.h"
+#include "outputtool/bkimport.h"
 #include "platform/win32/appmessages.h"
 
 #include <cstdlib>

@@ -9,11 +9,11 @@
 #include "files/win32/dinfopicture.h"
 #include "interfacetool/designfiledialog.h"
 #include "lettering/letteringclasses.h"
-#include "machine/win32/mdiskhost.h"
+#include "machinetool/mdiskhost.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
-#include "output/bkimport.h"
 #include "output/dibload.h"
+#include "outputtool/bkimport.h"
 #include "platform/win32/pathfile_win32.h"
 #include "stitches/stitchclasses.h"
 

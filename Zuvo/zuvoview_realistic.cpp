@@ -7,7 +7,7 @@
 #include "Zuvo/zuvoviewreal.h"
 #include "elements/dudlist.h"
 #include "output/dibutil.h"
-#include "output/printdialog.h"
+#include "outputtool/printdialog.h"
 
 #include <algorithm>
 #include <cstdlib>

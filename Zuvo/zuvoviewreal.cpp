@@ -8,7 +8,7 @@
 #include "imaging/win32/dibsection.h"
 #include "output/core/printinfo.h"
 #include "output/dibutil.h"
-#include "output/printjob.h"
+#include "outputtool/printjob.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 

@@ -1,7 +1,7 @@
 // The stitch-group clipboard block: arbitrary bytes checked as a stitch group, its records read, and
 // the group pasted into a small object at its first and last points and into an object without
 // points.
-#include "stitchtool/pointedit/stigroup.h"
+#include "stitches/pointedit/stigroup.h"
 
 #include <vector>
 

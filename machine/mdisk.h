@@ -182,6 +182,6 @@ void mdiskSetTextCallback(MdiskTextFn text);
 // first: Cancel copies nothing and succeeds. 1 success, 0 failure.
 int mdiskCopyFile(const char* source, const char* target, int ask, const char* progressName);
 
-// ---- Host binding (Win32 side, machine/win32/mdiskhost.h) ----
+// ---- Host binding (Win32 side, machinetool/mdiskhost.h) ----
 // mdiskHostBind(owner, title) installs the host's text, begin, step and end callbacks (the
 // progress dialog 1330); mdiskHostUnbind() removes all callbacks again. Declared there.

@@ -1,6 +1,6 @@
 // The portable half of the serial link to embroidery machines: the paper-tape banner that frames
 // a design sent to a tape-reader interface, and the filter that turns the bytes a machine sends
-// back into a machine file. The port itself is the Win32 side's (machine/win32/mseriallink.h);
+// back into a machine file. The port itself is the Win32 side's (machinetool/mseriallink.h);
 // nothing here touches a port, so the framing and the filter run and are tested natively.
 #pragma once
 

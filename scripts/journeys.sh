@@ -1251,7 +1251,7 @@ j_print() {
     key Return
     wait_until 5 dialog_gone "Zuvo" || fail "the message did not close"
     [ ! -e "$job" ] || fail "a print job was written with no printer"
-    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$job" ||
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/outputtool/tests/fixtures/testprinter.ppd" "$job" ||
         fail "the test printer could not be installed"
     menu "&File" "&Print..."
     wait_dialog "Print"
@@ -1294,7 +1294,7 @@ j_export_dxf() {
     file_dialog_enter "Export Outlines" "$dxf"
     wait_until 5 test -s "$dxf" || fail "the outline export wrote no DXF file"
     local read
-    read=$(/usr/bin/python3 "$J_ROOT/output/export/tests/dxfcheck.py" "$dxf" 2>&1) ||
+    read=$(/usr/bin/python3 "$J_ROOT/outputtool/export/tests/dxfcheck.py" "$dxf" 2>&1) ||
         fail "ezdxf does not read the DXF file cleanly: $read"
     log "$read"
     grep -q '^LWPOLYLINE 100B 1 [-0-9]* closed=1 [^;]*;[^;]*;[^;]*;[^;]*;[^;]*$' <<<"$read" ||
@@ -1309,7 +1309,7 @@ j_export_dxf() {
     words=$(od -An -tu2 -N16 "$wmf" | tr -s ' ' | sed 's/^ //')
     [ "$words" = "52695 39622 0 0 0 3937 3937 1000" ] || fail "the metafile's header reads \"$words\""
     local extent
-    extent=$(/usr/bin/python3 "$J_ROOT/output/export/tests/wmfextent.py" "$wmf") ||
+    extent=$(/usr/bin/python3 "$J_ROOT/outputtool/export/tests/wmfextent.py" "$wmf") ||
         fail "the metafile's records do not read: $extent"
     log "records span $extent"
     read -r ew eh <<<"$extent"
@@ -4734,7 +4734,7 @@ j_firstclick() {
 
 j_dialogfit() {
     # The print dialog needs a printer: the test printer's.
-    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/output/tests/fixtures/testprinter.ppd" "$J_DIR/printjob.ps" ||
+    "$J_BUILD/Zuvo/zprinter.exe" "$J_ROOT/outputtool/tests/fixtures/testprinter.ppd" "$J_DIR/printjob.ps" ||
         fail "the test printer could not be installed"
     start_program
     FIT_BAD=()

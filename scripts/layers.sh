@@ -2,9 +2,11 @@
 # Checks that includes and links run downward.
 #
 # Includes: no file includes a header of a higher layer than its own, by the table in
-# cmake/layers.txt. Every include that names a file of the project counts, however it is written:
-# "folder/file.h" from the root, "file.h" or "../folder/file.h" from the including file's folder,
-# <folder/file.h> through the include path; each is resolved to the file it names.
+# cmake/layers.txt, which names folders only (an entry that is not a folder fails): a file's layer
+# is that of the longest folder of the table its path begins with. Every include that names a file
+# of the project counts, however it is written: "folder/file.h" from the root, "file.h" or
+# "../folder/file.h" from the including file's folder, <folder/file.h> through the include path;
+# each is resolved to the file it names.
 #
 # Links: the project's CMake library targets must not link each other round in a cycle. The link
 # graph comes from `cmake --graphviz` on a tree configured as the Wine build (no build needed),
@@ -18,21 +20,36 @@ cd "$root"
 table=cmake/layers.txt
 status=0
 
-folders=$(awk '!/^#/ && NF == 2 { split($2, p, "/"); print p[1] }' "$table" | sort -u)
+# Every entry of the table is a folder: a file's layer comes from the folder it lies in.
+entries=$(awk '!/^#/ && NF >= 2 { for (i = 2; i <= NF; i++) print $i }' "$table")
+for entry in $entries; do
+  if [ ! -d "$entry" ]; then
+    echo "layers: $table names $entry, which is not a folder (the table names folders only)"
+    status=1
+  fi
+done
+# shellcheck disable=SC2086
+for entry in $(printf '%s\n' $entries | sort | uniq -d); do
+  echo "layers: $table names $entry more than once (a folder belongs to one layer)"
+  status=1
+done
+[ $status -eq 0 ] || exit 1
+# shellcheck disable=SC2086
+folders=$(printf '%s\n' $entries | awk '{ split($0, p, "/"); print p[1] }' | sort -u)
 # shellcheck disable=SC2086
 files=$(find $folders -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.rc' \) | sort)
 # shellcheck disable=SC2086
 printf '%s\n' $files | awk -v table="$table" '
     BEGIN {
         while ((getline line < table) > 0) {
-            if (line ~ /^#/ || split(line, f, " ") != 2) continue
-            layer[f[2]] = f[1] + 0
+            if (line ~ /^#/ || (count = split(line, f, " ")) < 2) continue
+            for (k = 2; k <= count; k++) layer[f[k]] = f[1] + 0
         }
     }
     function layerOf(path,    best, len, p) {
         best = -1; len = 0
         for (p in layer)
-            if ((path == p || index(path, p "/") == 1 || (index(path, p) == 1 && p ~ /[^\/]$/ && substr(path, length(p) + 1, 1) ~ /[._]/)) && length(p) > len) {
+            if ((path == p || index(path, p "/") == 1) && length(p) > len) {
                 best = layer[p]; len = length(p)
             }
         return best
@@ -91,7 +108,7 @@ known_cycles='
 artwork_outline machine
 imaging_win32 zplatform_imagekit
 lettering stitches
-commands editors_win32 files_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
+commands editors_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
 '
 graph_dir=${ZUVO_LAYERS_BUILD:-build-layers}
 if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF \

@@ -1,13 +1,13 @@
 // The stitch-group clipboard of the stitch point editor: copying the selected points as a stitch
-// group (stitchtool/pointedit/stigroup.h) and pasting one after the current point. The format is
+// group (stitches/pointedit/stigroup.h) and pasting one after the current point. The format is
 // registered once per process, the first time it is needed.
 #include "stitchtool/cmdstieditpts.h"
 
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "stitches/pointedit/stigroup.h"
 #include "stitches/stitch.h"
 #include "stitchtool/attrwords.h"
-#include "stitchtool/pointedit/stigroup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The point edits of the stitch point editor: dragging, insert mode, deleting, subdividing,
 // setting a point's code and splitting the object. The arrays are built by the point edits of
-// stitchtool/pointedit and then swapped into the target whole; each change records its undo step
+// stitches/pointedit and then swapped into the target whole; each change records its undo step
 // after the new arrays exist and before the target changes.
 #include "stitchtool/cmdstieditpts.h"
 
@@ -10,9 +10,9 @@
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
 #include "stitches/manual.h"
+#include "stitches/pointedit/pointedit.h"
 #include "stitches/stitch.h"
 #include "stitchtool/attrwords.h"
-#include "stitchtool/pointedit/pointedit.h"
 
 #include <new>
 #include <vector>

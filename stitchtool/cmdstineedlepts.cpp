@@ -9,9 +9,9 @@
 #include "elements/ply.h"
 #include "lettering/chargroup.h"
 #include "stitches/collectstitches.h"
+#include "stitches/pointedit/needlepoints.h"
 #include "stitches/stitch.h"
 #include "stitchtool/attrwords.h"
-#include "stitchtool/pointedit/needlepoints.h"
 
 #include <utility>
 #include <vector>

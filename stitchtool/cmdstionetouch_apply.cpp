@@ -19,9 +19,9 @@
 #include "files/designdata.h"
 #include "interfacetool/toolbox.h"
 #include "stitches/manual.h"
+#include "stitches/punchslots/punchslots.h"
 #include "stitches/radial.h"
 #include "stitches/stitch.h"
-#include "stitchtool/punchslots/punchslots.h"
 
 #include <cmath>
 #include <utility>

@@ -10,8 +10,8 @@
 #include "interfacetool/shortstiwnd.h"
 #include "platform/mfc/afxext.h"
 #include "stitches/collectstitches.h"
+#include "stitches/pointedit/shortstitch.h"
 #include "stitches/stitch.h"
-#include "stitchtool/pointedit/shortstitch.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"
+#include "stitches/pointedit/pointedit.h"
 #include "stitches/stitch.h"
-#include "stitchtool/pointedit/pointedit.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "Zuvo/tests/registry_fixture.h"
 #include "elements/stitypes.h"
 #include "interfacetool/dialogfont.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/mseriallink.h"
 #include "platform/tests/modal_answer.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "imaging/win32/imagekit.h"
 #include "output/core/tests/reportpage_rose.h"
 #include "output/dibutil.h"
-#include "output/reporthtml.h"
-#include "output/reportpictures.h"
+#include "outputtool/reporthtml.h"
+#include "outputtool/reportpictures.h"
 #include "platform/imagekit/kitstandin.h"
 
 #include <cstdlib>

@@ -11,10 +11,10 @@
 #include "machine/mdisk.h"
 #include "machine/mdiskfdr.h"
 #include "machine/tests/tape_bytes.h"
-#include "machine/win32/moutput.h"
-#include "machine/win32/mseriallink.h"
+#include "machinetool/moutput.h"
+#include "machinetool/mseriallink.h"
 #ifndef _WIN32
-#include "machine/win32/tests/ptymachine.h"
+#include "machinetool/tests/ptymachine.h"
 #endif
 #include "stitches/manual.h"
 #include "stitches/stitch.h"

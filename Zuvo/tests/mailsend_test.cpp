@@ -6,7 +6,7 @@
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
-#include "output/mailsend.h"
+#include "outputtool/mailsend.h"
 
 #include <fstream>
 #include <string>

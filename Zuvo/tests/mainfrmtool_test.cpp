@@ -18,7 +18,7 @@
 #include "elements/plygon.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
-#include "lettering/typingtool.h"
+#include "letteringtool/typingtool.h"
 #include "output/dibutil.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"

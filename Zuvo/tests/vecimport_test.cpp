@@ -12,8 +12,8 @@
 #include "elements/rectd.h"
 #include "files/designdata.h"
 #include "imaging/metafile.h"
-#include "output/export/vecimport.h"
-#include "output/export/wmfexport.h"
+#include "outputtool/export/vecimport.h"
+#include "outputtool/export/wmfexport.h"
 
 #include <cmath>
 #include <cstdio>

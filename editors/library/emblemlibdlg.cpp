@@ -7,7 +7,7 @@
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "ornaments/emblemcurrent.h"
-#include "output/export/vecimport.h"
+#include "outputtool/export/vecimport.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "Zuvo/datafolders.h"
 #include "ornaments/emblemcurrent.h"
-#include "output/export/vecimport.h"
+#include "outputtool/export/vecimport.h"
 
 void emblemLoadCurrent()
 {

@@ -5,7 +5,7 @@
 #include "commands/cmd.h"
 #include "interfacetool/tbchange.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
-#include "lettering/typingtool.h"
+#include "letteringtool/typingtool.h"
 #include "platform/win32/appmessages.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The figures of the print job's information block: the printed stitch objects as blocks, their
 // colour runs in sewing order and their distinct colours, the colour sequence line, the line
 // positions down a page and the printed-on date line. Plain records; the Win32 print job
-// (output/printjob.h) fills the blocks and draws the texts.
+// (outputtool/printjob.h) fills the blocks and draws the texts.
 #pragma once
 
 #include <cstddef>

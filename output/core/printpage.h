@@ -1,7 +1,7 @@
 // Page arithmetic of the print job: the printable area of a page, the scale of the drawing, the
 // split of the drawing into pages and the clipping of stitch segments to one page. All in device
 // pixels of the printer; y grows downward. No device context here: the Win32 print job
-// (output/printjob.h) draws what these functions compute.
+// (outputtool/printjob.h) draws what these functions compute.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The text of the HTML design report: the figures of a design gathered object by object, the size of
 // the report's two pictures, and the page written piece by piece through a caller's writer. No
-// window and no file here: the Win32 side (output/reporthtml.h) walks the document's stitch objects
+// window and no file here: the Win32 side (outputtool/reporthtml.h) walks the document's stitch objects
 // into a ReportFigures record, writes the pictures and hands the page's pieces to a text file.
 //
 // Colours: a stitch object's colour index is folded into the 32 thread colours (index & 31), as the

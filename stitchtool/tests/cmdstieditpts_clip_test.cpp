@@ -7,8 +7,8 @@
 #include "Zuvo/undoring.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
+#include "stitches/pointedit/stigroup.h"
 #include "stitchtool/cmdstieditpts.h"
-#include "stitchtool/pointedit/stigroup.h"
 
 #include <cmath>
 #include <cstring>

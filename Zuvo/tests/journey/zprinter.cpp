@@ -3,7 +3,7 @@
 //
 //   zprinter PPD OUTPUT    PPD and OUTPUT are Linux paths; the jobs land in OUTPUT as PostScript
 //   zprinter --remove      takes the test printer away again (the prefix then has no printer)
-#include "output/tests/testprinter.h"
+#include "outputtool/tests/testprinter.h"
 
 #include <cstdio>
 #include <cstring>
