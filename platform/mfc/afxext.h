@@ -179,6 +179,11 @@ protected:
     CString m_strBeforeFlyBy; // the pane's text before the first prompt
     CString m_strFlyBy;       // the prompt the pane shows
     CToolTipCtrl* m_pToolTip;
+    // The tip the child controls were last all joined to, its tool count after that and the
+    // children then, so that a pass in which none of them changed asks the tip only for its count.
+    HWND m_hWndChildTip;
+    int m_nChildTipTools;
+    std::vector<HWND> m_childTools;
 };
 
 // The docked and floating positions of a bar, and its dragging between them.
@@ -335,6 +340,10 @@ public:
     // A button as the control holds it, with the enabled bit turned into TBBS_DISABLED's sense.
     void getButton(int nIndex, TBBUTTON* pButton) const;
     void setButton(int nIndex, TBBUTTON* pButton);
+    // Counts the messages that reach the control and may change its buttons, so that an idle pass
+    // knows whether a button it read is still as read.
+    UINT m_nChanges;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CSize calcLayout(DWORD dwMode, int nLength = -1);

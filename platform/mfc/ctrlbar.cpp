@@ -44,7 +44,8 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar()
     : m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2), m_cyBottomBorder(2), m_cxDefaultGap(2),
       m_nMRUWidth(32767), m_bAutoDelete(FALSE), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(NULL),
-      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL), m_nFlyByID(-1), m_pToolTip(NULL)
+      m_pDockBar(NULL), m_pDockContext(NULL), m_hWndOwner(NULL), m_nFlyByID(-1), m_pToolTip(NULL),
+      m_hWndChildTip(NULL), m_nChildTipTools(0)
 {
     liveBars().push_back(this);
 }
@@ -396,10 +397,20 @@ void CControlBar::addChildTools()
             return;
         hWndTip = m_pToolTip->m_hWnd;
     }
+    std::vector<HWND> children;
     for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL;
-         hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
-        if (::GetDlgCtrlID(hWndChild) == 0)
-            continue;
+         hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT))
+        if (::GetDlgCtrlID(hWndChild) != 0)
+            children.push_back(hWndChild);
+    // The tip holds every child already when neither the children nor the tip's tools have changed
+    // since the last pass that joined them all; the tip's tool count tells the latter in one
+    // message. A child that comes or goes, a tool that is added or deleted (buttons inserted or
+    // deleted with theirs) or another tip makes the pass ask about each child again.
+    int nTools = (int)::SendMessageA(hWndTip, TTM_GETTOOLCOUNT, 0, 0);
+    if (hWndTip == m_hWndChildTip && nTools == m_nChildTipTools && children == m_childTools)
+        return;
+    bool bAllJoined = true;
+    for (HWND hWndChild : children) {
         TOOLINFOA ti;
         memset(&ti, 0, sizeof ti);
         ti.cbSize = sizeof ti;
@@ -410,8 +421,13 @@ void CControlBar::addChildTools()
             continue;
         ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         ti.lpszText = LPSTR_TEXTCALLBACKA;
-        ::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+        if (!::SendMessageA(hWndTip, TTM_ADDTOOLA, 0, (LPARAM)&ti))
+            bAllJoined = false;
     }
+    // A child the tip refused is tried again at the next pass.
+    m_hWndChildTip = bAllJoined ? hWndTip : NULL;
+    m_childTools.swap(children);
+    m_nChildTipTools = (int)::SendMessageA(hWndTip, TTM_GETTOOLCOUNT, 0, 0);
 }
 
 void CControlBar::OnLButtonUp(UINT nFlags, CPoint point)

@@ -26,40 +26,104 @@ struct ToolBarResource {
 #pragma pack(pop)
 static_assert(sizeof(ToolBarResource) == 8, "tool-bar resource header");
 
-// A button's command-update state that works on the tool bar's button by index.
+// A button's command-update state that works on the tool bar's button by index. The pass reads
+// each button once; its handler's changes go to the control only when they change the style read.
+// Anything the bar receives that may change its buttons (a handler that rebuilds the bar, say) makes
+// the next change read the button again.
 class CToolCmdUI : public CCmdUI
 {
 public:
+    UINT m_nStyle;   // the button's style as last read
+    UINT m_nChanges; // the bar's change count at that read
+
     void Enable(BOOL bOn) override
     {
         m_bEnableChanged = TRUE;
-        CToolBar* pToolBar = (CToolBar*)m_pOther;
-        UINT nNewStyle = pToolBar->GetButtonStyle(m_nIndex) & ~TBBS_DISABLED;
+        UINT nStyle = style();
+        UINT nNewStyle = nStyle & ~TBBS_DISABLED;
         if (!bOn)
             nNewStyle = (nNewStyle | TBBS_DISABLED) & ~TBBS_PRESSED;
-        pToolBar->SetButtonStyle(m_nIndex, nNewStyle);
+        setStyle(nStyle, nNewStyle);
     }
     void SetCheck(int nCheck) override
     {
-        CToolBar* pToolBar = (CToolBar*)m_pOther;
-        UINT nNewStyle = pToolBar->GetButtonStyle(m_nIndex) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        UINT nStyle = style();
+        UINT nNewStyle = nStyle & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
         if (nCheck == 1)
             nNewStyle |= TBBS_CHECKED;
         else if (nCheck == 2)
             nNewStyle |= TBBS_INDETERMINATE;
-        pToolBar->SetButtonStyle(m_nIndex, nNewStyle | TBBS_CHECKBOX);
+        setStyle(nStyle, nNewStyle | TBBS_CHECKBOX);
     }
     void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
     void SetText(LPCSTR) override {}
+
+private:
+    UINT style()
+    {
+        CToolBar* pToolBar = (CToolBar*)m_pOther;
+        if (pToolBar->m_nChanges != m_nChanges) {
+            m_nStyle = pToolBar->GetButtonStyle(m_nIndex);
+            m_nChanges = pToolBar->m_nChanges;
+        }
+        return m_nStyle;
+    }
+    void setStyle(UINT nStyle, UINT nNewStyle)
+    {
+        // The control holds a byte of style and a byte of state.
+        if ((BYTE)LOWORD(nNewStyle) == (BYTE)LOWORD(nStyle) &&
+            (BYTE)HIWORD(nNewStyle) == (BYTE)HIWORD(nStyle))
+            return;
+        ((CToolBar*)m_pOther)->SetButtonStyle(m_nIndex, nNewStyle);
+    }
 };
+
+// Messages that only read the control: they leave its buttons as they are.
+bool readsOnly(UINT message)
+{
+    switch (message) {
+    case TB_GETBUTTON:
+    case TB_BUTTONCOUNT:
+    case TB_COMMANDTOINDEX:
+    case TB_GETITEMRECT:
+    case TB_GETRECT:
+    case TB_GETSTATE:
+    case TB_ISBUTTONENABLED:
+    case TB_ISBUTTONCHECKED:
+    case TB_ISBUTTONPRESSED:
+    case TB_ISBUTTONHIDDEN:
+    case TB_ISBUTTONINDETERMINATE:
+    case TB_ISBUTTONHIGHLIGHTED:
+    case TB_GETBUTTONINFOA:
+    case TB_GETBUTTONINFOW:
+    case TB_GETBUTTONSIZE:
+    case TB_GETROWS:
+    case TB_GETSTYLE:
+    case TB_GETEXTENDEDSTYLE:
+    case TB_GETTOOLTIPS:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
 CToolBar::CToolBar()
     : m_sizeButton(23, 23), m_sizeImage(16, 16), m_hbmImageWell(NULL), m_hInstImageWell(NULL),
-      m_hRsrcImageWell(NULL)
+      m_hRsrcImageWell(NULL), m_nChanges(0)
 {
     m_cyTopBorder = m_cyBottomBorder = 3;
+}
+
+LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!readsOnly(message))
+        m_nChanges++;
+    return CControlBar::DefWindowProc(message, wParam, lParam);
 }
 
 CToolBar::~CToolBar()
@@ -598,6 +662,8 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         if (button.fsStyle & TBSTYLE_SEP)
             continue;
         state.m_nID = (UINT)button.idCommand;
+        state.m_nStyle = MAKELONG(button.fsStyle, button.fsState);
+        state.m_nChanges = m_nChanges;
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
     // Controls placed on the bar update by their ids too.

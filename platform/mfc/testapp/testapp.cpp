@@ -5,6 +5,7 @@
 int testRouteLevels = routeView | routeDoc | routeChild | routeMain | routeApp;
 CString testRouteLog;
 BOOL testEnable = TRUE;
+void (*testBeforeUpdateCheck)(CCmdUI* pCmdUI) = NULL;
 
 static BOOL route(int level, LPCSTR name)
 {
@@ -51,6 +52,8 @@ BOOL CTestDoc::OnRoute(UINT)
 
 void CTestDoc::OnUpdateCheck(CCmdUI* pCmdUI)
 {
+    if (testBeforeUpdateCheck != NULL)
+        testBeforeUpdateCheck(pCmdUI);
     pCmdUI->SetCheck(m_bChecked);
 }
 

@@ -13,6 +13,9 @@ extern int testRouteLevels;
 extern CString testRouteLog;
 // The state shown by the update handlers of ID_TEST_ENABLE and ID_TEST_CHECK.
 extern BOOL testEnable;
+// Called by the update handler of ID_TEST_CHECK before it gives the state, when set: a handler that
+// changes bars while they are being updated.
+extern void (*testBeforeUpdateCheck)(CCmdUI* pCmdUI);
 
 class CTestDoc : public CDocument
 {

@@ -39,6 +39,7 @@ protected:
         testRouteLevels = routeView | routeDoc | routeChild | routeMain | routeApp;
         testRouteLog.Empty();
         testEnable = TRUE;
+        testBeforeUpdateCheck = NULL;
         app = new CTestApp;
         static char cmdLine[] = "";
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(NULL), NULL, cmdLine, SW_SHOW));
@@ -55,6 +56,7 @@ protected:
 
     void TearDown() override
     {
+        testBeforeUpdateCheck = NULL;
         app->m_nAnswer = IDNO;
         if (app->m_pMainWnd != NULL)
             app->m_pMainWnd->DestroyWindow();

@@ -9,6 +9,8 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace
@@ -428,6 +430,200 @@ TEST_F(MfcControlBars, IdleUpdatesEnableDisableAndCheckButtonsAndControls)
     testEnable = FALSE;
     app->OnIdle(0);
     EXPECT_TRUE(ctrl.IsButtonEnabled(ID_TEST_ENABLE));
+}
+
+// A window procedure put over a window to count the messages it receives by kind, passing every
+// one on.
+struct MessageCount {
+    WNDPROC previous = NULL;
+    std::map<UINT, int> counts;
+    int of(std::initializer_list<UINT> messages) const
+    {
+        int n = 0;
+        for (UINT message : messages) {
+            auto it = counts.find(message);
+            n += it != counts.end() ? it->second : 0;
+        }
+        return n;
+    }
+};
+MessageCount barMessages, tipMessages;
+
+LRESULT CALLBACK countBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    barMessages.counts[message]++;
+    return ::CallWindowProcA(barMessages.previous, hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK countTipProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    tipMessages.counts[message]++;
+    return ::CallWindowProcA(tipMessages.previous, hWnd, message, wParam, lParam);
+}
+
+BOOL tipHasTool(HWND hWndTip, HWND hWndBar, HWND hWndTool)
+{
+    TOOLINFOA ti;
+    memset(&ti, 0, sizeof ti);
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hWndBar;
+    ti.uId = (UINT_PTR)hWndTool;
+    ti.uFlags = TTF_IDISHWND;
+    return (BOOL)::SendMessageA(hWndTip, TTM_GETTOOLINFOA, 0, (LPARAM)&ti);
+}
+
+TEST_F(MfcControlBars, IdlePassesSendABarOnlyWhatChanged)
+{
+    CTestDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CToolBar& tb = bars->toolBar;
+    CToolBarCtrl& ctrl = tb.GetToolBarCtrl();
+    HWND hWndTip = (HWND)tb.SendMessage(TB_GETTOOLTIPS);
+    ASSERT_NE(hWndTip, nullptr);
+    // A control on the bar joins the bar's tool tip at the next idle pass.
+    CEdit edit;
+    ASSERT_TRUE(
+        edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(300, 2, 360, 20), &tb, IDC_BAR_EDIT + 50));
+    testEnable = TRUE;
+    doc->m_bChecked = FALSE;
+    app->OnIdle(0);
+    EXPECT_TRUE(tipHasTool(hWndTip, tb.m_hWnd, edit.m_hWnd));
+
+    barMessages = MessageCount();
+    barMessages.previous = (WNDPROC)::SetWindowLongPtrA(tb.m_hWnd, GWLP_WNDPROC, (LONG_PTR)countBarProc);
+    tipMessages = MessageCount();
+    tipMessages.previous = (WNDPROC)::SetWindowLongPtrA(hWndTip, GWLP_WNDPROC, (LONG_PTR)countTipProc);
+    ASSERT_NE(barMessages.previous, nullptr);
+    ASSERT_NE(tipMessages.previous, nullptr);
+    const int nButtons = tb.GetCount();
+
+    // Each pass shows the states asked for; only a pass that changes a state sends one, and a pass
+    // that changes nothing leaves the bar unpainted and reads each button once.
+    struct Case {
+        BOOL enable, checked;
+        bool changes;
+    } cases[] = {{TRUE, FALSE, false}, {FALSE, FALSE, true}, {FALSE, FALSE, false},
+                 {FALSE, TRUE, true},  {TRUE, TRUE, true},   {TRUE, TRUE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enable << c.checked);
+        testEnable = c.enable;
+        doc->m_bChecked = c.checked;
+        ::RedrawWindow(frame->m_hWnd, NULL, NULL, RDW_VALIDATE | RDW_ALLCHILDREN);
+        barMessages.counts.clear();
+        tipMessages.counts.clear();
+        app->OnIdle(0);
+        int nGets = barMessages.of({TB_GETBUTTON});
+        int nSets = barMessages.of({TB_SETBUTTONINFOA, TB_SETBUTTONINFOW, TB_SETSTATE, TB_DELETEBUTTON,
+                                    TB_INSERTBUTTONA, TB_INSERTBUTTONW, TB_ENABLEBUTTON, TB_CHECKBUTTON});
+        EXPECT_EQ(!!ctrl.IsButtonEnabled(ID_TEST_ENABLE), !!c.enable);
+        EXPECT_EQ(!!ctrl.IsButtonChecked(ID_TEST_CHECK), !!c.checked);
+        EXPECT_FALSE(ctrl.IsButtonEnabled(ID_TEST_NOHANDLER));
+        EXPECT_EQ(nSets > 0, c.changes) << nSets;
+        if (!c.changes) {
+            EXPECT_LE(nGets, nButtons);
+            EXPECT_FALSE(::GetUpdateRect(tb.m_hWnd, NULL, FALSE));
+            EXPECT_FALSE(::GetUpdateRect(bars->dialogBar.m_hWnd, NULL, FALSE));
+        }
+        EXPECT_EQ(tipMessages.of({TTM_GETTOOLINFOA, TTM_GETTOOLINFOW, TTM_ADDTOOLA, TTM_ADDTOOLW}), 0);
+    }
+
+    // A control placed later joins the tip at the next pass, asked for alone among the children
+    // the tip holds; so does one whose tool was taken from the tip.
+    CEdit edit2;
+    ASSERT_TRUE(
+        edit2.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(370, 2, 430, 20), &tb, IDC_BAR_EDIT + 51));
+    tipMessages.counts.clear();
+    app->OnIdle(0);
+    EXPECT_EQ(tipMessages.of({TTM_ADDTOOLA}), 1);
+    EXPECT_TRUE(tipHasTool(hWndTip, tb.m_hWnd, edit2.m_hWnd));
+    EXPECT_TRUE(tipHasTool(hWndTip, tb.m_hWnd, edit.m_hWnd));
+    CToolTipCtrl* tip = (CToolTipCtrl*)CWnd::FromHandle(hWndTip);
+    tip->DelTool(&edit);
+    ASSERT_FALSE(tipHasTool(hWndTip, tb.m_hWnd, edit.m_hWnd));
+    tipMessages.counts.clear();
+    app->OnIdle(0);
+    EXPECT_EQ(tipMessages.of({TTM_ADDTOOLA}), 1);
+    EXPECT_TRUE(tipHasTool(hWndTip, tb.m_hWnd, edit.m_hWnd));
+
+    ::SetWindowLongPtrA(hWndTip, GWLP_WNDPROC, (LONG_PTR)tipMessages.previous);
+    ::SetWindowLongPtrA(tb.m_hWnd, GWLP_WNDPROC, (LONG_PTR)barMessages.previous);
+}
+
+// What the update handler of the check button does to the bar before it gives its state.
+enum BarChange { hideButton, checkButton, replaceButton, addControl };
+BarChange barChange;
+CToolBar* changedBar;
+CEdit* addedEdit;
+
+void changeBarDuringUpdate(CCmdUI*)
+{
+    CToolBarCtrl& ctrl = changedBar->GetToolBarCtrl();
+    int index = changedBar->CommandToIndex(ID_TEST_CHECK);
+    switch (barChange) {
+    case hideButton:
+        ctrl.HideButton(ID_TEST_CHECK, TRUE);
+        break;
+    case checkButton:
+        ctrl.CheckButton(ID_TEST_CHECK, TRUE);
+        break;
+    case replaceButton: {
+        // A plain button in its place, as a bar that builds its buttons again makes it.
+        TBBUTTON button;
+        memset(&button, 0, sizeof button);
+        ::SendMessageA(changedBar->m_hWnd, TB_GETBUTTON, index, (LPARAM)&button);
+        ctrl.DeleteButton(index);
+        button.fsState = TBSTATE_ENABLED;
+        button.fsStyle = TBSTYLE_BUTTON;
+        ctrl.InsertButton(index, &button);
+        break;
+    }
+    case addControl:
+        if (addedEdit->m_hWnd == NULL)
+            addedEdit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(300, 2, 360, 20), changedBar,
+                              IDC_BAR_EDIT + 52);
+        break;
+    }
+}
+
+TEST_F(MfcControlBars, IdlePassesFollowAHandlerThatChangesTheBar)
+{
+    CTestDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CToolBar& tb = bars->toolBar;
+    CToolBarCtrl& ctrl = tb.GetToolBarCtrl();
+    HWND hWndTip = (HWND)tb.SendMessage(TB_GETTOOLTIPS);
+    ASSERT_NE(hWndTip, nullptr);
+    CEdit edit;
+    changedBar = &tb;
+    addedEdit = &edit;
+
+    // A pass shows the state "before"; at the next the handler changes the bar, then gives the state
+    // "checked": the button shows it, and the handler's own change to the button stays.
+    struct Case {
+        BarChange change;
+        BOOL before, checked;
+        bool hidden;
+    } cases[] = {{hideButton, FALSE, TRUE, true},      {hideButton, TRUE, FALSE, true},
+                 {checkButton, FALSE, FALSE, false},   {replaceButton, TRUE, TRUE, false},
+                 {replaceButton, FALSE, FALSE, false}, {addControl, FALSE, TRUE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.change << " " << c.before << c.checked);
+        ctrl.HideButton(ID_TEST_CHECK, FALSE);
+        doc->m_bChecked = c.before;
+        app->OnIdle(0);
+        doc->m_bChecked = c.checked;
+        barChange = c.change;
+        testBeforeUpdateCheck = changeBarDuringUpdate;
+        app->OnIdle(0);
+        testBeforeUpdateCheck = NULL;
+        EXPECT_EQ(!!ctrl.IsButtonChecked(ID_TEST_CHECK), !!c.checked);
+        EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(ID_TEST_CHECK)) & TBBS_CHECKBOX);
+        EXPECT_EQ(!!ctrl.IsButtonHidden(ID_TEST_CHECK), c.hidden);
+        EXPECT_TRUE(ctrl.IsButtonEnabled(ID_TEST_ENABLE));
+    }
+    // The control made during the pass joined the tip in that pass.
+    ASSERT_NE(edit.m_hWnd, nullptr);
+    EXPECT_TRUE(tipHasTool(hWndTip, tb.m_hWnd, edit.m_hWnd));
 }
 
 TEST_F(MfcControlBars, CommandsOfABarsControlsReachItsOwner)
