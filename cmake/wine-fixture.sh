@@ -28,6 +28,12 @@ start_one() {
     touch "$WINEPREFIX/.zuvo-ready"
   fi
   wineserver -p </dev/null >/dev/null 2>&1
+  # A test program that crashes ends with its backtrace in its output, instead of waiting for an
+  # answer to Wine's crash dialog on the null display until the test's time is up.
+  if [ ! -f "$WINEPREFIX/.zuvo-crash-ends" ]; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 &&
+      touch "$WINEPREFIX/.zuvo-crash-ends"
+  fi
   wine wineboot </dev/null >/dev/null 2>&1 || true
 }
 

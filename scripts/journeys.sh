@@ -4879,6 +4879,9 @@ reset_program_state() {
         printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Zaravaz]\n\n[-HKEY_CURRENT_USER\\Software\\Zaravaz]\n\n'
         # Wine's own window captions, which a journey may have asked for, go again.
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"=-\n\n'
+        # A program that crashes ends with its backtrace in program.log instead of waiting behind
+        # Wine's crash dialog until the journey's time is up.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n\n'
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\Dravok8]\n"path"="%s"\n\n' "$(reg_path "$dir/program/")"
         printf '[HKEY_LOCAL_MACHINE\\Software\\Zaravaz\\ZuvoData\\Path]\n'
         for row in "Design File:Design" "Image File:Image" "Color File:Color" Setting:Setting Pattern:Pattern \
