@@ -623,7 +623,17 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     // A maximized child shows its name in brackets itself (the system adds it).
     if (bAddToTitle && pDocument != NULL && !bMaximized)
         UpdateFrameTitleForDocument(pDocument->GetTitle());
-    else
+    else if (bMaximized) {
+        // The system shows the frame's own title followed by the maximized child's ("Frame -
+        // [Child]") and keeps it so when either changes. Setting the frame's own title again would
+        // repaint the caption and the menu bar at every idle pass, so it is set only when the
+        // caption does not start with it.
+        CString current;
+        GetWindowText(current);
+        CString prefix = m_strTitle + " - [";
+        if (current.Left(prefix.GetLength()) != prefix)
+            UpdateFrameTitleForDocument(NULL);
+    } else
         UpdateFrameTitleForDocument(NULL);
 }
 

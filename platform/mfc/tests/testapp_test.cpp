@@ -79,6 +79,20 @@ TEST_F(MfcTestApp, ResourceLibraryIsTheResourceHandle)
     EXPECT_EQ(CWnd::FromHandlePermanent(frame->m_hWnd), frame);
 }
 
+// Counts the WM_SETTEXT messages a window receives, passing every message on.
+struct TextCount {
+    WNDPROC previous = NULL;
+    int count = 0;
+};
+TextCount frameTexts;
+
+LRESULT CALLBACK countTextProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        frameTexts.count++;
+    return ::CallWindowProcA(frameTexts.previous, hWnd, message, wParam, lParam);
+}
+
 TEST_F(MfcTestApp, TwoDocumentsGetChildFramesScrollViewsAndNumberedTitles)
 {
     CTestDoc* doc1 = newDocument();
@@ -118,6 +132,14 @@ TEST_F(MfcTestApp, TwoDocumentsGetChildFramesScrollViewsAndNumberedTitles)
     frame->GetWindowText(title);
     EXPECT_STREQ(title, "MFC Test - Design1");
     child1->MDIMaximize();
+    frame->GetWindowText(title);
+    EXPECT_STREQ(title, "MFC Test - [Design1]");
+    // Idle updates leave that caption as it is: setting it again would repaint it every time.
+    frameTexts.count = 0;
+    frameTexts.previous = (WNDPROC)::SetWindowLongPtrA(frame->m_hWnd, GWLP_WNDPROC, (LONG_PTR)countTextProc);
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    ::SetWindowLongPtrA(frame->m_hWnd, GWLP_WNDPROC, (LONG_PTR)frameTexts.previous);
+    EXPECT_EQ(frameTexts.count, 0);
     frame->GetWindowText(title);
     EXPECT_STREQ(title, "MFC Test - [Design1]");
     child1->MDIRestore();
