@@ -257,11 +257,20 @@ bool readPaths(const uint8_t* payload, uint64_t size, LibBlock* block)
     return true;
 }
 
+// A payload of the size fits an entry, whose length is a 32-bit count with the header. (The
+// comparison is unsigned: a long is 32 bits in a Windows program, where the limit cast to long
+// is negative.)
+bool payloadFits(long payloadSize)
+{
+    return payloadSize >= 0 &&
+           static_cast<unsigned long long>(payloadSize) <= UINT32_MAX - kLibEntryHeaderSize;
+}
+
 } // namespace
 
 uint8_t* libEntryNew(long payloadSize, int type, const char* name, const void* payload)
 {
-    if (payloadSize < 0 || payloadSize > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+    if (!payloadFits(payloadSize))
         return nullptr;
     const size_t total = static_cast<size_t>(payloadSize) + kLibEntryHeaderSize;
     uint8_t* entry = static_cast<uint8_t*>(std::calloc(total, 1));
@@ -298,7 +307,7 @@ uint8_t* libEntryFromBlock(const LibBlock* block)
         if (!pattern)
             return nullptr;
         const long size = writePattern(pattern, nullptr);
-        if (size < 0 || size > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+        if (!payloadFits(size))
             return nullptr;
         uint8_t* entry = libEntryNew(size, LIB_ENTRY_PATTERN, nullptr, nullptr);
         if (entry)
@@ -308,7 +317,7 @@ uint8_t* libEntryFromBlock(const LibBlock* block)
     if (kind != LIB_BLOCK_PATH && kind != LIB_BLOCK_COLOUR_PATHS)
         return nullptr;
     const long size = writePaths(items, nullptr);
-    if (size < 0 || size > static_cast<long>(UINT32_MAX - kLibEntryHeaderSize))
+    if (!payloadFits(size))
         return nullptr;
     uint8_t* entry =
         libEntryNew(size, kind == LIB_BLOCK_PATH ? LIB_ENTRY_PATH : LIB_ENTRY_PATHS, nullptr, nullptr);
