@@ -158,11 +158,15 @@ TEST_F(LibraryManagers, TheDropOnThePreviewTakesOneFileIntoTheSelectedEntry)
     EXPECT_EQ(usedSlots(m->library), 1);
     // A protected entry beeps and keeps its data; an open one takes the file.
     select(m, "rows");
-    libFindEntry(m->library, "rows")->protection = 1;
+    LibEntry* rows = libFindEntry(m->library, "rows");
+    ASSERT_NE(rows, nullptr);
+    rows->protection = 1;
     drop(preview, {"other.PTN"});
     EXPECT_EQ(prompts().beeps.size(), 1u);
     EXPECT_EQ(usedSlots(m->library), 1);
-    libFindEntry(m->library, "rows")->protection = 0;
+    rows = libFindEntry(m->library, "rows");
+    ASSERT_NE(rows, nullptr);
+    rows->protection = 0;
     drop(preview, {"other.PTN"});
     EXPECT_EQ(usedSlots(m->library), 1);
     EXPECT_EQ(prompts().beeps.size(), 1u);
@@ -576,6 +580,8 @@ protected:
     // runs past the end of the file.
     void makeLibrary(const char* name, const std::string& text, bool overrun)
     {
+        // A library the toolkit still holds mapped cannot be made anew on Windows.
+        toolkitCloseResources();
         LibFile* lib = libCreate(win("res.qrl").c_str());
         ASSERT_NE(lib, nullptr);
         LibEntry* e = libAddEntry(lib, uint32_t(text.size()));
