@@ -27,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -72,6 +74,22 @@ int pixel(HBITMAP section, int x, int y)
     GdiFlush();
     const int row = ds.dsBmih.biHeight > 0 ? ds.dsBm.bmHeight - 1 - y : y;
     return ((const uint8_t*)ds.dsBm.bmBits)[row * ds.dsBm.bmWidthBytes + x];
+}
+
+// A file or folder below the folder as a path the file functions take at any length: on Windows
+// the \\?\ form of the full path, which has no 260-character limit.
+std::filesystem::path anyLength(const std::string& folder, const std::string& below)
+{
+#ifdef _WIN32
+    char full[_MAX_PATH];
+    if (_fullpath(full, folder.c_str(), sizeof full) == nullptr)
+        return {};
+    std::string path = std::string("\\\\?\\") + full + "\\" + below;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+#else
+    return folder + "/" + below;
+#endif
 }
 
 SIZE sizeOf(HBITMAP bitmap)
@@ -231,9 +249,15 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
     const std::string notCnd = write("broken.cnd", Bytes());
     // An existing file whose path does not fit the 260 characters of a path field.
     const std::string deep = std::string(150, 'a') + "/" + std::string(150, 'b');
-    ASSERT_EQ(mkdir((dir + "/" + deep.substr(0, 150)).c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((dir + "/" + deep).c_str(), 0700), 0);
-    const std::string tooLong = write(deep + "/flower.dst", dstFile({{10, 10}}));
+    std::error_code made;
+    ASSERT_TRUE(std::filesystem::create_directories(anyLength(dir, deep), made)) << made.message();
+    {
+        const Bytes bytes = dstFile({{10, 10}});
+        std::ofstream out(anyLength(dir, deep + "/flower.dst"), std::ios::binary);
+        out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+        ASSERT_TRUE(out.good());
+    }
+    const std::string tooLong = "Z:" + dir + "/" + deep + "/flower.dst";
     const struct {
         const char* what;
         std::string path;
@@ -259,6 +283,10 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
     }
     EXPECT_EQ(previewGetRecord(nullptr, 0, 0), nullptr);
     EXPECT_TRUE(tempNames().empty());
+    // The scratch folder's removal goes by ordinary paths, which cannot reach the deep file.
+    std::error_code removed;
+    std::filesystem::remove_all(anyLength(dir, deep.substr(0, 150)), removed);
+    EXPECT_FALSE(removed) << removed.message();
 }
 
 TEST_F(PreviewCacheTest, StreamFilesNeverTouchFilesOfTheSameName)
