@@ -284,9 +284,10 @@ TEST_F(PreviewCacheTest, RefusedLoadsLeaveNoEntry)
     EXPECT_EQ(previewGetRecord(nullptr, 0, 0), nullptr);
     EXPECT_TRUE(tempNames().empty());
     // The scratch folder's removal goes by ordinary paths, which cannot reach the deep file.
-    std::error_code removed;
-    std::filesystem::remove_all(anyLength(dir, deep.substr(0, 150)), removed);
-    EXPECT_FALSE(removed) << removed.message();
+    for (const std::string& below : {deep + "/flower.dst", deep, deep.substr(0, 150)}) {
+        std::error_code removed;
+        EXPECT_TRUE(std::filesystem::remove(anyLength(dir, below), removed)) << removed.message();
+    }
 }
 
 TEST_F(PreviewCacheTest, StreamFilesNeverTouchFilesOfTheSameName)
