@@ -18,9 +18,16 @@ protected:
         char tmpl[] = "/tmp/zuvo-scratch-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
+        std::error_code ignored;
+        workingFolder = std::filesystem::current_path(ignored);
     }
     void TearDown() override
     {
+        // The program's dialogs may have made a folder in here the working folder, which Windows
+        // does not let anyone remove.
+        std::error_code ignored;
+        if (!workingFolder.empty())
+            std::filesystem::current_path(workingFolder, ignored);
         std::error_code removed;
         std::filesystem::remove_all(dir, removed);
         ASSERT_FALSE(removed) << removed.message();
@@ -29,4 +36,7 @@ protected:
     std::string at(const std::string& name) const { return dir + "\\" + name; }
 
     std::string dir;
+
+private:
+    std::filesystem::path workingFolder;
 };
