@@ -1,5 +1,6 @@
 // The play window without a play command: opening, focusing, the buttons and the slider change
 // only the window, and closing forgets it.
+#include "Zuvo/tests/registry_fixture.h"
 #include "commands/cmd.h"
 #include "stitchtool/playwnd.h"
 
@@ -12,7 +13,8 @@ namespace
 struct ClosedPlayWindow : ::testing::Test {
     void SetUp() override
     {
-        InitCommonControls();
+        // The window's dialog comes from the resource library, whichever test runs first.
+        loadShellResources();
         playWndClose();
     }
     void TearDown() override { playWndClose(); }
