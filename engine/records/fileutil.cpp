@@ -101,8 +101,14 @@ int fileReplaceBegin(FileReplacement* replacement, const char* path)
     // there) is never opened, and the final move stays inside one folder and one disk.
     std::string temp;
     FILE* file = nullptr;
+    // Windows' file calls refuse a path of more than 259 characters: where the work name
+    // beside a long target would pass that, a short one in the same folder serves.
+    const std::string target(path);
+    const size_t nameStart = target.find_last_of("\\/:") + 1; // 0 when there is no folder
     for (int n = 0; n < 100 && !file; ++n) {
-        temp = std::string(path) + ".~" + std::to_string(n) + ".tmp";
+        temp = target + ".~" + std::to_string(n) + ".tmp";
+        if (temp.size() > 259)
+            temp = target.substr(0, nameStart) + "~" + std::to_string(n) + ".tmp";
         file = pathfileOpen(temp.c_str(), "w+bx");
         if (!file && errno != EEXIST)
             return 1;
@@ -524,11 +530,20 @@ FILE* openForDisposition(const char* path, int32_t disposition)
 
 uint32_t fileSizeOf(FILE* file)
 {
-    struct stat st;
-    // The size's type is 32 bits wide in a Windows program.
-    if (fstat(fileno(file), &st) != 0 || st.st_size <= 0 || static_cast<long long>(st.st_size) > 0xFFFFFFFFll)
+#ifdef _WIN32
+    // A Windows program's plain stat has a 32-bit size: files past 2 GB need the 64-bit one.
+    struct _stat64 st;
+    if (_fstat64(_fileno(file), &st) != 0)
         return 0;
-    return static_cast<uint32_t>(st.st_size);
+#else
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0)
+        return 0;
+#endif
+    const long long size = st.st_size;
+    if (size <= 0 || size > 0xFFFFFFFFll)
+        return 0;
+    return static_cast<uint32_t>(size);
 }
 
 } // namespace

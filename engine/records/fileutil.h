@@ -36,7 +36,8 @@ int fileWriteAll(const char* path, const void* buffer, long size);
 // it was. The record owns the open file and both paths until fileReplaceEnd.
 struct FileReplacement {
     FILE* file;   // the new file, open "w+b"; null when none is open
-    char* temp;   // malloc'd path of the new file ("<target>.~N.tmp")
+    char* temp;   // malloc'd path of the new file ("<target>.~N.tmp", or "<folder>~N.tmp"
+                  // where that would be longer than 259 characters)
     char* target; // malloc'd copy of the target's path
 };
 

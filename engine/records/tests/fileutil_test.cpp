@@ -125,6 +125,28 @@ TEST_F(FileutilTest, WriteBlockReportsShortWrites)
     EXPECT_EQ(get("w.dat"), "abc");
 }
 
+TEST_F(FileutilTest, ATargetOf259CharactersIsReplacedThroughAShortWorkName)
+{
+    // Windows refuses paths past 259 characters: the work file of such a target must not pass it.
+    for (size_t length : {250u, 253u, 259u}) {
+        std::string path = at("");
+        path += std::string(length - path.size() - 4, 'n') + ".dat";
+        ASSERT_EQ(path.size(), length);
+        FileReplacement replacement;
+        ASSERT_EQ(fileReplaceBegin(&replacement, path.c_str()), 0) << length;
+        const std::string temp = replacement.temp;
+        EXPECT_LE(temp.size(), 259u) << temp;
+        EXPECT_EQ(temp.compare(0, dir.size() + 1, dir + "\\"), 0) << "in the target's folder: " << temp;
+        ASSERT_EQ(fileReplaceEnd(&replacement, fileWriteBlock(replacement.file, "abc", 3)), 0);
+        char* buffer = nullptr;
+        long size = 0;
+        ASSERT_EQ(fileReadAll(path.c_str(), &buffer, &size), 0) << length;
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(size)), "abc");
+        free(buffer);
+        EXPECT_EQ(pathfileExists(temp.c_str()), 0) << "the work file is gone";
+    }
+}
+
 TEST_F(FileutilTest, BackupNames)
 {
     ASSERT_EQ(pathfileMakeFolder(at("data.old").c_str()), 0);
