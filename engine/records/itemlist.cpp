@@ -356,14 +356,16 @@ int windowClose(void*)
 }
 
 #else
-// The bytes lo..hi of a stream in a temporary file of their own, positioned at its start; null
-// when it cannot be made.
+// The bytes lo..hi of a stream in a temporary file of their own, at the positions they have in
+// the stream (what lies before lo reads as zeros), so that offsets read from the data (a nested
+// list's records) mean there what they mean in the stream; null when it cannot be made.
 FILE* windowCopy(FILE* base, int64_t lo, int64_t hi)
 {
     FILE* copy = tmpfile();
     if (!copy)
         return nullptr;
-    if (fseek(base, static_cast<long>(lo), SEEK_SET) != 0) {
+    if (fseek(base, static_cast<long>(lo), SEEK_SET) != 0 ||
+        fseek(copy, static_cast<long>(lo), SEEK_SET) != 0) {
         fclose(copy);
         return nullptr;
     }
@@ -416,16 +418,15 @@ int32_t dlistRead(ItemList* list, FILE* stream, ListItemReader reader)
 
 #ifdef _WIN32
         // A Windows C library opens no stream on functions: the window's bytes go into a
-        // temporary file, where the reader's positions count from the record's start.
+        // temporary file at their own positions.
         StreamWindow window = {stream, pos, end, pos + 8, -1};
         FILE* item = windowCopy(stream, pos, end);
         if (!item)
             break;
-        fseek(item, 8, SEEK_SET);
+        fseek(item, static_cast<long>(pos + 8), SEEK_SET);
         void* read = nullptr;
         const int32_t consumed = reader(&read, item);
-        const long within = ftell(item);
-        const long after = within >= 0 ? static_cast<long>(pos) + within : -1;
+        const long after = ftell(item);
         fclose(item);
 #else
         StreamWindow window = {stream, pos, end, pos + 8, -1};
