@@ -389,9 +389,49 @@ void settingFormat(const SettingRow& row, double value, char* out, size_t size)
     out[length] = 0;
 }
 
+namespace
+{
+// The number a typed text starts with, written as decimals (sign, digits, point, exponent); 0 when
+// it starts with none. Words ("inf", "nan") and hex are no numbers here, whatever the C library's
+// own reader takes.
+double plainDecimal(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    const char* start = p;
+    if (*p == '+' || *p == '-')
+        p++;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        digits++;
+    if (*p == '.')
+        for (p++; *p >= '0' && *p <= '9'; p++)
+            digits++;
+    if (digits == 0)
+        return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            q++;
+        if (*q >= '0' && *q <= '9') {
+            while (*q >= '0' && *q <= '9')
+                q++;
+            p = q;
+        }
+    }
+    char number[64];
+    const size_t length = static_cast<size_t>(p - start) < sizeof number - 1 ? static_cast<size_t>(p - start)
+                                                                             : sizeof number - 1;
+    memcpy(number, start, length);
+    number[length] = 0;
+    return strtod(number, NULL);
+}
+} // namespace
+
 double settingClampText(const SettingRow& row, const char* text, char* shown, size_t size)
 {
-    double value = text != NULL ? atof(text) : 0;
+    double value = text != NULL ? plainDecimal(text) : 0;
     if (std::isnan(value))
         value = 0;
     if (value < row.minimum)
@@ -405,7 +445,7 @@ double settingClampText(const SettingRow& row, const char* text, char* shown, si
         shown[size - 1] = 0;
     }
     // The shown text is the value: a whole-number row holds a whole number.
-    return formatted[0] != 0 ? atof(formatted) : value;
+    return formatted[0] != 0 ? plainDecimal(formatted) : value;
 }
 
 int SanitizeSetName(char* name)

@@ -36,7 +36,11 @@ TEST(SettingRows, ClampingAndFormatting)
         {&stitchLength, " 3.456 ", "3.46", 3.46},
         {&stitchLength, "abc", "0.50", 0.5}, // no number reads as 0, then clamped
         {&stitchLength, "nan", "0.50", 0.5},
-        {&stitchLength, "inf", "12.70", 12.7},
+        {&stitchLength, "inf", "0.50", 0.5}, // words and hex are no numbers
+        {&stitchLength, "-Infinity", "0.50", 0.5},
+        {&stitchLength, "0x10", "0.50", 0.5},
+        {&stitchLength, "1,5", "1.00", 1.0},
+        {&stitchLength, "2.5e0mm", "2.50", 2.5},
         {&stitchLength, "", "0.50", 0.5},
         {&angle, "45.6", "46", 46}, // a whole-number row holds a whole number
         {&angle, "-5", "0", 0},
