@@ -799,9 +799,21 @@ TEST_F(DefStiFiles, FailedWritesKeepThePreviousFile)
 
 TEST_F(DefStiFiles, PathsOf260CharactersAreRefused)
 {
-    std::string longest = at(std::string(259 - dir.size() - 1 - 4, 'n') + ".set");
-    ASSERT_EQ(longest.size(), 259u);
-    std::string tooLong = at(std::string(260 - dir.size() - 1 - 4, 'n') + ".set");
+    // A path's length as Windows counts it, after resolving it (a Windows program adds the drive
+    // before the rooted scratch folder).
+    auto resolvedLength = [](const std::string& path) {
+#if defined(_WIN32) && !defined(__WINE__)
+        char full[1024];
+        if (_fullpath(full, path.c_str(), sizeof full))
+            return strlen(full);
+#endif
+        return path.size();
+    };
+    const size_t folder = resolvedLength(at("x")) - 1; // the folder and its separator
+    auto named = [&](size_t length) { return at(std::string(length - folder - 4, 'n') + ".set"); };
+    std::string longest = named(259);
+    ASSERT_EQ(resolvedLength(longest), 259u);
+    std::string tooLong = named(260);
     CDefStiPara a;
     EXPECT_TRUE(a.SaveToFile(longest.c_str()));
     EXPECT_TRUE(a.LoadFromFile(longest.c_str()));
