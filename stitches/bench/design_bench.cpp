@@ -250,8 +250,10 @@ void runDesign(int scale, int repeat, const std::string& draw, const char* folde
     } formats[] = {{"dst-write", "dst-read", kBenchKeyDst, ".dst"},
                    {"pes-write", "pes-read", kBenchKeyPes, ".pes"}};
     // A path with a drive letter: without one the DOS-disk writers and readers take the name for
-    // one on the floppy.
-    const std::string base = std::string("Z:") + folder + "/bench";
+    // one on the floppy. A Windows program's temporary folder has its drive already ("C:\..."); a
+    // host folder is reached through drive Z:.
+    const bool hasDrive = folder[0] != 0 && folder[1] == ':';
+    const std::string base = (hasDrive ? std::string(folder) : std::string("Z:") + folder) + "/bench";
     // PES keeps its colour blocks in a table of at most kPecMaxColours entries: a design with more
     // colour changes cannot be written in it.
     int blocks = 0;
