@@ -260,6 +260,10 @@ macro(zuvo_test_program program)
       # The POSIX calls the tests make for scratch folders and the environment, which a Windows
       # program's C runtime lacks.
       target_compile_options(${program} PRIVATE -include ${ZUVO_ROOT}/platform/tests/posix_calls.h)
+      # The cross compiler's flow analysis takes a byte written into a vector the test has just
+      # sized (&bytes[294]) for a write past an empty region; the native builds' does not, and
+      # the sanitizer build checks those writes for real.
+      target_compile_options(${program} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
     endif()
   elseif(ZUVO_NATIVE_TESTS)
     add_executable(${program} ${ARGN})

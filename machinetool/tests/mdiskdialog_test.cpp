@@ -213,6 +213,9 @@ TEST_F(MdiskDialog, FormatWithoutASelectedLineDoesNothing)
     EXPECT_TRUE(gBoxes.empty());
 }
 
+// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
+// from a winelib test program only: these tests are left out of the Windows build.
+#ifndef _WIN32
 typedef std::vector<uint8_t> Bytes;
 
 Bytes zeros(size_t n)
@@ -220,9 +223,6 @@ Bytes zeros(size_t n)
     return Bytes(n, 0);
 }
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
 std::string windowsPath(const std::string& unixPath)
 {
     std::string path = "Z:" + unixPath;
