@@ -13,18 +13,10 @@
 #include "elements/rectd.h"
 
 #include "platform/tests/file_limit.h"
+#include "platform/tests/host_shell.h"
 
 #include <cmath>
 #include <vector>
-
-// ezdxf runs on the host, started through a pipe: a winelib test program's; a Windows program's
-// pipe goes to Windows' command interpreter, so these tests skip in the Windows build (the journey
-// export_dxf reads the program's DXF files with ezdxf there).
-#ifdef _WIN32
-#define SKIP_WITHOUT_HOST_PIPE() GTEST_SKIP() << "no pipe to the host's python3 in a Windows program"
-#else
-#define SKIP_WITHOUT_HOST_PIPE() static_cast<void>(0)
-#endif
 
 namespace
 {
@@ -32,29 +24,22 @@ namespace
 // starting with "AUDIT" are problems. The exit status is kept in *status.
 std::vector<std::string> ezdxfRead(const std::string& path, int* status)
 {
-    std::string command = "/usr/bin/python3 '" ZUVO_EXPORT_CHECK "' '" + path + "' 2>&1";
+    // ezdxf runs on the host.
+    std::string output;
+    *status = hostShell(
+        "/usr/bin/python3 " + shellQuoted(ZUVO_EXPORT_CHECK) + " " + shellQuoted(hostPathOf(path)), &output);
     std::vector<std::string> lines;
-#ifdef _WIN32
-    FILE* p = _popen(command.c_str(), "r");
-#else
-    FILE* p = popen(command.c_str(), "r");
-#endif
-    if (p == NULL) {
-        *status = -1;
-        return lines;
-    }
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, p) != NULL) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(at, end - at);
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
+        at = end + 1;
     }
-#ifdef _WIN32
-    *status = _pclose(p);
-#else
-    *status = pclose(p);
-#endif
     return lines;
 }
 
@@ -110,7 +95,6 @@ CPly* line(double x0, double y0, double x1, double y1, int layer, int colour)
 
 TEST(DxfExport, LayerTableCoversTheLayersWrittenAndHiddenLayersAreOff)
 {
-    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100, {RGB(200, 0, 0)});
     doc->AddElement(line(0, 0, 10, 10, 3, 0));
@@ -133,7 +117,6 @@ TEST(DxfExport, LayerTableCoversTheLayersWrittenAndHiddenLayersAreOff)
 
 TEST(DxfExport, LayerZeroIsWrittenAsLayerOneAndMembersCountForTheTable)
 {
-    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100);
     doc->AddElement(line(0, 0, 1, 1, 0, 0));
@@ -154,7 +137,6 @@ TEST(DxfExport, LayerZeroIsWrittenAsLayerOneAndMembersCountForTheTable)
 
 TEST(DxfExport, ShapesColoursAndHandles)
 {
-    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(200, 200, {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)});
     // An arc from 90 degrees clockwise to 0.
@@ -195,7 +177,6 @@ TEST(DxfExport, ShapesColoursAndHandles)
 
 TEST(DxfExport, EllipsesReadBackAsTheSameEllipse)
 {
-    SKIP_WITHOUT_HOST_PIPE();
     struct Case {
         double rx, ry, degrees;
     } cases[] = {{10, 5, 0}, {5, 10, 0}, {5, 10, 30}, {8, 8, 45}, {6, 0, 60}, {0, 0, 0}};
@@ -236,7 +217,6 @@ TEST(DxfExport, EllipsesReadBackAsTheSameEllipse)
 
 TEST(DxfExport, ATypeListOfOtherElementsStopsTheWriting)
 {
-    SKIP_WITHOUT_HOST_PIPE();
     ExportFolder folder;
     auto doc = exportDesign(100, 100);
     doc->AddElement(line(0, 0, 1, 1, 1, 0));
