@@ -799,20 +799,19 @@ TEST_F(DefStiFiles, FailedWritesKeepThePreviousFile)
 
 TEST_F(DefStiFiles, PathsOf260CharactersAreRefused)
 {
-    // A path's length as Windows counts it, after resolving it (a Windows program adds the drive
-    // before the rooted scratch folder).
-    auto resolvedLength = [](const std::string& path) {
+    // The scratch folder as Windows resolves it (a Windows program puts the drive before the
+    // rooted folder), so that the lengths below are those the file calls see.
+    std::string folder = dir;
 #if defined(_WIN32) && !defined(__WINE__)
-        char full[1024];
-        if (_fullpath(full, path.c_str(), sizeof full))
-            return strlen(full);
+    char full[1024];
+    if (_fullpath(full, dir.c_str(), sizeof full))
+        folder = full;
 #endif
-        return path.size();
+    auto named = [&](size_t length) {
+        return folder + "\\" + std::string(length - folder.size() - 1 - 4, 'n') + ".set";
     };
-    const size_t folder = resolvedLength(at("x")) - 1; // the folder and its separator
-    auto named = [&](size_t length) { return at(std::string(length - folder - 4, 'n') + ".set"); };
     std::string longest = named(259);
-    ASSERT_EQ(resolvedLength(longest), 259u);
+    ASSERT_EQ(longest.size(), 259u);
     std::string tooLong = named(260);
     CDefStiPara a;
     EXPECT_TRUE(a.SaveToFile(longest.c_str()));
