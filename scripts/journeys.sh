@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
 # The program as its user meets it: journeys through Zuvo.exe with real input on a virtual screen.
 #
-#   scripts/journeys.sh                  builds the program and runs every journey
+#   scripts/journeys.sh                  builds the program (the Windows build, build-pe) and runs
+#                                        every journey against it under Wine
 #   scripts/journeys.sh draw stitch      only the journeys named
 #   scripts/journeys.sh --list           the journeys and what each shows
 #   ZUVO_JOURNEY_DISPLAY=:0 ZUVO_JOURNEY_PAUSE=1 scripts/journeys.sh draw
 #                                        on a real screen, slowly enough to watch
 #   ZUVO_JOURNEY_TRACE=1 scripts/journeys.sh draw
-#                                        every step into build/journeys/<name>/trace.log
+#                                        every step into build-pe/journey/journeys/<name>/trace.log
 #   ZUVO_JOURNEY_KEEP=1 scripts/journeys.sh tour
-#                                        keeps build/journeys/<name>/ of a journey that passed
+#                                        keeps build-pe/journey/journeys/<name>/ of a journey that passed
 #   ZUVO_JOURNEY_LANES=1 scripts/journeys.sh
 #                                        one journey at a time (default: one a processor, three at most)
 #
-# Each journey starts the program afresh in its lane's Wine prefix (build/journey-prefix, -2, ...,
+# The programs are found by name in $ZUVO_JOURNEY_BUILD/Zuvo (default build-pe/journey/Zuvo, where
+# the Windows build puts a script of each program's name that runs it through wine).
+# Each journey starts the program afresh in its lane's Wine prefix (<that folder>/journey-prefix, -2, ...,
 # with the program's settings cleared), presses keys and clicks through X (xdotool) as a person does,
 # and checks what a person would see or get: window titles, status-bar texts, menu items, dialogs,
 # pixels of the screen and the files the program writes, read back by our own reader. A journey
-# that fails keeps its screenshots and log in build/journeys/<name>/; a journey that needs
+# that fails keeps its screenshots and log in <that folder>/journeys/<name>/; a journey that needs
 # something not built yet is listed as skipped with what it waits for. A journey passes only when
 # the program still answers after its last check, ends on File > Exit and leaves no crash in its
 # log. Exit code 1 when any journey failed, 3 when none failed but some were skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 J_ROOT=$root
-J_BUILD=${ZUVO_JOURNEY_BUILD:-$root/build}
+J_BUILD=${ZUVO_JOURNEY_BUILD:-$root/build-pe/journey}
 # The pause after each input and the time a journey may take: longer on a busy machine, where the
 # program takes longer to answer (the load per processor, between 1 and 4).
 J_SLOW=$(awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" \
@@ -4813,11 +4816,14 @@ for name in "${wanted[@]}"; do
 done
 
 if [ -z "${ZUVO_JOURNEY_NOBUILD:-}" ]; then
+    [ -z "${ZUVO_JOURNEY_BUILD:-}" ] ||
+        { echo "journeys: ZUVO_JOURNEY_BUILD names built programs: set ZUVO_JOURNEY_NOBUILD=1 too" >&2; exit 2; }
     bash "$root/scripts/setup.sh"
-    [ -f "$J_BUILD/build.ninja" ] ||
-        cmake -S "$root" -B "$J_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON \
-            -DZUVO_NATIVE_TESTS=OFF >/dev/null
-    cmake --build "$J_BUILD" --target journey_tools -j "$(nproc)" >/dev/null ||
+    bash "$root/scripts/setup.sh" pe-deps "$root/build-pe/deps"
+    [ -f "$root/build-pe/build.ninja" ] ||
+        cmake -S "$root" -B "$root/build-pe" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-pe" --target journey_tools -j "$(nproc)" >/dev/null ||
         { echo "journeys: the build failed" >&2; exit 1; }
 fi
 
@@ -4825,7 +4831,7 @@ export WINEDEBUG=${ZUVO_JOURNEY_WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml='
 
 # Journeys run in lanes side by side, each with a screen and a Wine prefix of its own
-# (build/journey-prefix, build/journey-prefix-2, ...): a journey spends most of its time waiting
+# (journey-prefix, journey-prefix-2, ... beside the programs' folder): a journey spends most of its time waiting
 # for the program, so two or three lanes finish in about half the time. One lane a processor, three
 # at most (a journey takes about two thirds of one); one lane on a screen given by
 # ZUVO_JOURNEY_DISPLAY.
@@ -4868,7 +4874,7 @@ for lane in $(seq 1 "$lanes"); do
 done
 
 # Every journey meets the program as a new user does: no settings, no recent files, no auto-save
-# copies left from an earlier run, and empty data folders of its own (build/journeys/<name>/
+# copies left from an earlier run, and empty data folders of its own (journeys/<name>/ beside the programs' folder,
 # program/Data/), so that no journey touches a user's designs or another lane's files.
 reset_program_state() {
     local dir=$1 data=$1/program/Data row

@@ -64,6 +64,18 @@ package() {
         [ -f "$bin/$f" ] || { echo "package: $bin/$f is missing: build the Windows programs first" >&2; exit 1; }
     done
     file "$bin/Zuvo.exe" | grep -q 'PE32+' || { echo "package: $bin/Zuvo.exe is no Windows program" >&2; exit 1; }
+    # Linked statically: the programs may import Windows' own DLLs only.
+    local dll foreign=()
+    for dll in $(x86_64-w64-mingw32-objdump -p "$bin/Zuvo.exe" "$bin/ZuvoRes.dll" | awk '/DLL Name:/ { print tolower($3) }' | sort -u); do
+        case $dll in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | advapi32.dll | shell32.dll | \
+            winspool.drv | ole32.dll | oleaut32.dll | msvcrt.dll | ws2_32.dll | winmm.dll | version.dll | \
+            shlwapi.dll | msimg32.dll | imm32.dll | mpr.dll | uxtheme.dll | msvfw32.dll | avifil32.dll | \
+            api-ms-win-*.dll) ;;
+        *) foreign+=("$dll") ;;
+        esac
+    done
+    [ ${#foreign[@]} -eq 0 ] || { echo "package: Zuvo.exe needs DLLs Windows does not have: ${foreign[*]}" >&2; exit 1; }
     local stage
     stage=$(mktemp -d)
     mkdir -p "$stage/Zuvo/Data"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the program and starts it on the screen named by $DISPLAY, in a Wine
-# prefix of its own (build/run-prefix; never ~/.wine). Extra arguments go to the program.
+# Sets up the machine, builds the program as a Windows program (build-pe/Zuvo/Zuvo.exe) and starts
+# it through wine on the screen named by $DISPLAY, in a Wine prefix of its own (build-pe/run-prefix;
+# never ~/.wine). Extra arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # A file named on the command line goes to the program by its Windows path (drive Z: is the root),
@@ -27,10 +28,12 @@ MSG
 fi
 
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF
-cmake --build build --target zuvo_program -j 4
+bash scripts/setup.sh pe-deps build-pe/deps
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+cmake -S . -B build-pe -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+cmake --build build-pe --target zuvo_program -j "$(nproc)"
 
-export WINEPREFIX="$root/build/run-prefix"
+export WINEPREFIX="$root/build-pe/run-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
@@ -41,4 +44,4 @@ if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   touch "$WINEPREFIX/.zuvo-ready"
 fi
-exec "$root/build/Zuvo/Zuvo.exe" "${args[@]}"
+exec wine "$root/build-pe/Zuvo/Zuvo.exe" "${args[@]}"

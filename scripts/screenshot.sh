@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ZUVO_JOURNEY_KEEP=1 bash "$root/scripts/journeys.sh" stitch
-cp "$root/build/journeys/stitch/stitched.png" "$root/docs/screenshot.png"
+cp "$root/build-pe/journey/journeys/stitch/stitched.png" "$root/docs/screenshot.png"
 echo "docs/screenshot.png taken"

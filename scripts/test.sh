@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
-#   build/      the program and the Win32 code (winelib), tests run headless under Wine;
+#   build-pe/   the program and the Win32 code as Windows programs (MinGW-w64, PE32+), their
+#               tests run headless under Wine, the journeys drive its Zuvo.exe, and the Windows
+#               package (dist/Zuvo-win32.zip) is made and started from a fresh Wine prefix;
 #   build-san/  the portable modules with AddressSanitizer and UndefinedBehaviorSanitizer,
 #               their native tests;
 #   build-fuzz/ the fuzz targets of fuzz/ (clang, libFuzzer): each replays its seeds and fuzzes a
@@ -27,13 +29,15 @@ print_phases() {
 trap print_phases EXIT
 
 bash scripts/setup.sh
+# The Windows programs' libraries (libjpeg, libtiff, GoogleTest), cross-built once a build folder.
+bash scripts/setup.sh pe-deps build-pe/deps
 phase_done "set-up"
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF
+cmake -S . -B build-pe -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO_SANITIZE=ON
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUVO_WINE=OFF \
   -DZUVO_NATIVE_TESTS=OFF -DZUVO_FUZZ=ON
@@ -42,15 +46,15 @@ phase_done "configure"
 
 cmake --build build-san -j "$jobs"
 phase_done "build: sanitizers"
-cmake --build build -j "$jobs"
-cmake --build build --target journey_tools -j "$jobs"
-phase_done "build: Wine"
+cmake --build build-pe -j "$jobs"
+cmake --build build-pe --target journey_tools -j "$jobs"
+phase_done "build: Windows"
 cmake --build build-fuzz --target fuzz_targets -j "$jobs"
 phase_done "build: fuzz targets"
 
 stop_wine() {
   local p
-  for p in "$root"/build/wineprefix "$root"/build/wineprefix-*; do
+  for p in "$root"/build-pe/wineprefix "$root"/build-pe/wineprefix-* "$root"/build-pe/journey/journey-prefix*; do
     if [ -d "$p" ]; then WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; fi
   done
 }
@@ -64,14 +68,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase_done "layers"
 (cd build-san && ctest --output-on-failure -j "$jobs" "$@") || status=1
 phase_done "tests: native"
-(cd build && ctest --output-on-failure -j "$jobs" "$@") || status=1
-phase_done "tests: Wine"
+(cd build-pe && ctest --output-on-failure -j "$jobs" "$@") || status=1
+phase_done "tests: Windows"
 (cd build-fuzz && ctest --output-on-failure -j "$jobs" "$@") || status=1
 phase_done "fuzz replay"
-# The journeys through the program with real input, unless a ctest filter asks for a part only.
+# The journeys through the program with real input, and the Windows package made and started
+# from a fresh prefix, unless a ctest filter asks for a part only.
 if [ $# -eq 0 ]; then
   stop_wine
-  ZUVO_JOURNEY_NOBUILD=1 bash scripts/journeys.sh || status=1
+  ZUVO_JOURNEY_BUILD="$root/build-pe/journey" ZUVO_JOURNEY_NOBUILD=1 bash scripts/journeys.sh || status=1
   phase_done "journeys"
+  { bash scripts/package.sh build-pe && bash scripts/package.sh smoke dist/Zuvo-win32.zip build-pe; } || status=1
+  phase_done "package"
 fi
 exit $status
