@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -16,6 +19,20 @@ bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
+
+#ifdef _WIN32
+// The identity of an existing file or folder; false when it cannot be opened.
+bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info)
+{
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = GetFileInformationByHandle(file, info) != 0;
+    CloseHandle(file);
+    return known;
+}
+#endif
 
 } // namespace
 
@@ -126,9 +143,18 @@ int mpathSameFile(const char* a, const char* b)
     char* hostA = pathfileHostPath(a);
     char* hostB = pathfileHostPath(b);
     int same = 0;
+#ifdef _WIN32
+    // A Windows C library's stat numbers no files (st_ino is 0 for every one): the system's own
+    // identity of each, its volume and file index.
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (hostA && hostB && fileIdentity(hostA, &ia) && fileIdentity(hostB, &ib))
+        same = ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+               ia.nFileIndexLow == ib.nFileIndexLow;
+#else
     struct stat sa, sb;
     if (hostA && hostB && stat(hostA, &sa) == 0 && stat(hostB, &sb) == 0)
         same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
     free(hostA);
     free(hostB);
     return same;
