@@ -1,9 +1,8 @@
 // DOS machine disks under Wine: drive A: is a scratch folder that Wine's mount manager shows as
 // a removable drive (the kind a floppy drive has here), the diskette image is named by a
 // program path, and the designs go through Wine's paths and the real drive probes.
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
+// The drive links in the prefix and the host's disk tools (fsck.fat, mdir) are reached through the
+// host's shell.
 #include "machine/mcodec.h"
 #include "machine/mdisk.h"
 #include "machine/mdiskdos.h"
@@ -11,6 +10,7 @@
 #include "machine/mpath.h"
 #include "machinetool/mdiskhost.h"
 #include "platform/pathfile.h"
+#include "platform/tests/host_shell.h"
 #include "platform/win32/pathfile_win32.h"
 
 #include <filesystem>
@@ -80,23 +80,14 @@ std::string programPath(const std::string& unixPath)
 std::string run(const std::string& command, int* status)
 {
     std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        *status = -1;
-        return output;
-    }
-    char line[256];
-    while (fgets(line, sizeof line, pipe))
-        output += line;
-    *status = pclose(pipe);
+    *status = hostShell(command, &output);
     return output;
 }
 
 bool hasTool(const char* name)
 {
-    return system(
-               (std::string("PATH=$PATH:/usr/sbin:/sbin command -v ") + name + " >/dev/null 2>&1").c_str()) ==
-           0;
+    std::string output;
+    return hostShell(std::string("PATH=$PATH:/usr/sbin:/sbin command -v ") + name, &output) == 0;
 }
 
 class DosDiskWine : public ::testing::Test
@@ -114,11 +105,10 @@ protected:
         scratch = pattern;
         ASSERT_EQ(mkdir((scratch + "/a").c_str(), 0700), 0);
         ASSERT_EQ(mkdir((scratch + "/out").c_str(), 0700), 0);
-        link = std::string(prefix) + "/dosdevices/a:";
-        char old[4096];
-        ssize_t n = readlink(link.c_str(), old, sizeof old - 1);
-        if (n >= 0)
-            savedLink.assign(old, (size_t)n);
+        link = shellQuoted(std::string(prefix) + "/dosdevices/a:");
+        std::string old;
+        if (hostShell("readlink " + link, &old) == 0)
+            savedLink = old.substr(0, old.find('\n'));
         ASSERT_TRUE(defineDrive('a', (scratch + "/a").c_str()));
         pathfileWin32Install();
         mdiskWin32Install();
@@ -136,8 +126,9 @@ protected:
         unsetenv("FLOMX_IMAGE");
         unsetenv("DISKETTE3");
         defineDrive('a', nullptr);
+        std::string output;
         if (!savedLink.empty())
-            symlink(savedLink.c_str(), link.c_str());
+            hostShell("ln -s " + shellQuoted(savedLink) + " " + link, &output);
         std::error_code removed;
         std::filesystem::remove_all(scratch, removed);
         ASSERT_FALSE(removed) << removed.message();
@@ -203,15 +194,28 @@ TEST_F(DosDiskWine, ADriveLinkedToAnImageIsFormattedAndWrittenThere)
     ASSERT_NE(blank, nullptr);
     fclose(blank);
     ASSERT_TRUE(defineDrive('a', nullptr));
-    ASSERT_EQ(symlink(image.c_str(), link.c_str()), 0);
+    std::string output;
+    ASSERT_EQ(hostShell("ln -s " + shellQuoted(image) + " " + link, &output), 0) << output;
     char linked[kMachinePathMax];
     ASSERT_EQ(mdiskDriveImage(0, linked, sizeof linked), 1);
     char* host = pathfileHostPath(linked);
     ASSERT_NE(host, nullptr);
+#if defined(_WIN32) && !defined(__WINE__)
+    // A Windows program names the image through Wine's path of the drive's link (\\?\unix\...).
+    std::string named = host;
+    const std::string unixRoot = "\\\\?\\unix";
+    if (named.compare(0, unixRoot.size(), unixRoot) == 0)
+        named.erase(0, unixRoot.size());
+    std::string resolved, expected;
+    hostShell("readlink -f " + shellQuoted(hostPathOf(named)), &resolved);
+    hostShell("readlink -f " + shellQuoted(image), &expected);
+    EXPECT_EQ(resolved, expected) << host;
+#else
     char* real = realpath(image.c_str(), nullptr);
     EXPECT_STREQ(host, real);
-    free(host);
     free(real);
+#endif
+    free(host);
     EXPECT_EQ(mdiskDriveImage(1, linked, sizeof linked), 0);
 
     // Each format leaves a clean FAT12 volume of its size on the image (not on FLOMX_IMAGE), and
@@ -265,7 +269,7 @@ TEST_F(DosDiskWine, ADriveLinkedToAnImageIsFormattedAndWrittenThere)
     EXPECT_EQ(status, 0) << out;
     out = run("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::", &status);
     EXPECT_EQ(out.find("TULIP"), std::string::npos) << out;
-    unlink(link.c_str());
+    hostShell("rm -f " + link, &output);
 }
 
 TEST_F(DosDiskWine, AFolderIsNotFormatted)
@@ -330,4 +334,3 @@ TEST_F(DosDiskWine, DisketteBWithoutADriveB)
     }
     EXPECT_FALSE(onA("rose.tap"));
 }
-#endif

@@ -4,6 +4,7 @@
 #include "machine/mdiskmelco.h"
 #include "machinetool/mdiskhost.h"
 #include "platform/mfc/winapp.h"
+#include "platform/tests/host_shell.h"
 
 #include <commctrl.h>
 #define WINE_MOUNTMGR_EXTENSIONS
@@ -276,9 +277,6 @@ TEST_F(MdiskHost, TextsFromTheStringTableWhileBound)
     EXPECT_STREQ(mdiskMessage(MDISK_MSG_FMT_PLINZ), "PLINZ DISK FORMAT");
 }
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
 // Maps drive A: of the test's Wine prefix to a scratch folder as a floppy drive for the time of a
 // test, through Wine's mount manager as its configuration tool does (it makes the dosdevices
 // link and keeps the drive's type), and puts back what was there.
@@ -289,12 +287,11 @@ protected:
     {
         const char* prefix = getenv("WINEPREFIX");
         ASSERT_NE(prefix, nullptr);
-        link = std::string(prefix) + "/dosdevices/a:";
-        char old[4096];
-        ssize_t n = readlink(link.c_str(), old, sizeof old - 1);
-        if (n >= 0) {
-            old[n] = 0;
-            saved = old;
+        // The prefix's drive links are the host's: read and put back by the host's shell.
+        link = shellQuoted(std::string(prefix) + "/dosdevices/a:");
+        std::string old;
+        if (hostShell("readlink " + link, &old) == 0) {
+            saved = old.substr(0, old.find('\n'));
             hadLink = true;
         }
         char tmpl[] = "/tmp/mdisk-drive-XXXXXX";
@@ -305,9 +302,10 @@ protected:
     void TearDown() override
     {
         defineA(nullptr, DRIVE_NO_ROOT_DIR);
-        unlink(link.c_str());
+        std::string output;
+        hostShell("rm -f " + link, &output);
         if (hadLink)
-            symlink(saved.c_str(), link.c_str());
+            hostShell("ln -s " + shellQuoted(saved) + " " + link, &output);
         rmdir(folder.c_str());
         mdiskSetBoxHook(nullptr);
     }
@@ -356,6 +354,5 @@ TEST_F(MappedDriveA, AFloppyAIsA35InchDriveWithAMediumWhileMapped)
     EXPECT_EQ(mdiskDriveKind(27), 0);
     EXPECT_EQ(mdiskMediaPresent(-1), 0);
 }
-#endif
 
 } // namespace
