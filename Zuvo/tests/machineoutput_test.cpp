@@ -13,9 +13,7 @@
 #include "machine/tests/tape_bytes.h"
 #include "machinetool/moutput.h"
 #include "machinetool/mseriallink.h"
-#ifndef _WIN32
 #include "machinetool/tests/ptymachine.h"
-#endif
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 #include "stitches/stitchstats.h"
@@ -466,9 +464,6 @@ TEST_F(MachineOutputTest, CndOutputRefusesADesignTooLargeForTheElementFile)
     }
 }
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
 // The sends to a machine on a serial port. Mode 1 frames the machine file of each of its lines
 // with the banners of the name, the machine type and the stitch total; mode 2 sends the Plinz tape
 // plain. The Tajima and Plinz bytes the machine hears are the machine files that mode 0 writes
@@ -541,4 +536,3 @@ TEST_F(MachineOutputTest, SendsTheDesignToAMachineOnTheChosenPort)
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
 }
-#endif

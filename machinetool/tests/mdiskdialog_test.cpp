@@ -7,25 +7,20 @@
 #include "machinetool/mdiskhost.h"
 #include "machinetool/mseriallink.h"
 #include "machinetool/tests/dialog_driver.h"
+#include "machinetool/tests/ptymachine.h"
 #include "platform/mfc/winapp.h"
+#include "platform/tests/host_shell.h"
 #include "platform/win32/pathfile_win32.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
-#ifndef _WIN32
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -150,18 +145,16 @@ TEST_F(MdiskDialog, EachMachineRowFormatsTheDisketteInItsLayout)
     }
 }
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
+// Drive A: is a link in the Wine prefix, made and removed by the host's shell.
 TEST_F(MdiskDialog, MsDosFormatOfDriveA)
 {
     mdiskWin32Install();
     mdiskSetBoxHook(answerBox);
     const char* prefix = getenv("WINEPREFIX");
     ASSERT_NE(prefix, nullptr);
-    const std::string link = std::string(prefix) + "/dosdevices/a:";
-    struct stat st = {};
-    if (lstat(link.c_str(), &st) == 0)
+    const std::string link = shellQuoted(std::string(prefix) + "/dosdevices/a:");
+    std::string output;
+    if (hostShell("test -L " + link + " || test -e " + link, &output) == 0)
         GTEST_SKIP() << "this prefix has a drive A:";
     const auto formatLineZero = [] {
         dlgdrive::run({{1198,
@@ -183,10 +176,10 @@ TEST_F(MdiskDialog, MsDosFormatOfDriveA)
     // question, and FLOMX_IMAGE is left alone.
     const std::string disk = folder + "/dos.img";
     writeBytes(disk, std::vector<uint8_t>(100, 0x55));
-    ASSERT_EQ(symlink(disk.c_str(), link.c_str()), 0);
+    ASSERT_EQ(hostShell("ln -s " + shellQuoted(hostPathOf(disk)) + " " + link, &output), 0) << output;
     gBoxes.clear();
     formatLineZero();
-    unlink(link.c_str());
+    hostShell("rm -f " + link, &output);
     EXPECT_TRUE(gBoxes.empty()) << gBoxes.front().text;
     const std::vector<uint8_t> bytes = readBytes(disk);
     ASSERT_EQ(bytes.size(), 1474560u);
@@ -195,9 +188,9 @@ TEST_F(MdiskDialog, MsDosFormatOfDriveA)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 512, bytes.begin() + 515),
               (std::vector<uint8_t>{0xF0, 0xFF, 0xFF})); // the first FAT
     EXPECT_EQ(bytes[510] << 8 | bytes[511], 0x55AA);
+    struct stat st = {};
     EXPECT_NE(stat(image.c_str(), &st), 0);
 }
-#endif
 
 TEST_F(MdiskDialog, FormatWithoutASelectedLineDoesNothing)
 {
@@ -213,9 +206,6 @@ TEST_F(MdiskDialog, FormatWithoutASelectedLineDoesNothing)
     EXPECT_TRUE(gBoxes.empty());
 }
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
 typedef std::vector<uint8_t> Bytes;
 
 Bytes zeros(size_t n)
@@ -231,34 +221,21 @@ std::string windowsPath(const std::string& unixPath)
     return path;
 }
 
-// A machine on a pseudo-terminal linked as a free COM port: it sends a design when asked.
+// A machine on a pseudo-terminal linked as a free COM port (ptymachine.h): it sends a design when
+// asked.
 class ReceiveDialog : public MdiskDialog
 {
 protected:
-    int master = -1, slave = -1;
-    std::string link, port, designs, current;
-    std::thread machine;
+    PtyMachine machine;
+    std::string port, designs, current;
 
     void SetUp() override
     {
         MdiskDialog::SetUp();
         pathfileWin32Install();
-        const char* prefix = getenv("WINEPREFIX");
-        ASSERT_NE(prefix, nullptr);
-        ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
-        struct termios raw;
-        ASSERT_EQ(tcgetattr(slave, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-        for (int n = 8; n >= 1 && port.empty(); n--) {
-            std::string candidate = std::string(prefix) + "/dosdevices/com" + std::to_string(n);
-            if (symlink(ttyname(slave), candidate.c_str()) == 0) {
-                link = candidate;
-                port = "COM" + std::to_string(n);
-                comSetPortIndex(n - 1);
-            }
-        }
-        ASSERT_FALSE(port.empty());
+        ASSERT_NO_FATAL_FAILURE(machine.open(1, 8)); // the dialog offers COM1 to COM8
+        port = machine.port;
+        comSetPortIndex(atoi(port.c_str() + 3) - 1);
         designs = folder + "/designs";
         current = folder + "/current";
         ASSERT_EQ(mkdir(designs.c_str(), 0755), 0);
@@ -268,12 +245,7 @@ protected:
     }
     void TearDown() override
     {
-        if (machine.joinable())
-            machine.join();
-        if (!link.empty())
-            unlink(link.c_str());
-        close(master);
-        close(slave);
+        machine.close();
         SetCurrentDirectoryA("Z:\\tmp");
         comSetPortIndex(1); // the port of a program start
         MdiskDialog::TearDown();
@@ -282,22 +254,11 @@ protected:
     // The machine sends the leader, the design and the end run once the port has had time to open.
     void play(const Bytes& design)
     {
-        if (machine.joinable())
-            machine.join();
         Bytes all = zeros(150);
         all.insert(all.end(), design.begin(), design.end());
         Bytes end = zeros(10);
         all.insert(all.end(), end.begin(), end.end());
-        const int fd = master;
-        machine = std::thread([fd, all] {
-            usleep(400000);
-            for (size_t at = 0; at < all.size(); at += 40) {
-                size_t n = all.size() - at < 40 ? all.size() - at : 40;
-                if (write(fd, all.data() + at, n) < 0)
-                    return;
-                usleep(2000);
-            }
-        });
+        machine.play({all}, 400);
     }
 
     // Receives through the dialog from the machine row `line`.
@@ -389,6 +350,5 @@ TEST_F(ReceiveDialog, SilenceIsAFailureNamingThePort)
     EXPECT_EQ(gBoxes[0].caption, "Machine Output");
     EXPECT_TRUE(std::filesystem::is_empty(designs));
 }
-#endif
 
 } // namespace

@@ -3,9 +3,7 @@
 #include "machine/mserial.h"
 #include "machine/tests/machine_test_util.h"
 #include "machinetool/mseriallink.h"
-#ifndef _WIN32
 #include "machinetool/tests/ptymachine.h"
-#endif
 #include "platform/win32/pathfile_win32.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// Wine's host side (its drive links in the prefix, Linux pseudo-terminals and tools) is reached
-// from a winelib test program only: these tests are left out of the Windows build.
-#ifndef _WIN32
 namespace
 {
 
@@ -253,7 +248,6 @@ TEST_F(SerialLink, ASecondPassAppendsAndACancelDiscards)
 }
 
 } // namespace
-#endif
 
 TEST(SerialPorts, CurrentPortAndCombo)
 {

@@ -8,6 +8,133 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32) && !defined(__WINE__)
+// A Windows program cannot open the host's pseudo-terminals: the machine is a host process
+// (ptymachine.py, started through Wine's start /unix), told what to do through files in a folder
+// of its own, with the same calls as below.
+#include "platform/tests/host_shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+class PtyMachine
+{
+public:
+    std::string port;       // "COMn" while open
+    tapebytes::Bytes heard; // what the machine read since listen()
+
+    ~PtyMachine() { close(); }
+
+    void open(int first = 9, int last = 199)
+    {
+        const char* prefix = getenv("WINEPREFIX");
+        ASSERT_NE(prefix, nullptr);
+        char folder[] = "Z:\\tmp\\zuvo-pty-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        windows = folder;
+        const std::string start = "start /unix /usr/bin/python3 " ZUVO_PTYMACHINE_SCRIPT " " +
+                                  hostPathOf(windows) + " " + prefix + " " + std::to_string(first) + " " +
+                                  std::to_string(last);
+        ASSERT_EQ(system(start.c_str()), 0);
+        std::string name;
+        ASSERT_TRUE(waitFor("port", &name, 30000)) << "the machine did not start";
+        ASSERT_FALSE(name.empty()) << "no free port";
+        port = name;
+    }
+
+    void close()
+    {
+        if (windows.empty())
+            return;
+        if (!port.empty())
+            command("close");
+        for (const char* name : {"port", "heard"})
+            remove((windows + "\\" + name).c_str());
+        for (int part = 0; part < parts; part++)
+            remove((windows + "\\part." + std::to_string(part)).c_str());
+        _rmdir(windows.c_str());
+        windows.clear();
+        port.clear();
+    }
+
+    void listen()
+    {
+        heard.clear();
+        command("listen");
+        listening = true;
+    }
+
+    void play(std::vector<tapebytes::Bytes> sent, int delayMs)
+    {
+        std::string line = "play " + std::to_string(delayMs);
+        for (const tapebytes::Bytes& part : sent) {
+            const std::string name = "part." + std::to_string(parts++);
+            FILE* file = fopen((windows + "\\" + name).c_str(), "wb");
+            if (file == nullptr)
+                return;
+            fwrite(part.data(), 1, part.size(), file);
+            fclose(file);
+            line += " " + name;
+        }
+        command(line);
+        listening = false;
+    }
+
+    void finish()
+    {
+        if (windows.empty() || port.empty())
+            return;
+        command("finish");
+        std::string bytes;
+        if (listening && waitFor("heard", &bytes, 1000))
+            heard.assign(bytes.begin(), bytes.end());
+        listening = false;
+    }
+
+private:
+    std::string windows; // the machine's folder, as the test program names it
+    int commands = 0, parts = 0;
+    bool listening = false;
+
+    // Hands the machine a command and waits until it has been carried out.
+    void command(const std::string& line)
+    {
+        const std::string name = std::to_string(++commands);
+        const std::string path = windows + "\\cmd." + name;
+        FILE* file = fopen((path + ".tmp").c_str(), "wb");
+        if (file == nullptr)
+            return;
+        fputs(line.c_str(), file);
+        fclose(file);
+        rename((path + ".tmp").c_str(), path.c_str());
+        std::string ignored;
+        waitFor("done." + name, &ignored, 30000);
+        remove((windows + "\\done." + name).c_str());
+    }
+
+    // Waits up to `ms` for the machine's file `name`; its bytes in *text.
+    bool waitFor(const std::string& name, std::string* text, int ms)
+    {
+        for (int waited = 0; waited <= ms; waited += 5) {
+            if (FILE* file = fopen((windows + "\\" + name).c_str(), "rb")) {
+                text->clear();
+                char buffer[4096];
+                size_t got;
+                while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+                    text->append(buffer, got);
+                fclose(file);
+                return true;
+            }
+            Sleep(5);
+        }
+        return false;
+    }
+};
+#else
+
 #include <atomic>
 #include <cstdlib>
 #include <poll.h>
@@ -151,3 +278,4 @@ private:
         return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
     }
 };
+#endif
