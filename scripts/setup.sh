@@ -53,15 +53,29 @@ fi
 
 # Cross-builds libjpeg, libtiff and GoogleTest for the Windows programs as static libraries into
 # the prefix $1, from Debian's source packages (libjpeg-turbo, tiff) and /usr/src/googletest.
-# zlib is the toolchain's own (libz-mingw-w64-dev). Done once a build folder.
+# zlib is the toolchain's own (libz-mingw-w64-dev). Done once a build folder; a finished prefix is
+# also kept in the user's cache (ZUVO_CACHE, by default ~/.cache/zuvo), under a key of the
+# toolchain's and the sources' versions and of this script, so that a fresh checkout copies it.
+pe_deps_complete() {
+  [ -f "$1/lib/libtiff.a" ] && [ -f "$1/lib/libjpeg.a" ] && [ -f "$1/lib/libgtest.a" ]
+}
 pe_deps() {
-  local prefix src root toolchain
+  local prefix src root toolchain key cache
   root=$(cd "$(dirname "$0")/.." && pwd)
   prefix=$(mkdir -p "$1" && cd "$1" && pwd)
   src=$prefix/src
   toolchain=$root/cmake/mingw-w64.cmake
-  if [ -f "$prefix/lib/libtiff.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libgtest.a" ]; then
+  if pe_deps_complete "$prefix"; then
     echo "pe-deps: $prefix is complete"
+    return 0
+  fi
+  key=$({ x86_64-w64-mingw32-g++-posix --version | head -1
+          dpkg-query -W -f='${Version}\n' libjpeg62-turbo-dev libtiff-dev googletest
+          cat "$root/scripts/setup.sh" "$toolchain"; } | sha256sum | cut -c1-16)
+  cache=${ZUVO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zuvo}/pe-deps-$key
+  if pe_deps_complete "$cache"; then
+    cp -a "$cache/." "$prefix/"
+    echo "pe-deps: $prefix copied from $cache"
     return 0
   fi
   mkdir -p "$src"
@@ -93,6 +107,12 @@ pe_deps() {
   cmake -S /usr/src/googletest -B "$src/build-gtest" "${common[@]}" -DBUILD_SHARED_LIBS=OFF \
     -Dgtest_disable_pthreads=OFF
   cmake --build "$src/build-gtest" -j"$jobs" --target install
+  # Into the cache under a fresh name first, so that a run side by side never copies half of it.
+  local staged
+  if mkdir -p "$(dirname "$cache")" && staged=$(mktemp -d "$cache.XXXXXX"); then
+    (cd "$prefix" && tar --exclude=./src -cf - .) | (cd "$staged" && tar -xf -) &&
+      mv -T "$staged" "$cache" 2>/dev/null || rm -rf "$staged"
+  fi
 }
 
 if [ "${1:-}" = "pe-deps" ]; then
