@@ -100,6 +100,52 @@ else()
   set(ZUVO_WIN32_RUN)
 endif()
 
+# Precompiled headers (ZUVO_PCH), one a kind of target: the libraries of Win32 code or Win32 types,
+# the portable libraries, the Win32 test programs and the native ones. Each is made once, by a
+# target of its own that compiles nothing else, and every target of its kind takes it from there
+# (REUSE_FROM): their compile flags are the same. They hold system and third-party headers only,
+# so that no header of the project means anything else: the C++ library's most included headers;
+# for the Win32 code <windows.h> and <commctrl.h> (which the class library's headers include); for
+# the test programs GoogleTest. In the Windows build a Win32 test program's header starts with the
+# POSIX calls of the tests, which the program otherwise takes ahead of its own files (-include): a
+# precompiled header is of use only when nothing comes before it.
+# The cross compiler's flow analysis takes a byte written into a vector a test has just sized
+# (&bytes[294]) for a write past an empty region; the native builds' does not, and the sanitizer
+# build checks those writes for real. Off for the Windows build's test programs.
+set(ZUVO_PE_TEST_WARNINGS -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+
+if(ZUVO_PCH)
+  set(ZUVO_PCH_STD <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+                   <limits> <memory> <string> <vector>)
+  set(ZUVO_PCH_WIN32 <windows.h> <commctrl.h>)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/empty.cpp CONTENT "")
+
+  add_library(zuvo_pch OBJECT ${CMAKE_BINARY_DIR}/pch/empty.cpp)
+  target_precompile_headers(zuvo_pch PRIVATE ${ZUVO_PCH_STD})
+  if(ZUVO_NATIVE_TESTS)
+    # A program, as the test programs are: its code is compiled as a program's (-fPIE), not a library's.
+    add_executable(zuvo_pch_tests ${CMAKE_BINARY_DIR}/pch/empty.cpp)
+    target_link_libraries(zuvo_pch_tests PRIVATE GTest::gtest GTest::gtest_main)
+    target_precompile_headers(zuvo_pch_tests PRIVATE ${ZUVO_PCH_STD} <gtest/gtest.h>)
+  endif()
+  # The Win32 libraries and those that use the Win32 types only (which mostly include <windows.h>).
+  add_library(zuvo_pch_win32 OBJECT ${CMAKE_BINARY_DIR}/pch/empty.cpp)
+  target_link_libraries(zuvo_pch_win32 PRIVATE win32types)
+  target_precompile_headers(zuvo_pch_win32 PRIVATE ${ZUVO_PCH_WIN32} ${ZUVO_PCH_STD})
+  if(ZUVO_WINE)
+    add_executable(zuvo_pch_win32_tests ${CMAKE_BINARY_DIR}/pch/empty.cpp)
+    target_link_libraries(zuvo_pch_win32_tests PRIVATE GTest::gtest GTest::gtest_main)
+    zuvo_winelib_program(zuvo_pch_win32_tests)
+    set(posix_calls)
+    if(ZUVO_PE)
+      set(posix_calls ${ZUVO_ROOT}/platform/tests/posix_calls.h)
+      target_compile_options(zuvo_pch_win32_tests PRIVATE ${ZUVO_PE_TEST_WARNINGS})
+    endif()
+    target_precompile_headers(zuvo_pch_win32_tests PRIVATE ${posix_calls} ${ZUVO_PCH_WIN32} ${ZUVO_PCH_STD}
+                              <gtest/gtest.h>)
+  endif()
+endif()
+
 # Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
 # are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
 # one CTest hands it), so the programs run side by side without sharing a desktop. A program whose
@@ -204,6 +250,11 @@ function(zuvo_module)
   endforeach()
   if(sources)
     add_library(${M_NAME} STATIC ${sources})
+    if(ZUVO_PCH AND (M_WIN32 OR M_WIN32_TYPES))
+      target_precompile_headers(${M_NAME} REUSE_FROM zuvo_pch_win32)
+    elseif(ZUVO_PCH)
+      target_precompile_headers(${M_NAME} REUSE_FROM zuvo_pch)
+    endif()
   else()
     add_library(${M_NAME} INTERFACE)
   endif()
@@ -256,19 +307,24 @@ macro(zuvo_test_program program)
                           GTest::gtest_main)
     zuvo_winelib_program(${program})
     zuvo_wine_test(${program})
-    if(ZUVO_PE)
+    if(ZUVO_PCH)
+      # Its precompiled header brings the POSIX calls in the Windows build.
+      target_precompile_headers(${program} REUSE_FROM zuvo_pch_win32_tests)
+    elseif(ZUVO_PE)
       # The POSIX calls the tests make for scratch folders and the environment, which a Windows
       # program's C runtime lacks.
       target_compile_options(${program} PRIVATE -include ${ZUVO_ROOT}/platform/tests/posix_calls.h)
-      # The cross compiler's flow analysis takes a byte written into a vector the test has just
-      # sized (&bytes[294]) for a write past an empty region; the native builds' does not, and
-      # the sanitizer build checks those writes for real.
-      target_compile_options(${program} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+    endif()
+    if(ZUVO_PE)
+      target_compile_options(${program} PRIVATE ${ZUVO_PE_TEST_WARNINGS})
     endif()
   elseif(ZUVO_NATIVE_TESTS)
     add_executable(${program} ${ARGN})
     target_link_libraries(${program} PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main)
+    if(ZUVO_PCH)
+      target_precompile_headers(${program} REUSE_FROM zuvo_pch_tests)
+    endif()
     add_test(NAME ${program} COMMAND sh ${ZUVO_ROOT}/cmake/test-run.sh $<TARGET_FILE:${program}>)
     set_tests_properties(${program} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       ENVIRONMENT "ZUVO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
