@@ -13,7 +13,6 @@
 #include "platform/tests/host_shell.h"
 #include "platform/win32/pathfile_win32.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 #define WINE_MOUNTMGR_EXTENSIONS
@@ -129,9 +128,9 @@ protected:
         std::string output;
         if (!savedLink.empty())
             hostShell("ln -s " + shellQuoted(savedLink) + " " + link, &output);
-        std::error_code removed;
-        std::filesystem::remove_all(scratch, removed);
-        ASSERT_FALSE(removed) << removed.message();
+        // Wine may keep the former drive's folder open for a moment after the drive is gone, and
+        // a Windows program cannot remove a folder that is open ("Access denied"): the host does.
+        ASSERT_EQ(hostShell("rm -rf " + shellQuoted(hostPathOf(scratch)), &output), 0) << output;
     }
 
     // The stream of a small design at <scratch>/d.tap.
