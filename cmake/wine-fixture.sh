@@ -1,12 +1,13 @@
 #!/bin/sh
 # Starts and stops the headless Wine of a test run.
-#   start PREFIX [N]: makes the prefixes PREFIX, PREFIX-2, ... PREFIX-N once (null display driver,
-#                     no add-on downloads), side by side, then starts in each one persistent
+#   start PREFIX [N]: makes the prefixes PREFIX, PREFIX-2, ... PREFIX-N once (cmake/wine-prefix.sh;
+#                     null display driver, no add-on downloads), side by side, then starts in each one persistent
 #                     wineserver and Wine's services for the whole run.
 #   stop PREFIX [N]:  stops those servers and everything they run.
 # Every output of the server and of the services goes to /dev/null: they outlive this script
 # and would otherwise keep the test runner's pipes open.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 base=$2
 count=${3:-1}
@@ -19,10 +20,8 @@ esac
 # One prefix: made once, then its server and services started.
 start_one() {
   export WINEPREFIX=$1
+  sh "$here/wine-prefix.sh" "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
     wineserver -w </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.zuvo-ready"

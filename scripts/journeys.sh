@@ -4857,21 +4857,26 @@ lane_prefix() {
 }
 
 # A screen for each lane: the one asked for, or a virtual one of our own, started one after the
-# other so that no two lanes take the same display number.
+# other so that no two lanes take the same display number. The choice is made under a lock that
+# every journey run of the machine takes, so that two runs side by side never pick the same one.
 lane_display=()
+exec 8>/tmp/.zuvo-journey-displays.lock
+flock 8
 for lane in $(seq 1 "$lanes"); do
     if [ -n "${ZUVO_JOURNEY_DISPLAY:-}" ]; then
         lane_display[$lane]=$ZUVO_JOURNEY_DISPLAY
         continue
     fi
-    for n in $(seq 70 99); do
+    for n in $(seq 70 199); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
-    Xvfb ":$n" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 8>&- &
     xvfb_pids+=($!)
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     lane_display[$lane]=:$n
 done
+flock -u 8
+exec 8>&-
 
 # Every journey meets the program as a new user does: no settings, no recent files, no auto-save
 # copies left from an earlier run, and empty data folders of its own (journeys/<name>/ beside the programs' folder,
@@ -4947,14 +4952,7 @@ run_lane() {
     export WINEPREFIX DISPLAY
     WINEPREFIX=$(lane_prefix "$lane")
     DISPLAY=${lane_display[$lane]}
-    if [ ! -f "$WINEPREFIX/.journeys-ready" ]; then
-        mkdir -p "$WINEPREFIX"
-        wineboot -i </dev/null >/dev/null 2>&1 || true
-        wineserver -w
-        # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
-        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-        touch "$WINEPREFIX/.journeys-ready"
-    fi
+    sh "$root/cmake/wine-prefix.sh" "$WINEPREFIX" --fonts
     wineserver -p >/dev/null 2>&1
     for name in "${claim_order[@]}"; do
         mkdir "$work/claimed.$name" 2>/dev/null || continue

@@ -36,12 +36,5 @@ cmake --build build-pe --target zuvo_program -j "$(nproc)"
 export WINEPREFIX="$root/build-pe/run-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
-if [ ! -f "$WINEPREFIX/.zuvo-ready" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1 || true
-  wineserver -w
-  # Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs) into the prefix.
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  touch "$WINEPREFIX/.zuvo-ready"
-fi
+sh cmake/wine-prefix.sh "$WINEPREFIX" --fonts
 exec wine "$root/build-pe/Zuvo/Zuvo.exe" "${args[@]}"
