@@ -273,7 +273,7 @@ int32_t bmpSave8(const char* path, int32_t align, const uint8_t* rows, int32_t w
         if (fwrite(buffer, size_t(row), 1, f) != 1)
             result = 4;
     }
-    if (fclose(f) != 0 && result == 0)
+    if (pathfileClose(f) != 0 && result == 0)
         result = 4;
     free(buffer);
     return result;

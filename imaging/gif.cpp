@@ -468,6 +468,7 @@ int32_t gifWrite(const char* path, const uint8_t* pixels, int32_t width, int32_t
     if (!f)
         return kGifWriteCannotCreate;
     int32_t result = gifWriteStream(f, pixels, width, height, palette);
-    fclose(f);
+    if (pathfileClose(f) != 0 && result == kGifWriteOk)
+        result = kGifWriteData;
     return result;
 }

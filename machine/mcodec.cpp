@@ -251,7 +251,7 @@ int mcodecReadFile(int type, MachineJob* job)
     }
     if (out.flush() < 0)
         ok = false;
-    if (fclose(stream) != 0)
+    if (pathfileClose(stream) != 0)
         ok = false;
     if (!ok) {
         pathfileRemove(streamPath);
@@ -496,7 +496,7 @@ int mcodecOutClose()
         return -1;
     }
     mcodecOutFlush();
-    if (out.file && fclose(out.file) != 0)
+    if (out.file && pathfileClose(out.file) != 0)
         out.failed = true;
     bool failed = out.failed;
     if (failed && out.path[0])

@@ -404,7 +404,7 @@ int pesWriteClose(MachineJob*)
         writePesPart();
     if (!writer.failed)
         write(section.data(), section.size());
-    if (writer.file && fclose(writer.file) != 0)
+    if (writer.file && pathfileClose(writer.file) != 0)
         writer.failed = true;
     bool failed = writer.failed;
     if (failed && writer.file)

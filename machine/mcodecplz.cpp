@@ -159,7 +159,7 @@ int plzWriteClose(MachineJob* job)
     if (description) {
         ok = fwrite(descriptionBytes, 1, sizeof descriptionBytes, description) == sizeof descriptionBytes &&
              ok;
-        ok = fclose(description) == 0 && ok;
+        ok = pathfileClose(description) == 0 && ok;
     } else {
         ok = false;
     }

@@ -265,7 +265,7 @@ int readFile(const Volume& v, const char* shortName, const char* target)
         left -= take;
         cluster = fatGet(v, cluster);
     }
-    if (fclose(out) != 0)
+    if (pathfileClose(out) != 0)
         ok = false;
     if (!ok) {
         pathfileRemove(target);

@@ -216,7 +216,7 @@ void mdiskGatherFail(MdiskGather* gather, int result, bool box)
 
 int mdiskGatherEnd(MdiskGather* gather, int type, MachineJob* job)
 {
-    if (fclose(gather->file) != 0)
+    if (pathfileClose(gather->file) != 0)
         mdiskGatherFail(gather, -2, false);
     gather->file = nullptr;
     int result = mdiskWorkEnd(gather->progress, gather->result, gather->box);

@@ -220,7 +220,7 @@ int mstreamWriteDesign(DesignRecord* design, const char* streamPath, MachineCode
     mstreamAttach(file);
     bool ok = walkDesign(design, codeSet, outlineFirst) == 1;
     mstreamAttach(nullptr);
-    if (fclose(file) != 0)
+    if (pathfileClose(file) != 0)
         ok = false;
     if (!ok) {
         pathfileRemove(streamPath);

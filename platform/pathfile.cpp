@@ -134,6 +134,13 @@ FILE* pathfileOpen(const char* path, const char* mode)
     return fopen(host.c_str(), mode);
 }
 
+int pathfileClose(FILE* stream)
+{
+    bool failed = fflush(stream) != 0 || ferror(stream) != 0;
+    failed = fclose(stream) != 0 || failed;
+    return failed ? -1 : 0;
+}
+
 int pathfileExists(const char* path)
 {
     std::string host;

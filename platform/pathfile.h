@@ -22,6 +22,12 @@
 // Opens a C stream on a program path (fopen modes). Null on failure, also for a folder.
 FILE* pathfileOpen(const char* path, const char* mode);
 
+// Closes a stream and says whether everything written to it reached the file: 0 ok, -1 when a
+// write, the last flush or the close failed. The stream is flushed before it is closed, since a C
+// runtime may close a stream whose last buffer it could not write without saying so (a Windows
+// program's msvcrt under Wine does, on a full disk), and a cut file would pass for a whole one.
+int pathfileClose(FILE* stream);
+
 // 1 when something (file or folder) exists at the path, else 0.
 int pathfileExists(const char* path);
 

@@ -134,9 +134,7 @@ int fileReplaceEnd(FileReplacement* replacement, int failed)
     if (!replacement->file)
         return 1;
     // A buffered write can fail only when the stream is flushed: the close counts too.
-    if (ferror(replacement->file))
-        failed = 1;
-    if (fclose(replacement->file) != 0)
+    if (pathfileClose(replacement->file) != 0)
         failed = 1;
     int result = 0;
     if (failed)

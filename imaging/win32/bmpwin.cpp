@@ -244,7 +244,7 @@ int32_t dibSaveBmp(HGLOBAL dib, const char* path)
     if (!f)
         return -2;
     int32_t result = dibWriteBmp(f, locked.dib, locked.size);
-    if (fclose(f) != 0 && result == 0)
+    if (pathfileClose(f) != 0 && result == 0)
         result = -4;
     return result;
 }

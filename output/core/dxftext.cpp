@@ -244,7 +244,6 @@ int dxfFileWrite(const char* path, bool append, const std::string& text)
     if (f == NULL)
         return -1;
     bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
+    ok = pathfileClose(f) == 0 && ok;
     return ok ? 0 : -1;
 }

@@ -301,7 +301,7 @@ int wmfExport(const char* path, CZuvoDoc* doc)
         return 0;
     ok = fwrite(header, 1, sizeof header, f) == sizeof header;
     ok = fwrite(bits.data(), 1, bits.size(), f) == bits.size() && ok;
-    ok = fclose(f) == 0 && ok;
+    ok = pathfileClose(f) == 0 && ok;
     if (!ok) {
         pathfileRemove(path);
         return 0;

@@ -172,7 +172,8 @@ void CFile::Flush()
 void CFile::Close()
 {
     int err = 0;
-    if (m_pStream != NULL && std::fclose(m_pStream) != 0)
+    errno = 0;
+    if (m_pStream != NULL && pathfileClose(m_pStream) != 0)
         err = errno != 0 ? errno : EIO;
     CString name = m_strFileName;
     m_pStream = NULL;

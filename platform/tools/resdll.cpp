@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     if (out == NULL)
         return fail(argv[2], "cannot create");
     bool ok = fwrite(dll.data(), 1, dll.size(), out) == dll.size();
-    ok = fclose(out) == 0 && ok;
+    ok = pathfileClose(out) == 0 && ok;
     if (!ok) {
         pathfileRemove(argv[2]);
         return fail(argv[2], "write error");
