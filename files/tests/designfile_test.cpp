@@ -13,17 +13,16 @@
 #include "files/tests/eblk_standin.h"
 #include "machine/mbytes.h"
 #include "platform/pathfile.h"
+#include "platform/tests/file_limit.h"
 #include "platform/tempfile.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -65,21 +64,6 @@ Bytes pattern(size_t n, int step)
     for (size_t i = 0; i < n; i++)
         b[i] = static_cast<uint8_t>(i * step + (i >> 7));
     return b;
-}
-
-// Runs `write` with the process unable to grow a file past `limit` bytes, as on a full disk.
-int withFileLimit(rlim_t limit, const std::function<int()>& write)
-{
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit lowered = old;
-    lowered.rlim_cur = limit;
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    int result = write();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
-    return result;
 }
 
 class DesignFileTest : public ::testing::Test

@@ -1,6 +1,6 @@
 #include "library/libfile.h"
 
-#include "engine/records/tests/filelimit_fixture.h"
+#include "platform/tests/file_limit.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/pathfile.h"
 #include "platform/tempfile.h"
 
-#include "engine/records/tests/filelimit_fixture.h"
+#include "platform/tests/file_limit.h"
 
 #include <gtest/gtest.h>
 

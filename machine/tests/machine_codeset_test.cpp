@@ -4,7 +4,7 @@
 #include "machine/mfunc.h"
 #include "machine_test_util.h"
 
-#include "engine/records/tests/filelimit_fixture.h"
+#include "platform/tests/file_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The file layer in a native build: path mapping, folder and file operations, listings.
 #include "platform/pathfile.h"
+#include "platform/tests/file_limit.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <cstdlib>
@@ -127,6 +128,30 @@ TEST_F(PathfileFolder, FilesAndFoldersByBackslashPaths)
     EXPECT_EQ(pathfileRemove(at("c.txt").c_str()), -1);
     EXPECT_EQ(pathfileExists(""), 0);
     EXPECT_EQ(pathfileExists(nullptr), 0);
+}
+
+// A stream whose last buffer cannot reach the file closes with -1, a whole one with 0: the close
+// is where a full disk shows.
+TEST_F(PathfileFolder, CloseSaysWhetherEverythingWrittenReachedTheFile)
+{
+    const std::string text(3000, 'x');
+    auto written = [&]() {
+        FILE* f = pathfileOpen(at("cut.txt").c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(fwrite(text.data(), 1, text.size(), f), text.size()) << "buffered";
+        return f;
+    };
+    FILE* f = written();
+    {
+        FileSizeLimit full(1000);
+        EXPECT_EQ(pathfileClose(f), -1);
+    }
+    EXPECT_EQ(pathfileClose(written()), 0);
+    EXPECT_EQ(pathfileSize(at("cut.txt").c_str()), 3000);
+    f = pathfileOpen(at("cut.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 'x');
+    EXPECT_EQ(pathfileClose(f), 0) << "a stream that was read";
 }
 
 struct Listing {

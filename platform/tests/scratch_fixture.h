@@ -1,5 +1,5 @@
 // A private scratch folder for tests that work on files, removed after each test. The lowered
-// file-size limit of failing writes is engine/records/tests/filelimit_fixture.h.
+// file-size limit of failing writes is platform/tests/file_limit.h.
 #pragma once
 
 #include "platform/tests/posix_calls.h"

@@ -3,7 +3,7 @@
 #include "stitches/defstifile.h"
 
 #include "defsti_fields.h"
-#include "engine/records/tests/filelimit_fixture.h"
+#include "platform/tests/file_limit.h"
 #include "files/crc.h"
 #include "platform/pathfile.h"
 #include "platform/tests/scratch_fixture.h"

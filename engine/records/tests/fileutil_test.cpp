@@ -1,7 +1,7 @@
 // Whole-file reads and writes, backup names, path building, folder tests and trees, and
 // mapped files, on a scratch folder reached through backslash paths.
 #include "engine/records/fileutil.h"
-#include "engine/records/tests/filelimit_fixture.h"
+#include "platform/tests/file_limit.h"
 
 #include "platform/pathfile.h"
 #include "platform/tests/scratch_fixture.h"
