@@ -51,7 +51,7 @@ struct SerialConnection {
     DWORD timeoutBaud;
     OVERLAPPED read;
     OVERLAPPED write;
-    int sent; // a send completed: its last bytes may still be queued for the line
+    int sent; // the line took the last write whole: its bytes may still be queued for it
 };
 
 SerialConnection* connection = nullptr;
@@ -72,8 +72,10 @@ void serialClose()
     if (c->port != INVALID_HANDLE_VALUE) {
         SetCommMask(c->port, 0);
         EscapeCommFunction(c->port, CLRDTR); // fails on a pseudo-terminal; nothing to do about it
-        // After a completed send the output queue is left to go out (the close lets it drain):
-        // clearing it cut off the end of the trailer the machine was still to read.
+        // After a write the line took whole, the output queue is left to go out (the close lets it
+        // drain): clearing it cut off the end of the trailer, or of the leader of a send that
+        // stopped after it, that the machine was still to read. The rest of a write that failed
+        // is cleared.
         PurgeComm(c->port, c->sent ? PURGE_RXABORT | PURGE_RXCLEAR
                                    : PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
         CloseHandle(c->port);
@@ -146,8 +148,9 @@ int serialWrite(const void* chunk, DWORD length)
     SerialConnection* c = connection;
     DWORD written = 0;
     ResetEvent(c->write.hEvent);
+    c->sent = 0;
     if (WriteFile(c->port, chunk, length, &written, &c->write))
-        return 1;
+        return c->sent = 1;
     if (GetLastError() != ERROR_IO_PENDING) {
         DWORD errors = 0;
         ClearCommError(c->port, &errors, NULL);
@@ -158,7 +161,7 @@ int serialWrite(const void* chunk, DWORD length)
     char line[48];
     snprintf(line, sizeof line, "\n%ld bytes written", (long)written);
     OutputDebugStringA(line);
-    return 1;
+    return c->sent = 1;
 }
 
 int serialRead(void* buffer, DWORD most)
@@ -429,8 +432,6 @@ int serialSend(HWND, const char* port, const char* path, long offset, int key, i
             result = step && !step(0, 1.0) ? 0 : 1;
         }
     }
-    if (connection)
-        connection->sent = result;
     if (end)
         end();
     serialClose();
@@ -453,8 +454,6 @@ int serialSendPlain(HWND, const char* port, const char* path, long offset, int, 
     } else {
         result = 0;
     }
-    if (connection)
-        connection->sent = result;
     if (end)
         end();
     serialClose();
