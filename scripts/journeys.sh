@@ -4873,6 +4873,10 @@ for lane in $(seq 1 "$lanes"); do
     Xvfb ":$n" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 8>&- &
     xvfb_pids+=($!)
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    # The window-manager state Wine waits for after it shows or hides a window, which no one
+    # would set on a screen without a window manager (two seconds a dialog otherwise).
+    /usr/bin/python3 "$root/scripts/wmstate.py" ":$n" >/dev/null 2>&1 8>&- &
+    xvfb_pids+=($!)
     lane_display[$lane]=:$n
 done
 flock -u 8

@@ -15,6 +15,8 @@ packages=(
   wine wine64 wine64-tools libwine-dev fonts-dejavu-core fonts-wine
   librsvg2-bin imagemagick
   xvfb x11-apps xdotool
+  # the journeys' screens: the window state a window manager would keep (scripts/wmstate.py)
+  python3-xlib
   dosfstools mtools
   # the outline export's tests read the DXF files back with ezdxf
   python3-ezdxf
