@@ -171,7 +171,7 @@ focus_frame() {
         local x y w h
         if read -r x y w h < <(J_PROBE statusbar); then
             xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-            pause 0.3
+            pause
         fi
     fi
     local w i
@@ -183,7 +183,7 @@ focus_frame() {
         fi
         sleep 0.2
     done
-    pause 0.3
+    pause
 }
 
 # Ends the program the way a user does (File > Exit), answering No to saving, and checks that it
@@ -203,19 +203,19 @@ stop_program() {
         for i in 1 2 3; do
             J_PROBE dialog >/dev/null 2>&1 || break
             xdotool key Escape 2>/dev/null
-            pause 0.5
+            pause
         done
         focus_frame
         xdotool key --clearmodifiers alt+f 2>/dev/null
-        pause 0.5
+        pause
         xdotool key x 2>/dev/null
-        for i in $(seq 1 50); do
+        for i in $(seq 1 100); do
             kill -0 "$pid" 2>/dev/null || break
             # A prompt to save changes: No.
             if J_PROBE dialog >/dev/null 2>&1; then
                 xdotool key n 2>/dev/null
             fi
-            sleep 0.2
+            sleep 0.1
         done
         if kill -0 "$pid" 2>/dev/null; then
             problem="the program did not end on File > Exit within ten seconds and was killed"
@@ -292,7 +292,7 @@ type_text() {
 
 click_at() {
     xdotool mousemove "$1" "$2"
-    pause 0.1
+    pause
     xdotool click "${3:-1}"
     pause
 }
@@ -442,7 +442,7 @@ menu() {
     menu_find "$(menu_resource)" "$1" "$2"
     focus_frame
     xdotool key --clearmodifiers "alt+$M_POPUP"
-    pause 0.4
+    pause
     wait_until 3 J_PROBE popup || fail "the menu \"$1\" did not open"
     if [ "$M_UNIQUE" = unique ] && [ "$M_KEY" != - ]; then
         xdotool key "$M_KEY"
@@ -460,16 +460,16 @@ menu_enabled() {
     menu_find "$(menu_resource)" "$1" "$2"
     focus_frame
     xdotool key --clearmodifiers "alt+$M_POPUP"
-    pause 0.4
+    pause
     wait_until 3 J_PROBE popup || fail "the menu \"$1\" did not open"
     local i px py pw ph
     for ((i = 0; i < M_INDEX; i++)); do xdotool key Down; done
-    pause 0.4
+    pause
     read -r px py pw ph < <(J_PROBE popup | tail -1)
     local picture
     picture=$(shot "menu-$M_ID")
     xdotool key Escape Escape
-    pause 0.3
+    pause
     # The highlighted row: the rows whose middle is the highlight colour; in it, white text
     # means enabled.
     local verdict
@@ -520,7 +520,7 @@ dialog_text() { J_PROBE dialog "$@"; }
 
 wait_dialog() {
     wait_until "${2:-10}" J_PROBE dialog "$1" || fail "no dialog \"$1\" appeared"
-    pause 0.3
+    pause
 }
 
 # Clicks a control of the visible dialog (title holding the text) by its id, a button first when
@@ -546,10 +546,10 @@ file_dialog_enter() {
     # The name field has the keyboard when the dialog opens.
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 10 "$winpath"
-    pause 0.3
+    pause
     click_dialog_control "$title" 1
     wait_until 5 dialog_gone "$title" || fail "the dialog \"$title\" did not close"
-    pause 0.5
+    pause
 }
 
 # Chooses the one-based type n in the design dialog's type box as a user does (the box opened by a
@@ -558,13 +558,13 @@ file_dialog_type() {
     local title=$1 n=$2 i
     wait_dialog "$title"
     click_dialog_control "$title" 1136
-    pause 0.3
+    pause
     xdotool key --clearmodifiers Home
     for ((i = 1; i < n; i++)); do xdotool key --clearmodifiers Down; done
     xdotool key --clearmodifiers Return
-    pause 0.5
+    pause
     click_dialog_control "$title" 1148
-    pause 0.3
+    pause
 }
 
 # --- Pixels -----------------------------------------------------------------------------------------

@@ -91,6 +91,15 @@ std::string windowText(HWND window)
     return text;
 }
 
+// The caption of a top-level window as the system keeps it: read without a message, so that a
+// program busy with a long task is still found by its frame's title.
+std::string captionText(HWND window)
+{
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 std::string className(HWND window)
 {
     char name[256] = "";
@@ -137,7 +146,7 @@ std::vector<HWND> childWindows(HWND parent)
 DWORD programProcess()
 {
     for (HWND window : topWindows(0))
-        if (windowText(window).compare(0, 4, "Zuvo") == 0) {
+        if (captionText(window).compare(0, 4, "Zuvo") == 0) {
             DWORD pid = 0;
             GetWindowThreadProcessId(window, &pid);
             return pid;
@@ -151,7 +160,7 @@ HWND mainFrame()
     if (pid == 0)
         return NULL;
     for (HWND window : topWindows(pid))
-        if (windowText(window).compare(0, 4, "Zuvo") == 0 && GetWindow(window, GW_OWNER) == NULL)
+        if (captionText(window).compare(0, 4, "Zuvo") == 0 && GetWindow(window, GW_OWNER) == NULL)
             return window;
     return NULL;
 }
@@ -1092,11 +1101,12 @@ int probeCommand(int argc, char** argv)
         return 1;
     }
     if (command == "settle") {
-        // Input from X reaches the program's thread a moment after xdotool has sent it.
+        // Input from X reaches the program's thread a moment after xdotool has sent it. A program
+        // busy with what the input asked for (a design made, a generation) is waited for.
         Sleep(30);
         for (int i = 0; i < 3; ++i) {
             DWORD_PTR result = 0;
-            if (!SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) {
+            if (!SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) {
                 fprintf(stderr, "zprobe: the main window does not answer\n");
                 return 1;
             }
