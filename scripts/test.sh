@@ -38,9 +38,9 @@ export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
 cmake -S . -B build-pe -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO_SANITIZE=ON
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVO_WINE=OFF -DZUVO_SANITIZE=ON -DZUVO_PCH=ON
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUVO_WINE=OFF \
-  -DZUVO_NATIVE_TESTS=OFF -DZUVO_FUZZ=ON
+  -DZUVO_NATIVE_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_PCH=ON
 
 phase_done "configure"
 
