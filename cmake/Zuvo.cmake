@@ -113,6 +113,10 @@ endif()
 # (&bytes[294]) for a write past an empty region; the native builds' does not, and the sanitizer
 # build checks those writes for real. Off for the Windows build's test programs.
 set(ZUVO_PE_TEST_WARNINGS -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+# The Windows build's test programs compile their own code at -O1 (the program's libraries they
+# test keep the release build's -O3): it needs no more, and -O3 made the tests a third of the
+# processor time of a cold build.
+set(ZUVO_PE_TEST_OPTIONS ${ZUVO_PE_TEST_WARNINGS} -O1)
 
 if(ZUVO_PCH)
   set(ZUVO_PCH_STD <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
@@ -139,17 +143,19 @@ if(ZUVO_PCH)
     set(posix_calls)
     if(ZUVO_PE)
       set(posix_calls ${ZUVO_ROOT}/platform/tests/posix_calls.h)
-      target_compile_options(zuvo_pch_win32_tests PRIVATE ${ZUVO_PE_TEST_WARNINGS})
+      target_compile_options(zuvo_pch_win32_tests PRIVATE ${ZUVO_PE_TEST_OPTIONS})
     endif()
     target_precompile_headers(zuvo_pch_win32_tests PRIVATE ${posix_calls} ${ZUVO_PCH_WIN32} ${ZUVO_PCH_STD}
                               <gtest/gtest.h>)
   endif()
 endif()
 
-# Registers a winelib test program with CTest, inside the shared Wine fixture; further arguments
-# are the program's. It runs in a Wine prefix of its own for its run (cmake/wine-test.sh takes the
-# one CTest hands it), so the programs run side by side without sharing a desktop. A program whose
-# tests passed while some were skipped is listed as skipped (cmake/test-run.sh).
+# Makes a Win32 test program one (its precompiled header, or the POSIX calls of the tests in the
+# Windows build, and its options there) and registers it with CTest, inside the shared Wine
+# fixture; further arguments are the program's. It runs in a Wine prefix of its own for its run
+# (cmake/wine-test.sh takes the one CTest hands it), so the programs run side by side without
+# sharing a desktop. A program whose tests passed while some were skipped is listed as skipped
+# (cmake/test-run.sh).
 # Seconds each of the longest Wine test programs runs alone on an idle machine. ctest starts the
 # costliest first; a fresh clone has no times of its own run, and on two processors a long program
 # started last would run on alone at the end.
@@ -160,6 +166,17 @@ set(ZUVO_WINE_TEST_COSTS
   library_tests=54 stitchtool_points_tests=40 zuvo_tests=40 lettering_commands_tests=35)
 
 function(zuvo_wine_test target)
+  if(ZUVO_PCH)
+    # Its precompiled header brings the POSIX calls in the Windows build.
+    target_precompile_headers(${target} REUSE_FROM zuvo_pch_win32_tests)
+  elseif(ZUVO_PE)
+    # The POSIX calls the tests make for scratch folders and the environment, which a Windows
+    # program's C runtime lacks.
+    target_compile_options(${target} PRIVATE -include ${ZUVO_ROOT}/platform/tests/posix_calls.h)
+  endif()
+  if(ZUVO_PE)
+    target_compile_options(${target} PRIVATE ${ZUVO_PE_TEST_OPTIONS})
+  endif()
   add_test(NAME ${target} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
     sh ${ZUVO_ROOT}/cmake/test-run.sh ${ZUVO_WIN32_RUN} ${CMAKE_CURRENT_BINARY_DIR}/${target}.exe ${ARGN})
   set_tests_properties(${target} PROPERTIES
@@ -307,17 +324,6 @@ macro(zuvo_test_program program)
                           GTest::gtest_main)
     zuvo_winelib_program(${program})
     zuvo_wine_test(${program})
-    if(ZUVO_PCH)
-      # Its precompiled header brings the POSIX calls in the Windows build.
-      target_precompile_headers(${program} REUSE_FROM zuvo_pch_win32_tests)
-    elseif(ZUVO_PE)
-      # The POSIX calls the tests make for scratch folders and the environment, which a Windows
-      # program's C runtime lacks.
-      target_compile_options(${program} PRIVATE -include ${ZUVO_ROOT}/platform/tests/posix_calls.h)
-    endif()
-    if(ZUVO_PE)
-      target_compile_options(${program} PRIVATE ${ZUVO_PE_TEST_WARNINGS})
-    endif()
   elseif(ZUVO_NATIVE_TESTS)
     add_executable(${program} ${ARGN})
     target_link_libraries(${program} PRIVATE ${M_NAME} ${M_TEST_LIBS} GTest::gtest GTest::gmock
