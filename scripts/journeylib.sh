@@ -290,10 +290,24 @@ type_text() {
     pause
 }
 
+# Two clicks on one place within the double-click time are a double click: a single click where
+# the last one was, that soon after it, waits until the time is past, as a person's would come.
+# (xdotool's own --repeat makes the double clicks a journey means.)
+J_CLICKED=""
 click_at() {
+    if [ -n "$J_CLICKED" ]; then
+        local x y at
+        read -r x y at <<<"$J_CLICKED"
+        if [ $((x - $1)) -ge -4 ] && [ $((x - $1)) -le 4 ] && [ $((y - $2)) -ge -4 ] && [ $((y - $2)) -le 4 ]; then
+            local wait
+            wait=$(awk -v at="$at" -v now="$EPOCHREALTIME" 'BEGIN { w = at + 0.6 - now; if (w > 0) printf "%.2f", w }')
+            [ -z "$wait" ] || sleep "$wait"
+        fi
+    fi
     xdotool mousemove "$1" "$2"
     pause
     xdotool click "${3:-1}"
+    J_CLICKED="$1 $2 $EPOCHREALTIME"
     pause
 }
 

@@ -2715,8 +2715,6 @@ j_playwindow() {
     dialog_text "Play" | grep -q '^1463 Button .*"Pause"$' || fail "the play window does not play (its pause button reads otherwise)"
     click_button 17101
     wait_until 5 dialog_gone "Play" || fail "the play bar's window button did not hide the play window"
-    # Past the double-click time: two quick clicks on one place are a double click.
-    pause 0.6
     click_button 17101
     wait_dialog "Play" || fail "the play bar's window button did not show the play window again"
 }
