@@ -145,7 +145,7 @@ void paramsFromLine(StitchParams* p, CDefStiPara* set)
     p->extraOption3 = 0;
 }
 
-int paramTableFromDefaults(ParamTable* table, CDefStiPara* set)
+int designParamsFromDefaults(ParamTable* table, CDefStiPara* set)
 {
     if (table == nullptr || set == nullptr)
         return 0;

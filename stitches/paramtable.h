@@ -1,6 +1,6 @@
 // The engine's parameter table filled from the application's default stitch parameters: before
 // one-touch and automatic punching, the engine takes the parameters of the stitch objects it makes
-// from the design's table of twenty StitchParams records. paramTableFromDefaults fills five of
+// from the design's table of twenty StitchParams records. designParamsFromDefaults fills five of
 // them (the fill underlay, fill, radial underlay, radial and line records), one converter each;
 // the other fifteen stay as they are. Lengths go to the engine × 10, percentages / 100.
 //
@@ -17,7 +17,7 @@ class CElement;
 
 // Fills the records at byte positions 212, 318, 0, 530 and 636, in this order. 0 when the table
 // or the set is missing, else 1.
-int paramTableFromDefaults(ParamTable* table, CDefStiPara* set);
+int designParamsFromDefaults(ParamTable* table, CDefStiPara* set);
 
 // The converters: each resets the record to the engine's defaults, then writes its fields. A null
 // argument leaves the record untouched.

@@ -165,7 +165,7 @@ int CCmdStiEditChgManualStiType::StartFromSelection()
     if (m_pWork == NULL)
         return 0;
     if (CMainFrame* main = GetMainFrame())
-        paramTableFromDefaults(m_pWork->params, &main->m_defaults);
+        designParamsFromDefaults(m_pWork->params, &main->m_defaults);
     CDudList* stitches = doc->GetStiList();
     CStitch* manual = NULL;
     for (POSITION pos = stitches != NULL ? stitches->GetHeadPosition() : NULL;

@@ -62,7 +62,7 @@ bool computeOffset(CZuvoDoc* doc)
 void setParams(DesignRecord* image)
 {
     if (CMainFrame* main = GetMainFrame())
-        paramTableFromDefaults(image->params, &main->m_defaults);
+        designParamsFromDefaults(image->params, &main->m_defaults);
 }
 
 class WaitCursor

@@ -39,7 +39,7 @@ ParamTable filledFrom(CDefStiPara& set)
 {
     ParamTable t;
     std::memset(&t, 0x5A, sizeof(t));
-    EXPECT_EQ(paramTableFromDefaults(&t, &set), 1);
+    EXPECT_EQ(designParamsFromDefaults(&t, &set), 1);
     return t;
 }
 } // namespace
@@ -142,8 +142,8 @@ TEST(ParamTableTest, SetValues)
     CDefStiPara set;
     ParamTable t;
     std::memset(&t, 0x5A, sizeof(t));
-    EXPECT_EQ(paramTableFromDefaults(NULL, &set), 0);
-    EXPECT_EQ(paramTableFromDefaults(&t, NULL), 0);
+    EXPECT_EQ(designParamsFromDefaults(NULL, &set), 0);
+    EXPECT_EQ(designParamsFromDefaults(&t, NULL), 0);
     paramsFromFill(&t.records[3], NULL);
     EXPECT_EQ(((const BYTE*)&t)[318], 0x5A);
 }
