@@ -360,8 +360,8 @@ void uiPaintFlatButton(HDC dc, const RECT& client, const char* text, bool enable
     if (enabled)
         TextOutA(dc, x, y, text, length);
     else
-        uiDrawState(dc, NULL, NULL, (LPARAM)text, (WPARAM)length, x, y, size.cx, size.cy,
-                    DST_TEXT | DSS_DISABLED);
+        DrawState(dc, NULL, NULL, (LPARAM)text, (WPARAM)length, x, y, size.cx, size.cy,
+                  DST_TEXT | DSS_DISABLED);
     SetBkMode(dc, mode);
     SelectObject(dc, previous);
 }
