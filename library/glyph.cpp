@@ -335,6 +335,11 @@ void glyphMirror(Glyph* glyph, float y0)
         glyphUpdateBounds(glyph);
 }
 
+Glyph* glyphSelf(Glyph* glyph)
+{
+    return glyph;
+}
+
 // ---- Strokes ----
 
 GlyphStroke* glyphStrokeNew(uint32_t type)

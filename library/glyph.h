@@ -92,6 +92,9 @@ Glyph* glyphFromBlob(const uint8_t* blob, size_t size, uint32_t code);
 // Maps every point of every stroke with nodes in its first list to y' = 2 y0 - y, then
 // recomputes the boxes.
 void glyphMirror(Glyph* glyph, float y0);
+// The glyph itself, untouched (null for null): the hook through which a glyph being built from
+// design objects is handed on.
+Glyph* glyphSelf(Glyph* glyph);
 
 // ---- Strokes ----
 

@@ -136,6 +136,10 @@ TEST(GlyphBlob, StrokesKeepRailsAndLiveGuidePaths)
     EXPECT_EQ(g->maxY, 60.0f);
 
     const std::vector<uint8_t> b = blobOf(g.get());
+    // The building hook hands on the glyph itself, untouched.
+    EXPECT_EQ(glyphSelf(g.get()), g.get());
+    EXPECT_EQ(blobOf(g.get()), b);
+    EXPECT_EQ(glyphSelf(nullptr), nullptr);
     GlyphPtr back(glyphFromBlob(b.data(), b.size(), 0));
     ASSERT_TRUE(back);
     ASSERT_EQ(glyphStrokeCount(back.get()), 1);
