@@ -97,6 +97,10 @@ void mimportDropJumps(PathPoint* points, int32_t* count);
 // The index where a run of at least 3 points bends once: the end of its longest straight prefix
 // when the rest from there is straight too; 0 otherwise or for a wholly straight run.
 int32_t mimportBendIndex(const PathPoint* points, int32_t count);
+// The exit point of the last object imported so far, the point the next run leaves from: its last
+// stitch point with kind and flag bytes 0, into *exit. 1, or 0 (exit untouched) when no object has
+// been made, the last one has no stitch point or exit is null.
+int mimportPrevExit(PathPoint* exit);
 
 // ---- Trim recognition ----
 

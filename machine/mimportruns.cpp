@@ -183,6 +183,12 @@ int32_t mimportBendIndex(const PathPoint* points, int32_t count)
     return 0;
 }
 
+int mimportPrevExit(PathPoint* exit)
+{
+    EngObject* last = exit && gImport.objects ? (EngObject*)dlistLast(gImport.objects) : nullptr;
+    return last && objEndPoints(last, nullptr, exit) ? 1 : 0;
+}
+
 int mimportAddStitchRun(PathPoint* points, int32_t count, int colour, int32_t type, int flags, int keep)
 {
     if (!keep) {

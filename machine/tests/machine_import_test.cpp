@@ -9,6 +9,7 @@
 #include "engine/records/records.h"
 #include "machine/mfunc.h"
 #include "machine/mimport.h"
+#include "machine/mimportstate.h"
 #include "machine_test_util.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,27 @@ TEST_F(MachineImport, ImportStateDoesNotOutliveAnImport)
     DesignRecord* after = import(stream, 0, true);
     EXPECT_NE(after, nullptr);
     designFree(after);
+}
+
+// The previous exit is the last object's last stitch point, read as a plain point whatever its
+// kind; before the first object there is none.
+TEST(MachineImportRuns, PreviousExitIsTheLastObjectsLastStitchPoint)
+{
+    PathPoint exit = {-1, -1, 9, 9};
+    EXPECT_EQ(mimportPrevExit(&exit), 0);
+    EXPECT_EQ(+exit.x, -1.0f);
+    const PathPoint first[] = {{0, 0, 0, 0}, {10, 0, 0, 0}};
+    const PathPoint second[] = {{20, 5, 0, 0}, {30, 7, 43, 0x40}}; // ends on a trim
+    ASSERT_EQ(mimportAddObject(first, 2, 1, kImportStitchRun, 0), 1);
+    ASSERT_EQ(mimportAddObject(second, 2, 2, kImportStitchRun, kImportTrimFlag), 1);
+    ASSERT_EQ(mimportPrevExit(&exit), 1);
+    EXPECT_EQ(+exit.x, 30.0f);
+    EXPECT_EQ(+exit.y, 7.0f);
+    EXPECT_EQ(+exit.kind, 0);
+    EXPECT_EQ(+exit.flags, 0);
+    EXPECT_EQ(mimportPrevExit(nullptr), 0);
+    importFreeObjects();
+    EXPECT_EQ(mimportPrevExit(&exit), 0);
 }
 
 // ---- Trim recognition ----
