@@ -228,7 +228,7 @@ HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* pa
         canvas = NULL;
     }
     if (canvas != NULL)
-        dibCanvasClear(canvas, NULL, kCanvasFill);
+        reportFillCanvas(canvas, kCanvasFill);
     if (canvas == NULL || !realViewBegin(canvas, local, 1, colors)) {
         dibCanvasFree(canvas);
         if (logical != NULL)
@@ -241,7 +241,7 @@ HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* pa
 
     HBITMAP copy = NULL;
     if (dibSetColorTable((HBITMAP)canvas->bitmap, 256, local) == 0)
-        copy = dibCopySection((HBITMAP)canvas->bitmap);
+        copy = reportCopyDib((HBITMAP)canvas->bitmap);
     dibCanvasFree(canvas);
     memcpy(palette, local, sizeof local);
     return copy;
@@ -272,4 +272,50 @@ int reportDrawSimStitches(CStitch* stitch, double sx, double sy, double designHe
         realViewDrawStitch(mapX(points[i].x, sx), mapY(points[i].y, sy, designHeight),
                            mapX(points[i + 1].x, sx), mapY(points[i + 1].y, sy, designHeight), shadeBase);
     return 0;
+}
+
+HBITMAP reportCopyDib(HBITMAP section)
+{
+    DIBSECTION ds;
+    if (section == NULL || GetObjectA(section, sizeof ds, &ds) != (int)sizeof ds ||
+        ds.dsBmih.biBitCount < 1 || ds.dsBmih.biBitCount > 8)
+        return NULL;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[256];
+    } info = {};
+    info.header = ds.dsBmih;
+    info.header.biSize = sizeof info.header;
+    info.header.biHeight = std::abs(ds.dsBmih.biHeight);
+    info.header.biSizeImage = 0;
+    HDC from = CreateCompatibleDC(NULL);
+    HDC to = CreateCompatibleDC(NULL);
+    HGDIOBJ oldFrom = from != NULL ? SelectObject(from, section) : NULL;
+    HBITMAP copy = NULL;
+    if (oldFrom != NULL && GetDIBColorTable(from, 0, 1u << ds.dsBmih.biBitCount, info.colors) > 0) {
+        void* bits = NULL;
+        copy = CreateDIBSection(from, (const BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, NULL, 0);
+    }
+    HGDIOBJ oldTo = copy != NULL && to != NULL ? SelectObject(to, copy) : NULL;
+    bool copied = oldTo != NULL && BitBlt(to, 0, 0, ds.dsBm.bmWidth, ds.dsBm.bmHeight, from, 0, 0, SRCCOPY);
+    if (oldTo != NULL)
+        SelectObject(to, oldTo);
+    if (oldFrom != NULL)
+        SelectObject(from, oldFrom);
+    if (from != NULL)
+        DeleteDC(from);
+    if (to != NULL)
+        DeleteDC(to);
+    if (!copied && copy != NULL) {
+        DeleteObject(copy);
+        copy = NULL;
+    }
+    return copy;
+}
+
+int reportFillCanvas(DibCanvas* canvas, int index)
+{
+    if (canvas != NULL && canvas->bits != NULL)
+        memset(canvas->bits, index, (size_t)dibCanvasRowLength(canvas->width) * (size_t)canvas->height);
+    return 1;
 }

@@ -18,6 +18,7 @@
 class CDocument;
 class CStitch;
 class CZuvoDoc;
+struct DibCanvas;
 
 // Picture sides accepted: 10..10000 pixels.
 constexpr int kReportMinSide = 10;
@@ -58,3 +59,10 @@ HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* pa
 int reportDrawSimulation(CZuvoDoc* doc, double sx, double sy, double designHeight);
 // The object's segments through the realistic renderer. 0.
 int reportDrawSimStitches(CStitch* stitch, double sx, double sy, double designHeight, int shadeBase);
+// A new bottom-up copy of a section of 1 to 8 bits per pixel: the source's own info header with
+// the height made positive, header size 40 and image size 0, the source's colour table (2^bits
+// entries) and its pixels copied with BitBlt. Null for no section, a deeper one or on failure.
+HBITMAP reportCopyDib(HBITMAP section);
+// Sets every byte of the canvas's rows, row-end bytes included ((width rounded up to 4) x height),
+// to index. 1.
+int reportFillCanvas(DibCanvas* canvas, int index);

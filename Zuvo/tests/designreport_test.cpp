@@ -6,6 +6,7 @@
 #include "Zuvo/datafolders.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
+#include "imaging/dibcanvas.h"
 #include "imaging/gif.h"
 #include "imaging/win32/imagekit.h"
 #include "output/core/tests/reportpage_rose.h"
@@ -14,11 +15,13 @@
 #include "outputtool/reportpictures.h"
 #include "platform/imagekit/kitstandin.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -284,4 +287,90 @@ TEST_F(DesignReportTest, FileMenuItemsWithTheirEnablingRunTheirCommands)
         expected.replace(at + 1, 4, "menu");
     EXPECT_EQ(read("menu.htm"), expected);
     EXPECT_TRUE(exists("menu_sti.gif"));
+}
+
+// The simulation picture is a copy of its canvas's section: bottom-up whatever the source's row
+// order, with the source's header (its resolution and used colours too), colour table and rows;
+// deeper sections and bitmaps that are no sections give none.
+TEST(ReportPictureParts, CopyOfASectionKeepsItsHeaderTableAndRows)
+{
+    const struct {
+        int bits;
+        int height; // negative: top row first
+        DWORD used;
+        bool made;
+    } cases[] = {{1, -3, 0, true}, {4, 3, 0, true},    {8, -3, 0, true},
+                 {8, 3, 16, true}, {16, -3, 0, false}, {24, 3, 0, false}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        BITMAPINFO* info = (BITMAPINFO*)block.data();
+        info->bmiHeader.biSize = sizeof info->bmiHeader;
+        info->bmiHeader.biWidth = 8;
+        info->bmiHeader.biHeight = c.height;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = (WORD)c.bits;
+        info->bmiHeader.biXPelsPerMeter = 2834;
+        info->bmiHeader.biClrUsed = c.used;
+        for (int i = 0; i < 256; i++)
+            info->bmiColors[i] = RGBQUAD{(BYTE)i, (BYTE)(255 - i), 9, 0};
+        void* pixels = NULL;
+        HBITMAP source = CreateDIBSection(NULL, info, DIB_RGB_COLORS, &pixels, NULL, 0);
+        ASSERT_NE(source, nullptr) << c.bits;
+        DIBSECTION from;
+        ASSERT_EQ(GetObjectA(source, sizeof from, &from), (int)sizeof from);
+        const int stride = from.dsBm.bmWidthBytes, rowBytes = c.bits; // eight pixels a row
+        // The system reports every section's height as positive: the row order is the one asked for.
+        auto row = [](const DIBSECTION& ds, bool bottomUp, int fromTop) {
+            int stored = bottomUp ? ds.dsBm.bmHeight - 1 - fromTop : fromTop;
+            return (const uint8_t*)ds.dsBm.bmBits + stored * ds.dsBm.bmWidthBytes;
+        };
+        for (int i = 0; i < 3 * stride; i++) // every pixel an index of the table, each row its own
+            ((uint8_t*)pixels)[i] = (uint8_t)((i * 7 + i / stride) % (c.used ? c.used : 256));
+
+        HBITMAP copy = reportCopyDib(source);
+        EXPECT_EQ(copy != NULL, c.made) << c.bits;
+        if (copy != NULL) {
+            DIBSECTION to;
+            ASSERT_EQ(GetObjectA(copy, sizeof to, &to), (int)sizeof to);
+            GdiFlush();
+            EXPECT_EQ(to.dsBm.bmBitsPixel, c.bits);
+            EXPECT_EQ(to.dsBm.bmWidth, 8);
+            EXPECT_EQ(to.dsBm.bmHeight, 3);
+            EXPECT_EQ(to.dsBmih.biXPelsPerMeter, 2834);
+            EXPECT_EQ(to.dsBmih.biClrUsed, from.dsBmih.biClrUsed) << c.bits;
+            for (int y = 0; y < 3; y++)
+                EXPECT_EQ(std::memcmp(row(to, true, y), row(from, c.height > 0, y), rowBytes), 0)
+                    << c.bits << " bits, row " << y;
+            RGBQUAD wanted[256] = {}, got[256] = {};
+            HDC dc = CreateCompatibleDC(NULL);
+            HGDIOBJ old = SelectObject(dc, source);
+            UINT count = GetDIBColorTable(dc, 0, 256, wanted);
+            SelectObject(dc, copy);
+            EXPECT_EQ(GetDIBColorTable(dc, 0, 256, got), count) << c.bits;
+            EXPECT_EQ(std::memcmp(got, wanted, count * sizeof(RGBQUAD)), 0) << c.bits;
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            DeleteObject(copy);
+        }
+        DeleteObject(source);
+    }
+    EXPECT_EQ(reportCopyDib(NULL), nullptr);
+    HDC screen = GetDC(NULL);
+    HBITMAP device = CreateCompatibleBitmap(screen, 8, 3);
+    ReleaseDC(NULL, screen);
+    EXPECT_EQ(reportCopyDib(device), nullptr);
+    DeleteObject(device);
+}
+
+// The simulation canvas is filled to the end of every row (a width of 10 has rows of 12 bytes)
+// and not a byte further.
+TEST(ReportPictureParts, CanvasFillReachesTheRowEndsOnly)
+{
+    std::vector<uint8_t> bits(12 * 3 + 4, 7);
+    DibCanvas* canvas = dibCanvasAttach(bits.data(), 10, 3);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(reportFillCanvas(canvas, 32), 1);
+    EXPECT_EQ(std::count(bits.begin(), bits.begin() + 36, 32), 36);
+    EXPECT_EQ(std::count(bits.begin() + 36, bits.end(), 7), 4);
+    dibCanvasDetach(canvas);
 }
