@@ -3,8 +3,10 @@
 #include "Zuvo/zuvodoc.h"
 #include "imaging/gif.h"
 #include "imaging/realview.h"
+#include "imaging/rgb555.h"
 #include "imaging/win32/dibcanvas_win32.h"
 #include "imaging/win32/dibsection.h"
+#include "imaging/win32/imageclip.h"
 #include "imaging/win32/imagekit.h"
 #include "output/dibutil.h"
 #include "stitches/collectstitches.h"
@@ -318,4 +320,13 @@ int reportFillCanvas(DibCanvas* canvas, int index)
     if (canvas != NULL && canvas->bits != NULL)
         memset(canvas->bits, index, (size_t)dibCanvasRowLength(canvas->width) * (size_t)canvas->height);
     return 1;
+}
+
+int imageTestStub()
+{
+    imageKitAcquireToClipboard(NULL);
+    imageKitFileToClipboard(GetDesktopWindow(), "c:\\3.jpg");
+    dibImageToClipboard(NULL, "c:\\fg.jgf");
+    imageReduceRgb555(NULL, 0, 0, NULL, 0, 0, NULL);
+    return 0;
 }

@@ -66,3 +66,8 @@ HBITMAP reportCopyDib(HBITMAP section);
 // Sets every byte of the canvas's rows, row-end bytes included ((width rounded up to 4) x height),
 // to index. 1.
 int reportFillCanvas(DibCanvas* canvas, int index);
+// A trial of the image routines that nothing in the program calls: a scanner image onto the
+// clipboard without a window, "c:\3.jpg" through the imaging kit onto the clipboard with the
+// desktop window, "c:\fg.jgf" through the program's own decoders onto the clipboard without a
+// window, and the 15-bit colour reduction with empty arguments. 0.
+int imageTestStub();

@@ -1,8 +1,8 @@
 // The HTML design report from the program's File menu: the page written byte for byte beside its
 // two GIF pictures (read back with the program's own reader), with the imaging kit and without
 // it, the design picture's pixels, the pictures refused for tiny sizes, colour indexes above 31
-// and names holding markup, and the File menu's print, report, export and mail items of the design
-// window with their enabling.
+// and names holding markup, the File menu's print, report, export and mail items of the design
+// window with their enabling, the simulation canvas's fill and copy, and the image routines' trial.
 #include "Zuvo/datafolders.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
@@ -373,4 +373,30 @@ TEST(ReportPictureParts, CanvasFillReachesTheRowEndsOnly)
     EXPECT_EQ(std::count(bits.begin(), bits.begin() + 36, 32), 36);
     EXPECT_EQ(std::count(bits.begin() + 36, bits.end(), 7), 4);
     dibCanvasDetach(canvas);
+}
+
+// The trial of the image routines finds no scanner and neither of its files: the clipboard keeps
+// what it held.
+TEST(ReportPictureParts, ImageTrialLeavesTheClipboardAlone)
+{
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 5);
+    ASSERT_NE(text, nullptr);
+    std::memcpy(GlobalLock(text), "kept", 5);
+    GlobalUnlock(text);
+    ASSERT_TRUE(OpenClipboard(NULL));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_TEXT, text), nullptr);
+    CloseClipboard();
+
+    EXPECT_EQ(imageTestStub(), 0);
+
+    ASSERT_TRUE(OpenClipboard(NULL));
+    HANDLE held = GetClipboardData(CF_TEXT);
+    ASSERT_NE(held, nullptr);
+    EXPECT_STREQ((const char*)GlobalLock(held), "kept");
+    GlobalUnlock(held);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EmptyClipboard();
+    CloseClipboard();
 }
