@@ -9,7 +9,6 @@
 #include "elements/ellipse.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
-#include "imaging/metafile.h"
 #include "lettering/rows.h"
 #include "platform/debuglog.h"
 #include "platform/mfc/metafiledc.h"
@@ -134,9 +133,17 @@ void wmfFillHeader(uint8_t header[22], const WmfUnits& units)
         header[2 * i] = (uint8_t)(words[i] & 0xFF);
         header[2 * i + 1] = (uint8_t)(words[i] >> 8);
     }
-    uint16_t sum = wmfPlaceableChecksum(header);
+    uint16_t sum = wmfHeaderChecksum(header);
     header[20] = (uint8_t)(sum & 0xFF);
     header[21] = (uint8_t)(sum >> 8);
+}
+
+uint16_t wmfHeaderChecksum(const uint8_t header[22])
+{
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; i++)
+        sum ^= (uint16_t)(header[2 * i] | header[2 * i + 1] << 8);
+    return sum;
 }
 
 void wmfDrawPolygon(HDC dc, CElement* element, const WmfUnits& units)

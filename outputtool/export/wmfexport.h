@@ -28,6 +28,9 @@ WmfUnits wmfUnitsOf(float widthMm, float heightMm);
 
 // The 22-byte placeable header: the frame (0, 0)-(width, height) in the units.
 void wmfFillHeader(uint8_t header[22], const WmfUnits& units);
+// The header's checksum: the XOR of its first ten 16-bit words (little-endian), the checksum's own
+// word not counted.
+uint16_t wmfHeaderChecksum(const uint8_t header[22]);
 
 // Writes the document's elements that have a bounding box to the file. 1, or 0 without elements
 // with a box, when no metafile could be recorded or the file could not be written (no file is

@@ -111,6 +111,10 @@ TEST(WmfExport, HeaderOfADesignOf100By50Millimetres)
         sum ^= expected[i];
     }
     EXPECT_EQ(word(file, 20), sum);
+    // The checksum counts the ten words before it, not its own.
+    std::string stale = file.substr(0, 22);
+    stale[20] = stale[21] = '\x5A';
+    EXPECT_EQ(wmfHeaderChecksum((const uint8_t*)stale.data()), sum);
     // The line from (0, 0) to (10, 10) mm in the header's units (1000 per inch), y downward from
     // the top (1968 units).
     std::vector<Drawn> drawn = drawnOf(recordsOf(file));
