@@ -18,6 +18,7 @@
 #define WINE_MOUNTMGR_EXTENSIONS
 #include <ddk/mountmgr.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,8 +103,8 @@ protected:
         char pattern[] = "/tmp/zuvo-dosdisk-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
-        ASSERT_EQ(mkdir((scratch + "/a").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir((scratch + "/out").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((scratch + "/a").c_str(), 0700), 0) << scratch << ": " << strerror(errno);
+        ASSERT_EQ(mkdir((scratch + "/out").c_str(), 0700), 0) << scratch << ": " << strerror(errno);
         link = shellQuoted(std::string(prefix) + "/dosdevices/a:");
         std::string old;
         if (hostShell("readlink " + link, &old) == 0)
