@@ -2,7 +2,7 @@
 // The elements read must hold the points their counts promise, within the coordinates a file can
 // carry, and as many as the count says.
 #include "fuzz/fuzz_files.h"
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -10,6 +10,7 @@
 // the engine's point pool for the time of one walk. The caller owns the design returned.
 #pragma once
 
+#include "artwork/outline/cndimport.h"
 #include "engine/records/points.h"
 #include "machine/mfunc.h"
 
@@ -34,12 +35,6 @@ constexpr uint8_t kImportRemove = 255;
 // whose move is merged into the next kept record.
 constexpr uint8_t kImportTrimJump = 126;
 constexpr uint8_t kImportMerged = 127;
-
-// Progress callbacks of the element-file import; the stream import does not call them. The range
-// gets (user, 0.0, 1.0) once, the step (user, fraction done) and returns 0 to cancel.
-typedef void (*MimportRangeFn)(const void* user, double start, double end);
-typedef int32_t (*MimportStepFn)(const void* user, double fraction);
-typedef void (*MimportFinishFn)();
 
 // A machine file's stream as a new design. Keys 4-6 (Melco CND element files) go to the element
 // file import (artwork/outline/cndimport.h) with the options, callbacks and user value. Any other

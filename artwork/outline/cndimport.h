@@ -16,13 +16,19 @@
 // converted; the guide slot is emptied before the next record.
 #pragma once
 
-#include "machine/mcnd.h"
-#include "machine/mimport.h"
+#include "machine/cnd/mcnd.h"
 
 #include <cstdint>
 
 struct DesignRecord;
 struct EngObject;
+
+// Progress callbacks of the element-file import (the machine file import, machine/mimport.h, passes
+// them on for keys 4-6; its stream import does not call them). The range gets (user, 0.0, 1.0)
+// once, the step (user, fraction done) and returns 0 to cancel.
+typedef void (*MimportRangeFn)(const void* user, double start, double end);
+typedef int32_t (*MimportStepFn)(const void* user, double fraction);
+typedef void (*MimportFinishFn)();
 
 // cndImportRun statuses.
 enum {

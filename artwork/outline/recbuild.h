@@ -14,7 +14,7 @@
 // Module state: the export origin (two floats). One export at a time.
 #pragma once
 
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // A whole engine design as one flat list of element records in sewing order, written as an element
-// file (the CND codec, machine/mcnd.h): each object becomes its run, column or fill records, with
+// file (the CND codec, machine/cnd/mcnd.h): each object becomes its run, column or fill records, with
 // straight travel runs between objects; and the convex outline of all stitches, which the stitch
 // stream writers sew first when the user asks for an outline.
 //

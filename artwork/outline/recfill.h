@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/records/itemlist.h"
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 // count; one import at a time, records in file order. recCountReset starts a file.
 #pragma once
 
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 #include <cstdint>
 

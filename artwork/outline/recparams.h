@@ -1,5 +1,5 @@
 // The dictionary between element records (run lines, columns between two rails, fill areas; the
-// OutlineRecord of the CND codec, machine/mcnd.h) and the stitch engine: which object kinds a
+// OutlineRecord of the CND codec, machine/cnd/mcnd.h) and the stitch engine: which object kinds a
 // record stands for, how its stitch values become a part's StitchParams and back, the contents of
 // new records, and the colour-change mark records carry.
 //
@@ -18,7 +18,7 @@
 // at a time.
 #pragma once
 
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "artwork/outline/recparams.h"
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // Melco CND element files: the writer's records and parameter records, every element type
 // through a file and back, the reader's patterns, and what the reader and writer refuse.
-#include "machine/mcnd.h"
-#include "machine_format_fixture.h"
-#include "machine_test_util.h"
+#include "machine/cnd/mcnd.h"
+#include "machine/tests/machine_format_fixture.h"
 
 #include <gtest/gtest.h>
 

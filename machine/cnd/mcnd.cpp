@@ -1,4 +1,4 @@
-#include "machine/mcnd.h"
+#include "machine/cnd/mcnd.h"
 
 #include "engine/records/fileutil.h"
 
