@@ -6,11 +6,11 @@
 #include "elements/stitypes.h"
 #include "imaging/dib.h"
 #include "imaging/win32/imageclip.h"
-#include "imaging/win32/imagekit.h"
 #include "interfacetool/dialogfont.h"
 #include "output/core/bkreduce.h"
 #include "output/dibload.h"
 #include "output/dibutil.h"
+#include "platform/imagekit/imagekit.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/screendpi.h"
 

@@ -7,8 +7,8 @@
 #include "imaging/win32/dibcanvas_win32.h"
 #include "imaging/win32/dibsection.h"
 #include "imaging/win32/imageclip.h"
-#include "imaging/win32/imagekit.h"
 #include "output/dibutil.h"
+#include "platform/imagekit/imagekit.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 

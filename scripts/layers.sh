@@ -105,7 +105,6 @@ printf '%s\n' $files | awk -v table="$table" '
 # reaches every other through links). They are to be removed: a set may shrink or go, never grow,
 # and no other set may appear.
 known_cycles='
-imaging_win32 zplatform_imagekit
 lettering stitches
 commands editors_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
 '

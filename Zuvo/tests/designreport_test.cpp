@@ -8,11 +8,11 @@
 #include "Zuvo/tests/shell_fixture.h"
 #include "imaging/dibcanvas.h"
 #include "imaging/gif.h"
-#include "imaging/win32/imagekit.h"
 #include "output/core/tests/reportpage_rose.h"
 #include "output/dibutil.h"
 #include "outputtool/reporthtml.h"
 #include "outputtool/reportpictures.h"
+#include "platform/imagekit/imagekit.h"
 #include "platform/imagekit/kitstandin.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 
 #include "engine/records/trace.h"
 #include "imaging/loadedimage.h"
-#include "imaging/win32/imagekit.h"
 #include "library/toolkit/filemgrlayout.h"
 #include "library/toolkit/win32/dropsource.h"
 #include "library/toolkit/win32/tkprompt.h"
+#include "platform/imagekit/imagekit.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,11 +1,11 @@
 #include "library/toolkit/win32/filemgr.h"
 
 #include "imaging/loadedimage.h"
-#include "imaging/win32/imagekit.h"
 #include "library/toolkit/filemgrlayout.h"
 #include "library/toolkit/win32/tests/tkrecorder.h"
 #include "library/toolkit/win32/tests/toolkitwin_fixture.h"
 #include "library/toolkit/win32/tkprompt.h"
+#include "platform/imagekit/imagekit.h"
 #include "platform/tests/scratch_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The imaging kit binding and its wrappers.
-#include "imaging/win32/imagekit.h"
+#include "platform/imagekit/imagekit.h"
 
 #include "imaging/dib.h"
 #include "imaging/palette.h"

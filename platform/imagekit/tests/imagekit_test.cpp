@@ -1,13 +1,13 @@
 // The imaging kit binding under Wine with the program's stand-in: the kit missing, the scanner
 // library missing, saving, files and metafiles on the clipboard, and the row and palette wrappers,
 // checked on what the wrappers give back and on the calls the stand-in receives.
-#include "imaging/win32/imagekit.h"
+#include "platform/imagekit/imagekit.h"
 
 #include "imaging/bmp.h"
 #include "imaging/gif.h"
+#include "imaging/win32/tests/wine_fixture.h"
 #include "platform/imagekit/kitstandin.h"
 #include "platform/pathfile.h"
-#include "wine_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
