@@ -1,11 +1,11 @@
 // The design child frame with its rulers.
 #include "Zuvo/childfrm.h"
 
-#include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "platform/win32/appmessages.h"

@@ -2,7 +2,7 @@
 
 #include "Zuvo/clipplace.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 

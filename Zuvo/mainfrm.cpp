@@ -1,12 +1,12 @@
 // The main frame: creation, its bars and the status bar services.
 #include "Zuvo/mainfrm.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/debuglog.h"
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchbardefaults.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"

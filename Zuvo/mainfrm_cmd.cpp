@@ -2,14 +2,16 @@
 // the bar toggles, the options dialog, help and web site, the auto-save timer and closing.
 #include "Zuvo/mainfrm.h"
 
+#include "Zuvo/optdialog.h"
+
 #include "Zuvo/childfrm.h"
 #include "Zuvo/clippaste.h"
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -5,9 +5,9 @@
 #include "Zuvo/mainfrm.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/debuglog.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"

@@ -1,9 +1,11 @@
 // The options dialog: a working copy of the design options edited by the controls,
 // committed and saved on OK.
-#include "Zuvo/designoptions.h"
+#include "Zuvo/optdialog.h"
+
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "machinetool/mseriallink.h"
 #include "platform/decimal.h"
 #include "platform/mfc/winapp.h"

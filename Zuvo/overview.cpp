@@ -1,9 +1,9 @@
 #include "Zuvo/overview.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/debuglog.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "output/dibutil.h"
 #include "platform/win32/appmessages.h"

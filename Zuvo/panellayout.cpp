@@ -1,8 +1,8 @@
 // Panel layouts: the store, its registry value and its application to the main frame.
 #include "Zuvo/panellayout.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/datafolders.h"
 #include "interfacetool/tbstitch.h"
 
 #include <algorithm>

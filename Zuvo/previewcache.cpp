@@ -1,7 +1,7 @@
 #include "Zuvo/previewcache.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"

@@ -1,6 +1,6 @@
 #include "Zuvo/stitchfactory.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/tbfill.h"
 #include "interfacetool/tbfont.h"
 #include "interfacetool/tbline.h"

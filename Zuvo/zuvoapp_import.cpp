@@ -6,7 +6,7 @@
 #include "Zuvo/designsize.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"

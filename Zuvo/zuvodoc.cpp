@@ -1,8 +1,8 @@
 #include "Zuvo/zuvodoc.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/designoptions.h"
 #include "Zuvo/objectlists.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/undosnapshot.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"

@@ -2,8 +2,8 @@
 #include "Zuvo/res/resource.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
@@ -519,6 +519,20 @@ CStitch* firstMemberOrSelf(CStitch* stitch, bool last)
     return member != NULL ? member : stitch;
 }
 } // namespace
+
+COLORREF GetObjectColor(CElement* object, CZuvoView* view)
+{
+    if (object == NULL)
+        return 0;
+    if (view == NULL) {
+        CMDIFrameWnd* main = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
+        CMDIChildWnd* child = main != NULL ? main->MDIGetActive() : NULL;
+        view = child != NULL ? DYNAMIC_DOWNCAST(CZuvoView, child->GetActiveView()) : NULL;
+    }
+    if (view == NULL)
+        return 0;
+    return view->GetColorTable()[object->GetColor() % 32];
+}
 
 CPointD GetStitchEntryPoint(CStitch* stitch)
 {

@@ -32,6 +32,11 @@ struct RealisticOverlay;
 // last member; *trim (optional) tells whether that member ends with a trim.
 CPointD GetStitchEntryPoint(CStitch* stitch);
 CPointD GetStitchExitPoint(CStitch* stitch, bool* trim);
+// The colour (red in the low byte) of the object's colour index in the view's thread colours;
+// without a view given, the active view of the main window's active child. 0 without an object
+// or a view.
+COLORREF GetObjectColor(CElement* object, CZuvoView* view);
+
 // The selection box of a group over the selected objects: a manual stitch object by itself, any
 // other stitch object by its source outlines, every other object by itself.
 void UpdateSelectionBox(CEleGroup* group);

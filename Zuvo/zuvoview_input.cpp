@@ -3,9 +3,9 @@
 // selection, handle hovering and the crosshair cursor.
 #include "Zuvo/zuvoview.h"
 
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
 #include "commands/cmdbkimage.h"

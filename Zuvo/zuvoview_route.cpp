@@ -4,12 +4,12 @@
 // fade, undo and redo, breaking lettering apart).
 #include "Zuvo/zuvoview.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"

@@ -6,9 +6,9 @@
 // their display checks apply.
 #include "Zuvo/zuvoview.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
 #include "commands/cmdtrace.h"

@@ -1,7 +1,7 @@
 #include "commands/cmd.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

@@ -1,8 +1,8 @@
 #include "commands/cmdcolorreduce.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"

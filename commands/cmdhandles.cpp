@@ -1,6 +1,6 @@
 #include "commands/cmdhandles.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"

@@ -1,7 +1,7 @@
 #include "commands/cmdmeasure.h"
 
-#include "Zuvo/designoptions.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/ply.h"
 #include "interfacetool/tbstitch.h"

@@ -1,7 +1,7 @@
 #include "commands/cmdmoveknot.h"
 
 #include "Zuvo/designdrawer.h"
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"

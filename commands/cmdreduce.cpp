@@ -1,6 +1,6 @@
 #include "commands/cmdreduce.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/arc.h"

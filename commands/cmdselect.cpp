@@ -1,7 +1,7 @@
 #include "commands/cmdselect.h"
 
-#include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -1,7 +1,7 @@
 #include "commands/cmdtrace.h"
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdcolorreduce.h"

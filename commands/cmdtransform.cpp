@@ -1,6 +1,6 @@
 #include "commands/cmdtransform.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"

@@ -1,6 +1,6 @@
 #include "commands/cmdzoom.h"
 
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

@@ -1,8 +1,8 @@
 #include "interfacetool/angledialog.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/dialogfont.h"
 #include "interfacetool/core/rotationangle.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/mfc/winapp.h"
 
 namespace

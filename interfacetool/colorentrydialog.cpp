@@ -1,8 +1,8 @@
 #include "interfacetool/colorentrydialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 
 namespace
 {

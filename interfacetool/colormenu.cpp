@@ -1,6 +1,6 @@
 #include "interfacetool/colormenu.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/core/colorpad.h"
 
 #include <cstdio>

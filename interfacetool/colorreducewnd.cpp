@@ -1,17 +1,17 @@
 #include "interfacetool/colorreducewnd.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/uicontrols.h"
 #include "Zuvo/zuvodoc.h"
 #include "engine/records/design.h"
 #include "imaging/colorreduce.h"
 #include "interfacetool/core/onetouchlist.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
 #include "interfacetool/toolwindowbar.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/mfc/afxext.h"
 
 #include <commctrl.h>

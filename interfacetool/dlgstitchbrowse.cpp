@@ -4,12 +4,12 @@
 
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
 #include "interfacetool/dlgtbarview.h"
 #include "interfacetool/dragdropview.h"
 

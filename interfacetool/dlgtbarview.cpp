@@ -1,8 +1,8 @@
 #include "interfacetool/dlgtbarview.h"
 
 #include "Zuvo/res/resource.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
 #include "interfacetool/stieditview.h"
 
 namespace

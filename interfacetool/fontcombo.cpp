@@ -1,6 +1,6 @@
 #include "interfacetool/fontcombo.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
 #include "engine/records/path.h"

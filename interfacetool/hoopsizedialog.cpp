@@ -1,9 +1,9 @@
 #include "interfacetool/hoopsizedialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/core/hooptable.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/gridctrl.h"
 #include "platform/mfc/afxwin.h"
 

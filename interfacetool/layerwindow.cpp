@@ -1,13 +1,13 @@
 #include "interfacetool/layerwindow.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/core/layerstate.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
 #include "stitches/stitch.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "interfacetool/newdesigndialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
 #include "interfacetool/hoopsizedialog.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"

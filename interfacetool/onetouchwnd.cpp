@@ -1,13 +1,13 @@
 #include "interfacetool/onetouchwnd.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/uicontrols.h"
 #include "interfacetool/core/onetouchlist.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/toolwindowbar.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/mfc/afxext.h"
 
 #include <cstdio>

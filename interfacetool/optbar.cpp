@@ -1,6 +1,6 @@
 #include "interfacetool/optbar.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvoview.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tooltipex.h"

@@ -2,9 +2,9 @@
 #include "interfacetool/paramdialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/core/settingrows.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/paramset.h"
 #include "platform/mfc/afxwin.h"
 #include "stitches/defstipara.h"

@@ -1,7 +1,7 @@
 // The current parameter set.
 #include "interfacetool/paramset.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "platform/pathfile.h"

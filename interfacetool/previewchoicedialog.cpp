@@ -1,10 +1,10 @@
 #include "interfacetool/previewchoicedialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/mfc/afxwin.h"
 
 #include <commctrl.h>

@@ -1,8 +1,8 @@
 #include "interfacetool/printplacement.h"
 
 #include "Zuvo/res/resource.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
 #include "platform/mfc/afxwin.h"
 
 #include <cmath>

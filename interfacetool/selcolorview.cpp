@@ -3,7 +3,7 @@
 #include "interfacetool/selcolorview.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"

@@ -1,14 +1,14 @@
 // The settings sheet and its pages.
 #include "interfacetool/settingssheet.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "files/designdata.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/paramset.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"

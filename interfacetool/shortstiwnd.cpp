@@ -1,11 +1,11 @@
 #include "interfacetool/shortstiwnd.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/uicontrols.h"
 #include "interfacetool/core/onetouchlist.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
 #include "interfacetool/toolwindowbar.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/mfc/afxext.h"
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 #include "interfacetool/stieditpoint.h"
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "elements/rectd.h"

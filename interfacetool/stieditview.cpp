@@ -4,8 +4,9 @@
 #include "interfacetool/stieditview.h"
 
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/undosnapshot.h"
 #include "Zuvo/zuvodoc.h"
@@ -13,7 +14,6 @@
 #include "elements/elepoint.h"
 #include "elements/rectd.h"
 #include "files/designdata.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/dragdropview.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/optbar.h"

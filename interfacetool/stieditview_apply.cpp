@@ -3,11 +3,11 @@
 // own undo ring), undo and redo, and the hand-over of the applied steps to the document.
 #include "interfacetool/stieditview.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -3,11 +3,11 @@
 // stitch type. The values in the bars become edits only when the view collects them.
 #include "interfacetool/stieditview.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/stitchbardefaults.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/stringload.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "interfacetool/core/tbartables.h"

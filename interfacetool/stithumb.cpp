@@ -1,6 +1,7 @@
 #include "interfacetool/stithumb.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"

@@ -1,6 +1,6 @@
 #include "interfacetool/stnumedit.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvoview.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbstitch.h"

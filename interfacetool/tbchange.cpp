@@ -2,7 +2,7 @@
 // their value blocks, the linked edits of the count and size bars and the leading buttons.
 #include "interfacetool/tbchange.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "interfacetool/barview.h"

@@ -1,8 +1,8 @@
 // The change-settings bar.
 #include "interfacetool/tbchgsettgs.h"
 
-#include "Zuvo/unitbox.h"
 #include "interfacetool/tbids.h"
+#include "interfacetool/unitbox.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The fill-group parameter bars.
 #include "interfacetool/tbfill.h"
 
-#include "Zuvo/unitbox.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
+#include "interfacetool/unitbox.h"
 
 #include <iterator>
 #include <vector>

@@ -2,8 +2,8 @@
 // value block, and the unit and picture choices.
 #include "interfacetool/tbfont.h"
 
-#include "Zuvo/unitbox.h"
 #include "interfacetool/tbids.h"
+#include "interfacetool/unitbox.h"
 
 #include <iterator>
 #include <vector>

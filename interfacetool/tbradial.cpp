@@ -1,9 +1,9 @@
 // The radial-group parameter bars.
 #include "interfacetool/tbradial.h"
 
-#include "Zuvo/unitbox.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
+#include "interfacetool/unitbox.h"
 
 #include <iterator>
 #include <vector>

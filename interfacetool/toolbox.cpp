@@ -1,10 +1,11 @@
 // The tool boxes, option bars and colour bar of the main frame.
 #include "interfacetool/toolbox.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdzoom.h"
@@ -14,7 +15,6 @@
 #include "interfacetool/colorentrydialog.h"
 #include "interfacetool/core/colorpad.h"
 #include "interfacetool/core/zoomtext.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/paramset.h"
 #include "platform/mfc/filedlg.h"
 #include "stitches/defstifile.h"

@@ -1,6 +1,6 @@
 #include "interfacetool/tooltipex.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 
 #include <cstring>
 

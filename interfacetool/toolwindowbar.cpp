@@ -1,9 +1,9 @@
 #include "interfacetool/toolwindowbar.h"
 
 #include "Zuvo/mainfrm.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/uicontrols.h"
 #include "interfacetool/core/onetouchlist.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/mfc/afxext.h"
 
 namespace

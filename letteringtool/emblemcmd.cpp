@@ -1,6 +1,6 @@
 #include "letteringtool/emblemcmd.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"

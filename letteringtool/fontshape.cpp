@@ -1,8 +1,8 @@
 #include "letteringtool/fontshape.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/curve.h"

@@ -5,10 +5,10 @@
 #include "machine/mpath.h"
 #include "machinetool/mdlgtext.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/mfc/winapp.h"
 
 #include <windows.h>

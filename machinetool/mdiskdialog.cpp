@@ -14,10 +14,10 @@
 #include "machinetool/mdlgtext.h"
 #include "machinetool/mseriallink.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/mfc/winapp.h"
 #include "platform/pathfile.h"
 

@@ -3,8 +3,8 @@
 #include "machine/mdisk.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/mfc/winapp.h"
 
 #include <commctrl.h>

@@ -2,8 +2,8 @@
 #include "machinetool/mdlgtext.h"
 #include "machine/mdisk.h"
 
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The machine output dialog: a plain dialog procedure on template 1130.
 #include "machinetool/moutput.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
-#include "interfacetool/dialogfont.h"
 #include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
 #include "machine/mcodeset.h"

@@ -1,6 +1,6 @@
 #include "outputtool/mailsend.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "machine/mformat.h"
 #include "platform/debuglog.h"

@@ -2,10 +2,10 @@
 #include "outputtool/printdialog.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
-#include "interfacetool/dialogfont.h"
 #include "outputtool/printjob.h"
 
 #include <winspool.h>

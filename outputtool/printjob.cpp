@@ -1,11 +1,11 @@
 // The print job (see printjob.h).
 #include "outputtool/printjob.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/rectd.h"
 #include "files/designdata.h"
-#include "interfacetool/dialogfont.h"
 #include "stitches/collectstitches.h"
 #include "stitches/stitch.h"
 

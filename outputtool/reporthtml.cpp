@@ -1,6 +1,6 @@
 #include "outputtool/reporthtml.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/rectd.h"
 #include "output/core/reportpage.h"

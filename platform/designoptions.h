@@ -3,7 +3,7 @@
 // calibration, zoom preset, serial port, TrueType lettering options) in one 125-byte block, and the
 // accessors every part of the program reads them through. The factory values are in force from
 // program start; the shell loads the stored block, edits it in its dialog and saves it
-// (Zuvo/designoptions.h). Values that are not numbers fail every range test. One thread.
+// (Zuvo/services/designoptions.h). Values that are not numbers fail every range test. One thread.
 #pragma once
 
 #include <windows.h>

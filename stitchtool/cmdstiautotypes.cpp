@@ -1,6 +1,6 @@
 #include "stitchtool/cmdstiautotypes.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvoview.h"
 #include "editors/pattern/pateditor.h"
 #include "ornaments/fillpattern.h"

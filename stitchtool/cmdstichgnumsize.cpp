@@ -1,9 +1,9 @@
 #include "stitchtool/cmdstichgnumsize.h"
 
 #include "Zuvo/elementpicker.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -2,8 +2,8 @@
 
 #include "Zuvo/elementpicker.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

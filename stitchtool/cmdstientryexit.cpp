@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstientryexit.h"
 
 #include "Zuvo/elementpicker.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -1,6 +1,6 @@
 #include "stitchtool/cmdstifont.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"

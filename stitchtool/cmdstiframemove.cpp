@@ -1,6 +1,6 @@
 #include "stitchtool/cmdstiframemove.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstiglines.h"
 
-#include "Zuvo/debuglog.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/viewmapping.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"

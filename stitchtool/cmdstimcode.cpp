@@ -1,10 +1,10 @@
 #include "stitchtool/cmdstimcode.h"
 
 #include "Zuvo/elementpicker.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

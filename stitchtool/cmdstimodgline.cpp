@@ -1,7 +1,7 @@
 #include "stitchtool/cmdstimodgline.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

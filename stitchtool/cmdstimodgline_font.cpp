@@ -1,7 +1,7 @@
 // The lettering radial guide-line editor: one strike of the lettering at a time.
 #include "stitchtool/cmdstimodgline.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/elepoint.h"

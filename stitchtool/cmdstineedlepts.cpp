@@ -1,7 +1,7 @@
 #include "stitchtool/cmdstineedlepts.h"
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"

@@ -1,7 +1,7 @@
 #include "stitchtool/cmdstirails.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

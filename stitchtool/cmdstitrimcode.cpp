@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstitrimcode.h"
 
 #include "Zuvo/elementpicker.h"
-#include "Zuvo/helpers.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"

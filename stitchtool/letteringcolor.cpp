@@ -1,7 +1,7 @@
 #include "stitchtool/letteringcolor.h"
 
+#include "Zuvo/services/dialogfont.h"
 #include "Zuvo/zuvoview.h"
-#include "interfacetool/dialogfont.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,8 +2,8 @@
 #include "stitchtool/playwnd.h"
 
 #include "Zuvo/mainfrm.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/optbar.h"
 #include "stitchtool/cmdstiplay.h"
 

@@ -1,7 +1,7 @@
 #include "stitchtool/pointtext.h"
 
 #include "Zuvo/mainfrm.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
 #include "stitches/stitch.h"
 

@@ -6,8 +6,8 @@
 #include "platform/tests/file_limit.h"
 #include "platform/tests/modal_answer.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"

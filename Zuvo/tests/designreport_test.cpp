@@ -3,7 +3,7 @@
 // it, the design picture's pixels, the pictures refused for tiny sizes, colour indexes above 31
 // and names holding markup, the File menu's print, report, export and mail items of the design
 // window with their enabling, the simulation canvas's fill and copy, and the image routines' trial.
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "imaging/dibcanvas.h"

@@ -1,6 +1,6 @@
 // The embroidery fonts of the Font folder in the lettering tool's option bar: the program installs
 // the font libraries behind the bar's lists and their previews when it starts.
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "engine/records/path.h"
 #include "interfacetool/fontcombo.h"

@@ -4,7 +4,7 @@
 // pseudo-terminal machine on a serial port, and the boxes of the failures.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "elements/dudlist.h"
 #include "files/designdata.h"
 #include "machine/design/mdesign.h"

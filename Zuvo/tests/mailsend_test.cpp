@@ -1,8 +1,8 @@
 // Mail of a design from the File menu: the temporary file named after the design (the next free
 // number when the name is taken), the mail entry's arguments through a recording loader, a missing
 // library or entry, Wine's own MAPI32, a failing save and a name too long for a path.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/shell_fixture.h"

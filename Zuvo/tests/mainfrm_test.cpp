@@ -3,13 +3,13 @@
 // the stored layout, the auto-save timer, the help program, menus and the design windows.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/stitchfactory.h"
-#include "Zuvo/tests/options_script.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "elements/rectd.h"

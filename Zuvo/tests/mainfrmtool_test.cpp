@@ -7,8 +7,8 @@
 #include "platform/tests/modal_answer.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "commands/cmd.h"
 #include "commands/cmdplycurve.h"

@@ -4,8 +4,8 @@
 // design ("On File"), validated before it is taken.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
 #include "files/designdata.h"
 #include "interfacetool/core/zoomtext.h"
 #include "interfacetool/paramset.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "interfacetool/newdesigndialog.h"
 
 #include <gtest/gtest.h>

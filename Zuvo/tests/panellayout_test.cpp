@@ -2,7 +2,7 @@
 // through the registry.
 #include "Zuvo/panellayout.h"
 
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 
 #include <gtest/gtest.h>
 

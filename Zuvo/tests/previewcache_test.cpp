@@ -3,8 +3,8 @@
 // the open path's older files and machine files, and work files that never touch the user's.
 #include "Zuvo/previewcache.h"
 
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/dst_fixture.h"
 #include "artwork/outline/recexport.h"
 #include "engine/records/design.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Zuvo/childfrm.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvodoc.h"

@@ -1,6 +1,6 @@
 // The design view's render: a design built in code, rendered into the view's design buffer, read
 // back as colour indexes at mapped design points (the fixed colours 240-255 tell which step drew).
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "commands/cmd.h"
 #include "elements/drawer.h"

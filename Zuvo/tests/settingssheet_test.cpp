@@ -3,9 +3,9 @@
 // refused saves, and the frame's commands that open it; and the plain parameter dialog.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/helpers.h"
 #include "files/designdata.h"
 #include "interfacetool/paramdialog.h"
 #include "interfacetool/paramset.h"

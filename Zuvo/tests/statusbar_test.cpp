@@ -3,7 +3,7 @@
 // tool shows its own.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "commands/cmd.h"
 #include "commands/cmdselect.h"
 

@@ -1,7 +1,7 @@
 // The stitch type helpers: the pairs of command ids and what they make, the display names of the
 // stitch types with the buffer sizes, which objects allow editing their points, and the colour an
 // object is shown in.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "elements/rectd.h"

@@ -3,9 +3,9 @@
 // wheel, Ctrl's constraints, the grid snap, handle hovering, the keyboard nudge and the
 // crosshair drawn into the composition buffer and erased.
 #include "Zuvo/childfrm.h"
-#include "Zuvo/designoptions.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmd.h"

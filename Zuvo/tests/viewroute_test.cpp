@@ -2,9 +2,9 @@
 // with their menu states, grid, background colour and fade, undo and redo, ids passed on to the
 // tool or command, tools refused while outlines are hidden, the view's own popup menu update and
 // breaking lettering apart.
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/undoring.h"

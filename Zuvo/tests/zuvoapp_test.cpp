@@ -3,10 +3,10 @@
 // shut-down, and documents made from a bitmap.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/helpers.h"
-#include "platform/tests/modal_answer.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
 #include "files/designdata.h"
-#include "interfacetool/dialogfont.h"
+#include "platform/tests/modal_answer.h"
 
 #include <fstream>
 

@@ -4,9 +4,9 @@
 // form of the lists, delete, colour sorting, the thumbnail and the background image as a BMP file.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/designoptions.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/dst_fixture.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoapp.h"

@@ -3,7 +3,7 @@
 // while placing, and how the placement ends: a left or right click starts one-touch punching when
 // it was waiting for the image, another tool never does.
 #include "Zuvo/bkimage.h"
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

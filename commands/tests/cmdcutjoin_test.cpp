@@ -2,9 +2,9 @@
 // driven through the view as the user does: the parts each kind of outline gives, outlines that
 // stitch objects use, picking the target, dropping the cutting line, the refusals with their
 // prompts, the view's tools, and one undo step per change.
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdcutjoin.h"

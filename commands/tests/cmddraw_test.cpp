@@ -3,8 +3,8 @@
 // drag direction), its layer, colour, selection and undo step; the clicks refused off the design
 // frame; Enter's stitch launch; the rubber band's colour; the circle and square tools' equal
 // sides; and the view's tool ids and menu commands that start them.
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmddraw.h"

@@ -2,8 +2,8 @@
 // knots with clicks, Shift-clicks, the rectangle, the arrow keys and select all, dragging the
 // marks, inserting knots, deleting knots, the popup menu and the pass-point option; arcs and
 // ellipses edited through their converted copies, each change one undo step.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/element_knots.h"
 #include "Zuvo/undoring.h"

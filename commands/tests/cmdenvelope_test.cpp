@@ -2,9 +2,9 @@
 // dragging inner knots and corners, finishing with Enter. The mapping helpers are checked on their
 // own with small frames: an unchanged frame reproduces the knots, a flat selection stays finite
 // and follows its bottom side.
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"

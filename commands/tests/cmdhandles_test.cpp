@@ -3,9 +3,9 @@
 // Scaling by edges and corners (mirroring past the centre, turned ellipses becoming polygons), the
 // move with the axis lock, refusals at the design frame and for broken fill regions, the keyboard
 // nudge, rotate mode with its pivot and the rotation by a typed angle; each change one undo step.
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/element_knots.h"

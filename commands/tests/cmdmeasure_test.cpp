@@ -1,7 +1,7 @@
 // The measuring tool: the status bar's length and direction while the pointer moves, the unit,
 // the angle handed to a stitch bar that has one on the second click, and the feedback it leaves
 // behind.
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdmeasure.h"

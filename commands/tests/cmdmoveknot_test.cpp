@@ -3,8 +3,8 @@
 // element's place as one undo step with its stitch objects following (or, with a lettering shape
 // command current, hands the copy to that command). A copy leaving the design frame changes
 // nothing.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmdmoveknot.h"

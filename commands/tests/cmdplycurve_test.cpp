@@ -1,8 +1,8 @@
 // Drawing polylines and curves point by point through the view: the element each way of finishing
 // gives, the switches between straight and curved pieces, taking back points, the start marker,
 // the refusals at the design frame, Enter when idle, the popup menu and the view's tool ids.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdplycurve.h"

@@ -1,6 +1,6 @@
 // Knot reduction: which knots an outline loses, and the command that chooses its target, replaces
 // it by the reduced outline in one undo step and moves the stitch objects over.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/element_knots.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"

@@ -4,8 +4,8 @@
 // select all, none and by colour, the mirror commands and the lettering border colour; objects
 // of other layers are never picked.
 #include "Zuvo/childfrm.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

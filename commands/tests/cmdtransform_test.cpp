@@ -2,7 +2,7 @@
 // places of the outlines (or join the list beside an outline that an unselected stitch object
 // still uses), stitch objects follow their copies, and results that would leave the design frame
 // or break a fill region are refused without any change.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

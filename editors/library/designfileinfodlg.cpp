@@ -1,8 +1,8 @@
 #include "editors/library/designfileinfodlg.h"
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/designoptions.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "editors/library/emblemlibdlg.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/liblist.h"
 #include "elements/arc.h"
 #include "elements/dudlist.h"

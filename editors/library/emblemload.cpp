@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "ornaments/emblemcurrent.h"
 #include "outputtool/export/vecimport.h"
 

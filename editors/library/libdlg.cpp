@@ -1,12 +1,12 @@
 #include "editors/library/libdlg.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/libbars.h"
 #include "editors/library/liblist.h"
 #include "editors/library/libpreview.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/shelltree.h"
 #include "platform/debuglog.h"
 

@@ -3,8 +3,8 @@
 // share them.
 #include "editors/library/libdlg.h"
 
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/screendpi.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "editors/library/libentrydlg.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/libbars.h"
 #include "editors/library/liblist.h"
 #include "editors/library/libpreview.h"
 #include "editors/pattern/filelist.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/debuglog.h"
 #include "platform/designoptions.h"
 

@@ -1,7 +1,7 @@
 #include "editors/library/liblist.h"
 
+#include "Zuvo/services/dialogfont.h"
 #include "editors/library/libdlg.h"
-#include "interfacetool/dialogfont.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "editors/library/motiflibdlg.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "editors/library/liblist.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/motifdoc.h"

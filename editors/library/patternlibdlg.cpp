@@ -1,7 +1,7 @@
 #include "editors/library/patternlibdlg.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/liblist.h"
 #include "editors/pattern/patgdidevice.h"
 #include "editors/pattern/patload.h"

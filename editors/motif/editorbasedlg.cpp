@@ -1,7 +1,7 @@
 #include "editors/motif/editorbasedlg.h"
 
+#include "Zuvo/services/dialogfont.h"
 #include "editors/library/libdlg.h"
-#include "interfacetool/dialogfont.h"
 
 namespace
 {

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvoview.h"
@@ -29,7 +30,6 @@
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"

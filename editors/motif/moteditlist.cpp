@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Zuvo/designoptions.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designoptions.h"
 #include "editors/library/libdlg.h"
 #include "editors/library/libentrydlg.h"
 #include "editors/motif/moteditwnd.h"

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizedlg.h"
@@ -14,7 +15,6 @@
 #include "editors/motif/motifdoc.h"
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/tbids.h"
 #include "ornaments/cloneelements.h"
 #include "platform/decimal.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditsizedlg.h"

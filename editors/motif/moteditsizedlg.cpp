@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Zuvo/res/resource.h"
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
 #include "platform/decimal.h"
 #include "platform/mfc/afxwin.h"
 

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
-#include "interfacetool/dialogfont.h"
 #include "ornaments/cloneelements.h"
 #include "ornaments/motifcurrent.h"
 #include "platform/decimal.h"

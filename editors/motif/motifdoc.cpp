@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/motply.h"

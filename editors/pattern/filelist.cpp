@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/mfc/afxcoll.h"
 #include "platform/mfc/filefind.h"
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "elements/element.h"

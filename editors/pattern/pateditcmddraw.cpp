@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "commands/cmd.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"

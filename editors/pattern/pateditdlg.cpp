@@ -6,11 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/filelist.h"
 #include "editors/pattern/pateditaerial.h"
@@ -21,7 +22,6 @@
 #include "editors/pattern/patload.h"
 #include "editors/pattern/patnewdlg.h"
 #include "editors/pattern/pattool.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/dudtbar.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patcurrent.h"

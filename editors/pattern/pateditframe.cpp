@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patlistmath.h"
 #include "interfacetool/rulerbar.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/listtile.h"
 #include "editors/pattern/pateditframe.h"

@@ -1,7 +1,7 @@
 #include "editors/pattern/pateditor.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patcurrent.h"
 

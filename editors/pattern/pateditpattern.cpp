@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/undoring.h"
 #include "elements/element.h"
 #include "engine/records/path.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Zuvo/designoptions.h"
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdselect.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "editors/pattern/pateditcmdneedle.h"
 #include "elements/element.h"
 #include "files/win32/clipboard.h"

@@ -6,8 +6,8 @@
 #include <commctrl.h>
 #include <cstdio>
 
-#include "Zuvo/designoptions.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designoptions.h"
 #include "Zuvo/undoring.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/stringload.h"
 #include "elements/dudgl.h"
 #include "engine/records/node.h"
 #include "engine/records/path.h"

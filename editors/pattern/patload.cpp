@@ -1,6 +1,6 @@
 #include "editors/pattern/patload.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "ornaments/emblemcurrent.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/motifcurrent.h"

@@ -1,10 +1,10 @@
 #include "editors/pattern/patnewdlg.h"
 
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/dialogtexts.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
 

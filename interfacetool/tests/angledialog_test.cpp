@@ -1,9 +1,9 @@
 // The rotation angle dialog driven from a timer inside its modal loop: typed values brought into
 // one turn, Enter, a click on Cancel while the field is being edited, Esc, and the angle kept
 // between showings.
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "interfacetool/angledialog.h"
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/tests/dialog_fixture.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // The colour card on Wine: the pads of a scratch colour folder listed by name, searching, marking
 // and giving the marked colour to a colour bar, saving a pad, the question before dropping edits,
 // white swatches; and the owner-drawn list view's rows (alignment, "...", whole-row highlight).
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "interfacetool/dlgselcolor.h"
 #include "interfacetool/selcolorview.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "interfacetool/toolbox.h"
 #include "platform/tests/modal_answer.h"
 

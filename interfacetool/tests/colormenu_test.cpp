@@ -2,7 +2,7 @@
 // label of colour 31, the check marks by colour index and the drawn swatches with their marks.
 #include "interfacetool/colormenu.h"
 
-#include "interfacetool/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
 
 #include <gtest/gtest.h>
 

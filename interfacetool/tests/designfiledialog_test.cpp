@@ -1,7 +1,7 @@
 // The open and save design dialogs run for real, driven step by step by a timer inside their
 // modal loops: names typed for the native type, the disk view of a machine disk type, a joined
 // path too long for the caller's buffer, and the save dialog's machine key and background box.
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "interfacetool/designfiledialog.h"
 
 #include <commdlg.h>

@@ -1,12 +1,12 @@
 // The bars' combo boxes: bitmap items measured from creation on and found by exact name, the
 // recently used block of the TrueType list, and the library list's preview drawn from the glyphs
 // a font provider hands it.
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "engine/records/path.h"
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/fontcombo.h"
 #include "interfacetool/fontlibops.h"
 #include "interfacetool/optbar.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "interfacetool/tooltipex.h"
 
 #include <cstdlib>

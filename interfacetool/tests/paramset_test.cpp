@@ -3,8 +3,8 @@
 // case-insensitive look-ups.
 #include "interfacetool/paramset.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 #include "stitches/stitchhost.h"

@@ -1,8 +1,8 @@
 // The preview choice dialog, called directly (nothing in the program opens it yet): when it opens,
 // what it builds in place of its placeholders, and the choice it remembers.
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/previewchoicedialog.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/tests/modal_answer.h"
 #include "stitches/stitch.h"
 

@@ -1,9 +1,9 @@
 // The print placement dialog, called directly (nothing in the program opens it yet) with a memory
 // DC as the printer, driven by a timer inside its modal loop: centring, typed offsets and copies
 // kept in range, the remembered copies and flag, and the preview's page and design rectangle.
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/tests/mdi_fixture.h"
 #include "interfacetool/printplacement.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/tests/modal_answer.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The radial-group bars: their controls and defaults from one table, the unit pair and the
 // underlay pictures as the user picks them, the options each reads, the change-settings road and
 // the bar of the free-hand radial command.
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tests/tbbars_fixture.h"
 #include "stitches/radial.h"

@@ -3,7 +3,7 @@
 // another button.
 #include "interfacetool/toolbox.h"
 
-#include "interfacetool/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "machinetool/mcodesetdialog.h"
 #include "machinetool/tests/dialog_driver.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/pathfile_win32.h"
 

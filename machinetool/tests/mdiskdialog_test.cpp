@@ -1,6 +1,6 @@
 // The disk-format and receive dialogs under Wine, driven through their controls; the diskette is
 // an image file named by FLOMX_IMAGE and the disk boxes are answered through the box hook.
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "machine/mdisk.h"
 #include "machine/tests/machine_test_util.h"
 #include "machinetool/mdiskdialog.h"

@@ -1,8 +1,8 @@
 // The DXF export of the element list.
 #include "outputtool/export/dxfexport.h"
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/arc.h"
 #include "elements/curve.h"

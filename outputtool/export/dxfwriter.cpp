@@ -1,7 +1,7 @@
 // DxfWriter: the file side of the DXF export.
 #include "outputtool/export/dxfwriter.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "output/core/dxftext.h"
 

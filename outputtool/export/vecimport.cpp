@@ -2,9 +2,10 @@
 // question and the placement helpers.
 #include "outputtool/export/vecimport.h"
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/stringload.h"
 #include "Zuvo/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "elements/dudgl.h"
@@ -14,7 +15,6 @@
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "imaging/metafile.h"
-#include "interfacetool/dialogfont.h"
 #include "platform/mfc/afxwin.h"
 
 #include <commdlg.h>

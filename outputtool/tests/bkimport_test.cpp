@@ -1,7 +1,7 @@
 // Background image import: packed DIBs in global memory turned into 8-bit pictures, metafiles made
 // here with GDI rendered at their sizes, and the image open dialog driven by a timer inside its
 // modal loop (options and their enabling rules, preview pane, files no loader accepts).
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "output/core/tests/bmpbytes.h"
 #include "output/dibload.h"
 #include "outputtool/bkimport.h"

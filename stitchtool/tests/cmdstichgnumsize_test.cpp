@@ -1,7 +1,7 @@
 // Changing the number of stitches and the size of stitch objects in the program's own frames: the
 // launcher and the number-and-size bar, the spacing values by family, count, families and size
 // modes on fills, manual columns and motif lines, the refusals, the picks and the Delete key.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

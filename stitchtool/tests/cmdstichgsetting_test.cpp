@@ -2,8 +2,8 @@
 // selection and clicks give, the bar shown for it, the apply of one object, of a group of one
 // type and of mixed types, refusals that change nothing, a fill edited through its member, the
 // lettering's colours, and the bar given back at the end.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

@@ -3,7 +3,7 @@
 // untouched, manual objects, a result outside the design frame, no stitch bar), the pattern and
 // motif types with the editors' stand-ins, picking the target, and how the program reaches the
 // command (the stitch-editing button, the main frame's menu commands, the stitch bar's drop-down).
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

@@ -2,7 +2,7 @@
 // two-character lettering, dragging them and Enter (only moved objects made again, one undo
 // step), moves too small to count, Escape and cancelling, Enter during a drag, a lettering that
 // fails to generate, picking objects, and the launcher.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

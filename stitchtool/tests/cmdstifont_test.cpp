@@ -2,9 +2,9 @@
 // guide lines per character (joined within a row only), dragging their ends, Enter's lettering
 // stitch object that replaces the lettering's previous one as one undo step, the refusals that
 // leave the design and the characters as they were, and the launcher's lettering types.
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"

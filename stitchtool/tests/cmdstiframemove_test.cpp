@@ -1,7 +1,7 @@
 // Putting frame moves into the sewing sequence in the program's own frames: where the clicks'
 // objects go in the stitch-object list, what each one holds, clicks outside the design frame, an
 // insert position the list no longer reaches, and the launcher.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

@@ -2,8 +2,8 @@
 // own frames: the targets refused, adding a line between the outlines, dragging an end along its
 // outline, deleting lines (popup and Delete key), Enter's replacement as one undo step, the strike
 // choice and regeneration of a lettering radial object, and how the program starts the command.
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

@@ -1,7 +1,7 @@
 // Deleting needle points inside closed outlines and inserting them where stitches cross outlines,
 // in the program's own frames: the underlay run kept, the copies linked to the same outlines, a
 // satin column crossed by an outline, the refusals with their prompts, and one undo step each.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

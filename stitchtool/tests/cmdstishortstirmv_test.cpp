@@ -1,7 +1,7 @@
 // Short stitch removal in the program's own frames: the launchers and the tool window, selecting
 // by clicks, one apply over two selected objects in one undo step that one Undo takes back, a trim
 // on top of its stitch kept, and the refusal with nothing selected.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

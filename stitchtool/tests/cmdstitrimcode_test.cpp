@@ -1,7 +1,7 @@
 // Switching closing trims on and off by clicking stitch objects in the program's own frames: the
 // end modes with their trim point and tie-off stitches, the shortest objects, a lettering's last
 // character, tie-offs that would leave the design frame, and the launchers.
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/undoring.h"

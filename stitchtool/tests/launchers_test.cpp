@@ -1,9 +1,9 @@
 // The view's stitch launchers driven as the program drives them: the create-stitches button of the
 // stitch tool box (message 1236 to the main frame) with the stitch type the stitch tool bar shows,
 // the main frame's own menu commands, and the refusals of each launcher.
-#include "Zuvo/helpers.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "Zuvo/zuvodoc.h"

@@ -2,9 +2,9 @@
 // choice written back on OK only, the marks' contrast, and the two commands that open it (the
 // lettering stitch commands and the selection tool's 2002).
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/dialogfont.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
-#include "interfacetool/dialogfont.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontstitch.h"
 #include "lettering/tests/lettering_fixture.h"

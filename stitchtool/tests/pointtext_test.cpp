@@ -1,8 +1,8 @@
 // The texts of a needle point: machine code names, the jump text at an object's first point and
 // the longest stitch that decides it.
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/tests/registry_fixture.h"
 #include "elements/dudlist.h"
 #include "stitches/stitch.h"
 #include "stitchtool/pointtext.h"

@@ -4,10 +4,10 @@
 // open and delete (behind their replaceable functions, and once opening a real file through the
 // application), the information dialog and the large preview. The modal browser runs under the
 // scripted dialog helper: the script looks at the running browser and ends it.
-#include "Zuvo/datafolders.h"
-#include "Zuvo/helpers.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/tests/options_script.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "editors/library/browserpicture.h"
 #include "editors/library/designbrowserdlg.h"

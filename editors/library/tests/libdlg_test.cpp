@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/emblemlibdlg.h"
 #include "editors/library/libbars.h"

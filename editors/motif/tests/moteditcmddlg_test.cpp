@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/datafolders.h"
-#include "Zuvo/tests/options_script.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditlist.h"

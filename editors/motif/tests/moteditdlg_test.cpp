@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/datafolders.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/motiflibdlg.h"
 #include "editors/motif/editorbasedlg.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "editors/motif/moteditlist.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
@@ -18,7 +19,6 @@
 #include "editors/tests/windowclass_fixture.h"
 #include "elements/dudlist.h"
 #include "files/motiffile.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/mfc/menu.h"
 
 namespace

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/options_script.h"
 #include "editors/motif/moteditpreview.h"
 #include "editors/motif/moteditsizedlg.h"
 #include "editors/motif/motifdoc.h"
@@ -22,7 +23,6 @@
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 #include "stitches/fillspecial.h"
 

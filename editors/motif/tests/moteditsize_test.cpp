@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/options_script.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditsizedlg.h"
@@ -22,7 +23,6 @@
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"
 #include "elements/dudlist.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 

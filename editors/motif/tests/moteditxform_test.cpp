@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/moteditframe.h"
@@ -20,7 +21,6 @@
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "Zuvo/undoring.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/undoring.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdhandle.h"
@@ -25,7 +26,6 @@
 #include "elements/ply.h"
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "ornaments/patelements.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "editors/library/libdlg.h"
 #include "editors/library/patternlibdlg.h"

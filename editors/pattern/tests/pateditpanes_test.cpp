@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
-#include "Zuvo/tests/options_script.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "editors/pattern/pateditaerial.h"
 #include "editors/pattern/pateditframe.h"
 #include "editors/pattern/pateditlist.h"
@@ -26,7 +27,6 @@
 #include "engine/records/path.h"
 #include "engine/records/pattern.h"
 #include "interfacetool/rulerbar.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patelements.h"
 #include "platform/win32/appmessages.h"

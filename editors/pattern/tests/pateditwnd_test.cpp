@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/undoring.h"
 #include "editors/pattern/pateditcmd.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/tests/options_script.h"
 #include "editors/pattern/patnewdlg.h"
-#include "interfacetool/tests/dialog_fixture.h"
 #include "platform/designoptions.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "editors/pattern/filelist.h"
 #include "editors/pattern/pateditor.h"

@@ -1,8 +1,8 @@
 // Developer traces: the entries are no-ops from program start, binding a complete or incomplete
 // library through the loader, the optional entries and unbinding.
-#include "Zuvo/debuglog.h"
-#include "Zuvo/helpers.h"
-#include "Zuvo/tests/fakedebuglog.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/tests/fakedebuglog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // release), the gradient and the bar painted into a DIB section, and the progress window stepped
 // from the test: refusals, closing at the end of the range, Esc and the Cancel button, texts, and
 // a quit request met while pumping.
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/tests/dialog_fixture.h"
-#include "interfacetool/uicontrols.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/uicontrols.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,12 @@
-// Small program-wide helpers: the document-opening flag, a dialog item's rectangle, the colour
-// an object is shown in, the refusal beep and a type test by class name.
+// Small program-wide helpers: the document-opening flag, a dialog item's rectangle, the
+// refusal beep and a type test by class name.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 
-class CElement;
 class CObject;
-class CZuvoView;
 
 // The document-opening flag: 1 only while the application opens a document file for the user
 // (File Open, crash recovery, the design-file browser); the design preview loader reads it.
@@ -24,11 +22,6 @@ int appProgramFilePath(const char* fileName, char* buffer, size_t size);
 // The item's window rectangle in the dialog's client coordinates (empty first; stays empty when
 // either window is missing).
 void GetDlgItemClientRect(HWND dialog, int id, RECT* rect);
-
-// The colour (red in the low byte) of the object's colour index in the view's thread colours;
-// without a view given, the active view of the main window's active child. 0 without an object
-// or a view.
-COLORREF GetObjectColor(CElement* object, CZuvoView* view);
 
 // The beep of a refused command or input: MessageBeep with the type (MB_ICONQUESTION, or
 // 0xFFFFFFFF for the simple beep). While a listener is installed it receives the type instead of

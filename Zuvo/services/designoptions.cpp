@@ -1,6 +1,6 @@
-#include "Zuvo/designoptions.h"
+#include "Zuvo/services/designoptions.h"
 
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 #include "elements/stitypes.h"
 
 #include <cmath>

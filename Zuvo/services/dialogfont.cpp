@@ -1,8 +1,8 @@
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/uicontrols.h"
 #include "interfacetool/core/progressbar.h"
-#include "interfacetool/uicontrols.h"
 #include "platform/win32/appmessages.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // debug-log library bound to catch traces.
 #pragma once
 
-#include "Zuvo/tests/fakedebuglog.h"
+#include "Zuvo/services/tests/fakedebuglog.h"
 #include "platform/tests/scratch_fixture.h"
 #include "platform/win32/pathfile_win32.h"
 

@@ -1,8 +1,8 @@
 // Data folders: defaults under the program file's Data folder, values that name missing folders
 // or files, the rows that may name a file, the disabled album row, the program folder, the
 // longest values and the round trip through the registry.
-#include "Zuvo/datafolders.h"
-#include "Zuvo/tests/registry_fixture.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/tests/registry_fixture.h"
 #include "engine/records/fileutil.h"
 #include "platform/pathfile.h"
 

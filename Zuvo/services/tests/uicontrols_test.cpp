@@ -1,8 +1,8 @@
 // The painted buttons driven by mouse messages (press, drag off, drag back, release; commands to
 // the notify window or the parent), their looks painted into a DIB section, and the drive box.
-#include "interfacetool/dialogfont.h"
-#include "interfacetool/tests/dialog_fixture.h"
-#include "interfacetool/uicontrols.h"
+#include "Zuvo/services/dialogfont.h"
+#include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/uicontrols.h"
 
 #include <commctrl.h>
 #include <cstring>

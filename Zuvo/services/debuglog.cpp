@@ -1,6 +1,6 @@
-#include "Zuvo/debuglog.h"
+#include "Zuvo/services/debuglog.h"
 
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 
 #include <windows.h>
 

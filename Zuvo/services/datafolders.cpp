@@ -1,6 +1,6 @@
-#include "Zuvo/datafolders.h"
+#include "Zuvo/services/datafolders.h"
 
-#include "Zuvo/debuglog.h"
+#include "Zuvo/services/debuglog.h"
 #include "engine/records/fileutil.h"
 #include "platform/pathfile.h"
 

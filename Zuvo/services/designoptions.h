@@ -4,7 +4,7 @@
 // default value of HKEY_LOCAL_MACHINE "Software\Zaravaz\Dravok8\DesignOption".
 //
 // The block is loaded once per process (optLoad, during the application object's static
-// construction), read through the accessors, edited in the options dialog (optRunDialog, on a
+// construction), read through the accessors, edited in the options dialog (optdialog.h, on a
 // working copy until OK) and saved after the dialog's OK and at exit. Loading clamps every field
 // and derives the display scale, the screen resolution in pixels per millimetre for true-size
 // display. Values that are not numbers fail every range test. Failures are never reported to the
@@ -32,11 +32,6 @@ int optSave();
 
 // Writes display colours 1..6 into the program palette (entries 255, 247, 240, 251, 254-252, 249).
 void optApplyDisplayColours();
-
-// Runs the options dialog (template 1020) modally over the owner: 0 after OK (the options are
-// committed and saved), -1 after Cancel (nothing changes) or when the owner is not a window.
-int optRunDialog(HWND owner);
-INT_PTR CALLBACK optDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Used by the dialog: the screen's metrics, read again; the clamps of the typed values; the commit.
 struct OptScreenMetrics {

@@ -1,6 +1,6 @@
-#include "interfacetool/uicontrols.h"
+#include "Zuvo/services/uicontrols.h"
 
-#include "interfacetool/dialogfont.h"
+#include "Zuvo/services/dialogfont.h"
 
 #include <commctrl.h>
 #include <cstring>

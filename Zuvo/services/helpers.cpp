@@ -1,7 +1,6 @@
-#include "Zuvo/helpers.h"
+#include "Zuvo/services/helpers.h"
 
-#include "Zuvo/zuvoview.h"
-#include "elements/element.h"
+#include "platform/mfc/afx.h"
 
 #include <cstring>
 
@@ -51,20 +50,6 @@ void GetDlgItemClientRect(HWND dialog, int id, RECT* rect)
         return;
     GetWindowRect(item, rect);
     MapWindowPoints(NULL, dialog, (POINT*)rect, 2);
-}
-
-COLORREF GetObjectColor(CElement* object, CZuvoView* view)
-{
-    if (object == NULL)
-        return 0;
-    if (view == NULL) {
-        CMDIFrameWnd* main = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
-        CMDIChildWnd* child = main != NULL ? main->MDIGetActive() : NULL;
-        view = child != NULL ? DYNAMIC_DOWNCAST(CZuvoView, child->GetActiveView()) : NULL;
-    }
-    if (view == NULL)
-        return 0;
-    return view->GetColorTable()[object->GetColor() % 32];
 }
 
 AppBeepListener appSetBeepListener(AppBeepListener listener)

@@ -1,6 +1,6 @@
-#include "interfacetool/dialogtexts.h"
+#include "Zuvo/services/dialogtexts.h"
 
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 #include "platform/decimal.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Zuvo/unitbox.h"
+#include "interfacetool/unitbox.h"
 
 #include "interfacetool/stnumedit.h"
 #include "platform/decimal.h"

@@ -3,7 +3,7 @@
 // entry can be left out to make the library incomplete.
 #pragma once
 
-#include "Zuvo/debuglog.h"
+#include "Zuvo/services/debuglog.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Zuvo/stringload.h"
+#include "Zuvo/services/stringload.h"
 
 #include "platform/mfc/winapp.h"
 
