@@ -3,7 +3,7 @@
 #include "Zuvo/designsize.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"

@@ -7,7 +7,7 @@
 // lists (kUndoLists, CDudLists owned with their objects). The heap blocks come from malloc.
 #pragma once
 
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 
 // Bytes of one thread colour record.
 constexpr int kThreadColorRecordSize = 148;

@@ -13,13 +13,14 @@
 // Layers: word i of the 100 layer words belongs to layer i; bit 0x0002 visible, 0x0004 current.
 //
 // The document is also the stitch objects' document (CStitchDoc): lists, size, points, thread
-// colours, palette and background picture as they read them from the design data record.
+// colours, palette and background picture as they read them from the design data record; and the
+// output and machine tools' (CDesignDoc, Zuvo/services/designdoc.h).
 #pragma once
 
+#include "Zuvo/services/designdoc.h"
 #include "elements/pointd.h"
 #include "files/designdata.h"
 #include "platform/mfc/afxwin.h"
-#include "stitches/stitchhost.h"
 
 #include <vector>
 
@@ -34,11 +35,6 @@ class CZuvoView;
 struct DesignRecord;
 struct UndoRing;
 
-enum : WORD {
-    kLayerVisible = 0x0002,
-    kLayerCurrent = 0x0004,
-};
-constexpr int kLayerCount = 100;
 // Flag-word bits of the members of the selection group.
 constexpr WORD kSelectionMarks = 0x0200 | 0x0008;
 
@@ -46,7 +42,7 @@ constexpr WORD kSelectionMarks = 0x0200 | 0x0008;
 // module installs the deletion of the file (null: the path is only cleared).
 typedef void (*DocAutoSaveRemover)(const char* path);
 
-class CZuvoDoc : public CDocument, public CStitchDoc
+class CZuvoDoc : public CDocument, public CDesignDoc
 {
     DECLARE_DYNCREATE(CZuvoDoc)
 public:
@@ -59,20 +55,20 @@ public:
     // title as the design name.
     BOOL OnNewDocument() override;
 
-    DesignData* GetDesignData() const { return m_pDesign; }
+    DesignData* GetDesignData() const override { return m_pDesign; }
     CDudList* GetEleList() const override { return m_pElements; }
     CDudList* GetStiList() const override { return m_pStitches; }
     CDudList* GetAuxList() const override { return m_pGuides; }
     UndoRing* GetUndoRing() const { return m_pUndo; }
     CBkImage* GetBkImage() const { return m_pBkImage; }
-    ThreadColor* GetColorTable() { return dsgGetThreadColors(m_pDesign); }
+    ThreadColor* GetColorTable() override { return dsgGetThreadColors(m_pDesign); }
     int GetColorCount() const override { return kDsgThreadColorCount; }
     // A null record does nothing; an index above 31 becomes 31. Stores the record and its colour
     // in the first view's colour table.
     void SetColorEntry(unsigned index, const ThreadColor* color);
     // The design name (at most 255 characters) into a buffer of at least 256 bytes; without one,
     // the title cut before its last "(" that follows a blank.
-    void GetDesignFileName(char* buffer);
+    void GetDesignFileName(char* buffer) override;
     CPointD& GetStartPoint(CPointD& out) const;
 
     // The stitch objects' view of the design data record.
@@ -87,7 +83,7 @@ public:
     bool GetBackImage(StitchBackImage* out) override;
     void SetStartPoint(CPointD) {}
 
-    POSITION AddElement(CElement* element);
+    POSITION AddElement(CElement* element) override;
     POSITION AddStitchObject(CStitch* stitch);
     CDudList* SwapElementList(CDudList* list);
     CDudList* SwapStitchList(CDudList* list);
@@ -112,22 +108,22 @@ public:
     CZuvoView* GetFirstView() const;
 
     // Layers.
-    WORD* GetLayerWords() const { return m_pLayers; }
-    int GetCurrentLayer() const { return m_nCurrentLayer; }
+    WORD* GetLayerWords() const override { return m_pLayers; }
+    int GetCurrentLayer() const override { return m_nCurrentLayer; }
     // Makes a layer current (its word marked current, the others not); an index outside 0..99
     // is brought to the nearer end.
     void SetCurrentLayer(int layer);
     bool IsLayerVisible(int layer) const;
 
     // Selection.
-    bool DeselectAll();
+    bool DeselectAll() override;
     bool DeselectAllStitches();
     bool UpdateSelectable();
     int RebuildSelection();
     CDudList* GetFilteredStitches();
     CEleGroup* GetSelection() const override;
     CElement* GetSelectedStitches();
-    CDudList* GetSelectedStitchList();
+    CDudList* GetSelectedStitchList() override;
     CRectD* GetSelectionBounds();
     void MakeStitchesUnselectable();
     void RefreshStitchSelectable();
@@ -154,7 +150,7 @@ public:
     void BuildGuideObjects();
 
     // Undo.
-    int PushUndo(unsigned kind, unsigned flags);
+    int PushUndo(unsigned kind, unsigned flags) override;
     bool UndoRedo(bool undo);
     bool Undo() { return UndoRedo(true); }
     bool Redo() { return UndoRedo(false); }
@@ -258,7 +254,7 @@ public:
     void Serialize(CArchive& ar) override;
     // The design file (toAutoSave 0) or the auto-save copy standing for the design file at path
     // (toAutoSave 1). 0, or -1.
-    int WriteDesignFile(const char* path, int toAutoSave);
+    int WriteDesignFile(const char* path, int toAutoSave) override;
     // The preview as the design's thumbnail, the background image drawn when flag is set. 0.
     int StoreThumbnail(int flag);
     // The auto-save copy of a design changed since the last one; nothing while disabled or while

@@ -14,7 +14,7 @@
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"

@@ -7,7 +7,7 @@
 #include "Zuvo/bkimage.h"
 #include "Zuvo/clippaste.h"
 #include "Zuvo/clipplace.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
 #include "files/designdata.h"

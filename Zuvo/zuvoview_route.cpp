@@ -10,7 +10,7 @@
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
 #include "commands/cmddraw.h"

@@ -2,7 +2,7 @@
 
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/services/designoptions.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmdtransform.h"

@@ -1,7 +1,7 @@
 #include "commands/cmdtransform.h"
 
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"

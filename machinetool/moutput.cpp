@@ -2,10 +2,10 @@
 #include "machinetool/moutput.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "engine/records/designlife.h"
 #include "files/designdata.h"
 #include "machine/design/mdesign.h"
@@ -76,7 +76,7 @@ int gMachineIndex = 0;
 
 // The open dialog's state.
 struct OutputState {
-    CZuvoDoc* document = nullptr;
+    CDesignDoc* document = nullptr;
     DesignRecord* record = nullptr;
     MCFArchive* archive = nullptr;
     DesignSummary* summary = nullptr;
@@ -499,7 +499,7 @@ int mfmtListCount()
     return gState.lines;
 }
 
-int mfmtShowOutputDialog(HWND parent, CZuvoDoc* document)
+int mfmtShowOutputDialog(HWND parent, CDesignDoc* document)
 {
     if (document == nullptr)
         return -1;

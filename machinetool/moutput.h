@@ -8,13 +8,13 @@
 
 #include <windows.h>
 
-class CZuvoDoc;
+class CDesignDoc;
 
 // Sets the mode of the next opening (0, 1, 2; any other value is taken as 0). 0.
 int mfmtSetOutputMode(int mode);
 // Opens the dialog for the document over the parent: 0 after it closed, -1 without a document
 // or when the document has no design record, code sets or stitch summary to write from.
-int mfmtShowOutputDialog(HWND parent, CZuvoDoc* document);
+int mfmtShowOutputDialog(HWND parent, CDesignDoc* document);
 // The output of the dialog's current choice: 0 when it ran, -1 when it stopped early.
 int mfmtDoOutput(HWND dialog);
 // Sends the file from byte `headerBytes` on to the port chosen in the dialog, framed by the

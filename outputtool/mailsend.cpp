@@ -1,7 +1,7 @@
 #include "outputtool/mailsend.h"
 
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
 #include "machine/mformat.h"
 #include "platform/debuglog.h"
 #include "platform/mfc/filefind.h"
@@ -69,7 +69,7 @@ int mailTemporaryPath(const char* name, char* path, size_t size)
 
 int mailSendDesign(CDocument* document)
 {
-    CZuvoDoc* doc = DYNAMIC_DOWNCAST(CZuvoDoc, document);
+    CDesignDoc* doc = designDocOf(document);
     if (doc == NULL || doc->GetDesignData() == NULL)
         return 0;
     char name[kDsgTextSize] = "";

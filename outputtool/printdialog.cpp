@@ -2,9 +2,9 @@
 #include "outputtool/printdialog.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "outputtool/printjob.h"
 
@@ -136,7 +136,7 @@ void initZoomBox(HWND dialog)
     SetFocus(box);
 }
 
-bool hasSelectedStitches(CZuvoDoc* doc)
+bool hasSelectedStitches(CDesignDoc* doc)
 {
     if (doc == NULL)
         return false;
@@ -250,9 +250,9 @@ INT_PTR CALLBACK printOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 
 int printDesign(HWND owner, CDocument* document)
 {
-    if (document == NULL || !document->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
+    CDesignDoc* doc = designDocOf(document);
+    if (doc == NULL)
         return -1;
-    CZuvoDoc* doc = (CZuvoDoc*)document;
     CDudList* stitches = doc->GetStiList();
     if (stitches == NULL || stitches->GetCount() == 0)
         return -1;

@@ -1,9 +1,9 @@
 // The print job (see printjob.h).
 #include "outputtool/printjob.h"
 
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/rectd.h"
 #include "files/designdata.h"
 #include "stitches/collectstitches.h"
@@ -229,7 +229,7 @@ void printEndpointMarker(HDC dc, int x, int y, int kind)
         DeleteObject(brush);
 }
 
-int printCollectDesign(PrintInfo* info, CZuvoDoc* doc, int selectedOnly, CRectD* box, double sx, double sy)
+int printCollectDesign(PrintInfo* info, CDesignDoc* doc, int selectedOnly, CRectD* box, double sx, double sy)
 {
     if (info == NULL || doc == NULL)
         return -1;

@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-class CZuvoDoc;
+class CDesignDoc;
 class CRectD;
 
 // The process-wide print state that the options dialog fills.
@@ -24,7 +24,7 @@ struct PrintSettings {
     HANDLE printer;       // open while the dialog runs
     int zoom;             // percent, or PRINT_ZOOM_FIT
     int selectedOnly;     // 1: only the selected stitch objects
-    CZuvoDoc* document;
+    CDesignDoc* document;
     int noPrinter; // 1: the last dialog found no printer to list
 };
 PrintSettings* printSettings();
@@ -50,7 +50,7 @@ int printRunJob(HDC dc, const DOCINFOA* docInfo);
 // Fills info->blocks from the document's stitch objects (only the selected ones when asked), with
 // the scales sx and sy (device pixels per millimetre), and the box of the printed objects into
 // box (design millimetres, y up). 0, or -1 with nothing collected. Free with printFreeInfo.
-int printCollectDesign(PrintInfo* info, CZuvoDoc* doc, int selectedOnly, CRectD* box, double sx, double sy);
+int printCollectDesign(PrintInfo* info, CDesignDoc* doc, int selectedOnly, CRectD* box, double sx, double sy);
 void printFreeInfo(PrintInfo* info);
 // Draws the information block at (x, y) (logical pixels of the page), going on on new pages as
 // needed. 0, or -1 without memory or font.

@@ -1,7 +1,7 @@
 #include "outputtool/reporthtml.h"
 
 #include "Zuvo/services/datafolders.h"
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/services/designdoc.h"
 #include "elements/rectd.h"
 #include "output/core/reportpage.h"
 #include "outputtool/reportpictures.h"
@@ -93,7 +93,7 @@ int reportChooseFile(char* pagePath, char* fileTitle, char* designPicturePath, c
 
 int reportWriteHtml(CDocument* document)
 {
-    CZuvoDoc* doc = DYNAMIC_DOWNCAST(CZuvoDoc, document);
+    CDesignDoc* doc = designDocOf(document);
     DesignData* design = doc != NULL ? doc->GetDesignData() : NULL;
     CDudList* list = doc != NULL ? doc->GetStiList() : NULL;
     const ThreadColor* threads = doc != NULL ? doc->GetColorTable() : NULL;
@@ -133,7 +133,7 @@ int reportWriteHtml(CDocument* document)
     if (!reportChooseFile(page, title, designPicture, simulationPicture))
         return 0;
     CWaitCursor wait;
-    ReportPictureRequest request = {designPicture, simulationPicture, pictureWidth, pictureHeight, doc};
+    ReportPictureRequest request = {designPicture, simulationPicture, pictureWidth, pictureHeight, document};
     reportWritePictures(&request);
 
     char name[kDsgTextSize] = "";

@@ -1,6 +1,6 @@
 #include "outputtool/reportpictures.h"
 
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/services/designdoc.h"
 #include "imaging/gif.h"
 #include "imaging/realview.h"
 #include "imaging/rgb555.h"
@@ -66,7 +66,7 @@ int shadeBase(UINT colorIndex)
 }
 
 // The document's design data with both sides above minimum; the sides go out.
-bool designSize(CZuvoDoc* doc, float minimum, float* width, float* height)
+bool designSize(CDesignDoc* doc, float minimum, float* width, float* height)
 {
     DesignData* design = doc->GetDesignData();
     *width = *height = 0;
@@ -108,7 +108,7 @@ HBITMAP reportRenderPicture(CDocument* document, int width, int height, int mode
     if (width < kReportMinSide || width > kReportMaxSide || height < kReportMinSide ||
         height > kReportMaxSide)
         return NULL;
-    CZuvoDoc* doc = DYNAMIC_DOWNCAST(CZuvoDoc, document);
+    CDesignDoc* doc = designDocOf(document);
     float w = 0, h = 0;
     if (doc == NULL || doc->GetStiList() == NULL || !designSize(doc, kMinDesignSide, &w, &h))
         return NULL;
@@ -146,7 +146,7 @@ HBITMAP reportRenderPicture(CDocument* document, int width, int height, int mode
     return picture;
 }
 
-int reportDrawDesign(HBITMAP picture, CZuvoDoc* doc, const uint8_t* palette, int colorCount,
+int reportDrawDesign(HBITMAP picture, CDesignDoc* doc, const uint8_t* palette, int colorCount,
                      float designWidth, float designHeight)
 {
     BITMAP info;
@@ -203,7 +203,7 @@ int reportDrawStitchLines(HDC dc, CStitch* stitch, double sx, double sy, double 
     return 0;
 }
 
-HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* palette, int colorCount)
+HBITMAP reportRenderSimulation(CDesignDoc* doc, int width, int height, uint8_t* palette, int colorCount)
 {
     float w = 0, h = 0;
     if (doc == NULL || palette == NULL || width <= 9 || height <= 9 || !designSize(doc, 0, &w, &h) ||
@@ -249,7 +249,7 @@ HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* pa
     return copy;
 }
 
-int reportDrawSimulation(CZuvoDoc* doc, double sx, double sy, double designHeight)
+int reportDrawSimulation(CDesignDoc* doc, double sx, double sy, double designHeight)
 {
     CDudList* list = doc != NULL ? CollectStitchObjects(doc->GetStiList(), FALSE) : NULL;
     if (list == NULL)

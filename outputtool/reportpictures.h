@@ -17,7 +17,7 @@
 
 class CDocument;
 class CStitch;
-class CZuvoDoc;
+class CDesignDoc;
 struct DibCanvas;
 
 // Picture sides accepted: 10..10000 pixels.
@@ -46,17 +46,17 @@ HBITMAP reportRenderPicture(CDocument* document, int width, int height, int mode
 // Draws every stitch object of the document into the picture with pens of the palette's thread
 // colours (index limited to colorCount - 1) on index 255. 0, or -1 without a picture side or
 // without stitch objects.
-int reportDrawDesign(HBITMAP picture, CZuvoDoc* doc, const uint8_t* palette, int colorCount,
+int reportDrawDesign(HBITMAP picture, CDesignDoc* doc, const uint8_t* palette, int colorCount,
                      float designWidth, float designHeight);
 // The object's stitches as lines on dc, leaving out each segment that starts at a jump. 0.
 int reportDrawStitchLines(HDC dc, CStitch* stitch, double sx, double sy, double designHeight);
 // The simulation picture of width x height: palette (768 bytes) holds the thread colours in its
 // first colorCount entries and receives the picture's colour table. Null for a side below 10, a
 // design side below 0.005 mm or when the canvas cannot be made.
-HBITMAP reportRenderSimulation(CZuvoDoc* doc, int width, int height, uint8_t* palette, int colorCount);
+HBITMAP reportRenderSimulation(CDesignDoc* doc, int width, int height, uint8_t* palette, int colorCount);
 // Draws every stitch object's segments, jumps included, through the realistic renderer with the
 // shade base of its colour. 0, or -1 without stitch objects.
-int reportDrawSimulation(CZuvoDoc* doc, double sx, double sy, double designHeight);
+int reportDrawSimulation(CDesignDoc* doc, double sx, double sy, double designHeight);
 // The object's segments through the realistic renderer. 0.
 int reportDrawSimStitches(CStitch* stitch, double sx, double sy, double designHeight, int shadeBase);
 // A new bottom-up copy of a section of 1 to 8 bits per pixel: the source's own info header with

@@ -3,8 +3,8 @@
 // imports, undo and redo of lists, background image and size, and the background image taken
 // from a bitmap, from pixels and from an engine record.
 #include "Zuvo/bkimage.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/design_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
 #include "elements/rectd.h"

@@ -4,9 +4,9 @@
 // ellipses edited through their converted copies, each change one undo step.
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/element_knots.h"
-#include "Zuvo/undoring.h"
 #include "commands/cmdeditobject.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/compound.h"

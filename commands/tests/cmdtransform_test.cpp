@@ -3,9 +3,9 @@
 // still uses), stitch objects follow their copies, and results that would leave the design frame
 // or break a fill region are refused without any change.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "commands/cmdtransform.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/dudgl.h"

@@ -5,7 +5,7 @@
 
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/motply.h"
 #include "elements/dudlist.h"

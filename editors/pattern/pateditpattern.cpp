@@ -6,7 +6,7 @@
 #include <new>
 
 #include "Zuvo/services/designoptions.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "elements/element.h"
 #include "engine/records/path.h"
 #include "ornaments/fillpattern.h"

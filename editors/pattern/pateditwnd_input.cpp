@@ -8,7 +8,7 @@
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/designoptions.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdhandle.h"

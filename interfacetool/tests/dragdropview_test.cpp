@@ -1,8 +1,8 @@
 // The sewing-sequence view and the stitch browser over a design made in code, in the program's own
 // frames: the view's copies and edits, its undo, applying to the document, and the browser as the
 // main tool box opens it.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/dudlist.h"
 #include "interfacetool/dlgstitchbrowse.h"
 #include "interfacetool/dragdropview.h"

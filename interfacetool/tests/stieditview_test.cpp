@@ -2,8 +2,8 @@
 // the edits collected from the rows, Apply with the view's own undo, the hand-over to the document,
 // the point window, and the tool-bar view dialog's buttons.
 #include "Zuvo/designsize.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "interfacetool/core/tbartables.h"
 #include "interfacetool/dlgtbarview.h"
 #include "interfacetool/optbar.h"

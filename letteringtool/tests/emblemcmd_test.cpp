@@ -1,9 +1,9 @@
 // The emblem command in the program's frames: made by the view for its tool ids, it puts a copy of
 // the current emblem around the selected stitch objects (and selected outlines) and adds it as one
 // element with one undo step, or refuses with a beep.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"

@@ -4,7 +4,7 @@
 // before keeping missing characters or bringing a lettering that no longer fits inside, and
 // leaves the selection tool current when it was. Embroidery fonts are the test fonts of a Font
 // folder of the test's own; TrueType faces are the system's (DejaVu).
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "interfacetool/fontlibops.h"

@@ -2,7 +2,7 @@
 // letter placement, and the line shape commands started from the lettering tool box on a
 // selected lettering, driven by presses, knot drags through the view's hover, the popup's
 // commands and Enter, checked on the document's element and stitch lists and its undo ring.
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

@@ -2,8 +2,8 @@
 // the program's frames: started on the selected lettering, its outline's knots dragged through
 // the view's knot tool, the whole lettering moved, finished with one undo step or cancelled.
 // Letterings are rows of box glyphs built in code.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

@@ -4,7 +4,7 @@
 // tool box in the program's frames on a selected lettering and outlines: which selections they
 // take, the option-bar buttons, the finish with its undo step and stitch object, and a finish
 // outside the design frame.
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"

@@ -4,9 +4,9 @@
 // one undo step, or refuses one larger than the design. Embroidery fonts are the test fonts
 // written into a Font folder of the test's own; TrueType "Arial" is whatever face Wine gives for it.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "artwork/win32/fontstate.h"
 #include "interfacetool/fontlibops.h"
 #include "interfacetool/optbar.h"

@@ -2,8 +2,8 @@
 #include "outputtool/export/dxfexport.h"
 
 #include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/arc.h"
 #include "elements/curve.h"
 #include "elements/elegroup.h"
@@ -127,7 +127,7 @@ void dxfWriteElement(DxfWriter* writer, CElement* element, DxfTypeCursor* cursor
     }
 }
 
-int dxfExportFile(const char* path, CZuvoDoc* doc, CDudList* types)
+int dxfExportFile(const char* path, CDesignDoc* doc, CDudList* types)
 {
     CDudList* elements = doc != NULL ? doc->GetEleList() : NULL;
     if (elements == NULL || path == NULL)
@@ -153,7 +153,7 @@ int dxfExportFile(const char* path, CZuvoDoc* doc, CDudList* types)
     return 1;
 }
 
-int dxfExport(CZuvoDoc* doc, CDudList* types)
+int dxfExport(CDesignDoc* doc, CDudList* types)
 {
     char folder[260] = "";
     if (pathGetEmblemFolder(folder) < 0)

@@ -7,7 +7,7 @@
 // means the list was not made for these elements: nothing more is written from it.
 #pragma once
 
-class CZuvoDoc;
+class CDesignDoc;
 class CDudList;
 class CElement;
 class DxfWriter;
@@ -17,11 +17,11 @@ struct ThreadColor;
 // document's element list with the element type list made by eleTypeCollect over it. 1 when the
 // DXF file was written, the metafile export's result for a ".wmf" name, 0 when cancelled, without
 // an element list or when the file could not be written completely (no file is left then).
-int dxfExport(CZuvoDoc* doc, CDudList* types);
+int dxfExport(CDesignDoc* doc, CDudList* types);
 
 // The export to a named DXF file, without the dialog: 1, or 0 without an element list or when an
 // open, write or close failed (the partial file is deleted).
-int dxfExportFile(const char* path, CZuvoDoc* doc, CDudList* types);
+int dxfExportFile(const char* path, CDesignDoc* doc, CDudList* types);
 
 // The walk through the element type list.
 struct DxfTypeCursor {

@@ -1,8 +1,8 @@
 // DxfWriter: the file side of the DXF export.
 #include "outputtool/export/dxfwriter.h"
 
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "output/core/dxftext.h"
 
 #include <vector>
@@ -16,7 +16,7 @@ const unsigned kErrorCaption = 18108;
 
 DxfWriter::DxfWriter() : m_nNextHandle(100), m_pDoc(NULL), m_nLayerCount(1), m_bFailed(false) {}
 
-DxfWriter::DxfWriter(const char* path, CZuvoDoc* doc, int layerCount)
+DxfWriter::DxfWriter(const char* path, CDesignDoc* doc, int layerCount)
     : m_path(path != NULL ? path : ""), m_nNextHandle(100), m_pDoc(doc), m_nLayerCount(layerCount),
       m_bFailed(false)
 {

@@ -9,13 +9,13 @@
 
 #include "elements/pointd.h"
 
-class CZuvoDoc;
+class CDesignDoc;
 
 class DxfWriter
 {
 public:
     DxfWriter();
-    DxfWriter(const char* path, CZuvoDoc* doc, int layerCount);
+    DxfWriter(const char* path, CDesignDoc* doc, int layerCount);
     virtual ~DxfWriter() = default;
 
     // Creates (or truncates) the file and writes the header. Without the template the file stays
@@ -40,7 +40,7 @@ private:
 
     std::string m_path;
     int m_nNextHandle;
-    CZuvoDoc* m_pDoc;
+    CDesignDoc* m_pDoc;
     int m_nLayerCount;
     bool m_bFailed;
 };

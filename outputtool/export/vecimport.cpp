@@ -4,10 +4,10 @@
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designdoc.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/undoring.h"
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/services/undoring.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
@@ -388,7 +388,7 @@ void vecimpMoveToOrigin(CDudList* list)
     CEleGroup::DeleteSharing(group);
 }
 
-void vecimpInsert(CZuvoDoc* doc, CDudList* list)
+void vecimpInsert(CDesignDoc* doc, CDudList* list)
 {
     if (doc == NULL || list == NULL)
         return;

@@ -15,7 +15,7 @@
 class CDudList;
 class CPointD;
 class CRectD;
-class CZuvoDoc;
+class CDesignDoc;
 
 struct VecImportOptions {
     int plain;           // the dialog shows no options (no design is open)
@@ -63,4 +63,4 @@ void vecimpTransform(CDudList* list, CPointD offset, CPointD centre, double scal
 // Moves the elements so that their bounding box's lower-left corner lies at (0, 0).
 void vecimpMoveToOrigin(CDudList* list);
 // Appends the elements to the document, selected, as one undo step, and deletes the emptied list.
-void vecimpInsert(CZuvoDoc* doc, CDudList* list);
+void vecimpInsert(CDesignDoc* doc, CDudList* list);

@@ -1,7 +1,7 @@
 // The metafile export of the element list.
 #include "outputtool/export/wmfexport.h"
 
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/services/designdoc.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -270,7 +270,7 @@ HMETAFILE wmfRecordElements(CDudList* elements, const WmfUnits& units, const Thr
     return metafile;
 }
 
-int wmfExport(const char* path, CZuvoDoc* doc)
+int wmfExport(const char* path, CDesignDoc* doc)
 {
     if (path == NULL || doc == NULL)
         return 0;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class CZuvoDoc;
+class CDesignDoc;
 class CDudList;
 class CElement;
 struct ThreadColor;
@@ -35,7 +35,7 @@ uint16_t wmfHeaderChecksum(const uint8_t header[22]);
 // Writes the document's elements that have a bounding box to the file. 1, or 0 without elements
 // with a box, when no metafile could be recorded or the file could not be written (no file is
 // left then).
-int wmfExport(const char* path, CZuvoDoc* doc);
+int wmfExport(const char* path, CDesignDoc* doc);
 
 // Records the elements into a memory metafile (isotropic, extents 1 by 1); null on failure.
 HMETAFILE wmfRecordElements(CDudList* elements, const WmfUnits& units, const ThreadColor* colors);

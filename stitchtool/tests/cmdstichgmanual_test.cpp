@@ -2,8 +2,8 @@
 // made by hand converts at a click, Enter puts the new object in its place (or before it, keeping
 // it, when the click picked one of several stitched areas), the question about kept objects when
 // the command ends, and Undo and Redo while the command lives.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/dudlist.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"

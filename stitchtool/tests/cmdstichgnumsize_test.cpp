@@ -2,9 +2,9 @@
 // launcher and the number-and-size bar, the spacing values by family, count, families and size
 // modes on fills, manual columns and motif lines, the refusals, the picks and the Delete key.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbchange.h"

@@ -4,9 +4,9 @@
 // lettering's colours, and the bar given back at the end.
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbchgsettgs.h"
 #include "lettering/fontfill.h"

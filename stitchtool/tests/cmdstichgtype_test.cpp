@@ -4,9 +4,9 @@
 // motif types with the editors' stand-ins, picking the target, and how the program reaches the
 // command (the stitch-editing button, the main frame's menu commands, the stitch bar's drop-down).
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "editors/library/motiflibdlg.h"
 #include "editors/motif/tests/motifdoc_fixture.h"
 #include "editors/pattern/pateditdlg.h"

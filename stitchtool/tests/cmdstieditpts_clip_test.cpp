@@ -2,9 +2,9 @@
 // object, through the point popup's commands: the block put on the clipboard, the pasted points,
 // the undo step, the blocks a paste refuses, a cut whose copy fails and the format a paste
 // availability check registers.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/pointedit/stigroup.h"

@@ -2,9 +2,9 @@
 // dragging the selected points (refused as a whole outside the frame, ignored below 4 pixels),
 // insert mode laying a chain of points, deleting, subdividing, setting codes and splitting, each
 // one undo step that Undo takes back.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"
 #include "platform/win32/appmessages.h"

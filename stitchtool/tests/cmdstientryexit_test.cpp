@@ -3,9 +3,9 @@
 // step), moves too small to count, Escape and cancelling, Enter during a drag, a lettering that
 // fails to generate, picking objects, and the launcher.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elementclasses.h"
 #include "elements/elepoint.h"
 #include "elements/rectd.h"

@@ -2,9 +2,9 @@
 // objects go in the stitch-object list, what each one holds, clicks outside the design frame, an
 // insert position the list no longer reaches, and the launcher.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/rectd.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"

@@ -4,10 +4,10 @@
 // launcher with what the command gives back when it ends.
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/rectd.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"

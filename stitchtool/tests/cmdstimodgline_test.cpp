@@ -4,9 +4,9 @@
 // choice and regeneration of a lettering radial object, and how the program starts the command.
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "interfacetool/dudtbar.h"

@@ -2,9 +2,9 @@
 // in the program's own frames: the underlay run kept, the copies linked to the same outlines, a
 // satin column crossed by an outline, the refusals with their prompts, and one undo step each.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
 #include "elements/rectd.h"

@@ -3,7 +3,7 @@
 // region or (with Shift) a colour, the window's colours with the background last, placements that
 // show nothing or reach past the picture, a picture that must be reduced first and the new command
 // after a reduction, and the thread colours of a design whose 32 colours are all sewn.
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/dudlist.h"
 #include "engine/records/design.h"

@@ -1,9 +1,9 @@
 // Changing the sewing sequence by two picks in the program's own frames: swapping two stitch
 // objects, moving one after another, the refusals that change nothing, the prompts, the selection
 // the picks leave and the undo step of each change.
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstiseq.h"

@@ -2,9 +2,9 @@
 // by clicks, one apply over two selected objects in one undo step that one Undo takes back, a trim
 // on top of its stitch kept, and the refusal with nothing selected.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "interfacetool/shortstiwnd.h"
 #include "platform/mfc/afxext.h"
 #include "platform/win32/appmessages.h"

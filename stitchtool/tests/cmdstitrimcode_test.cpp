@@ -2,9 +2,9 @@
 // end modes with their trim point and tie-off stitches, the shortest objects, a lettering's last
 // character, tie-offs that would leave the design frame, and the launchers.
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/undoring.h"
 #include "elements/rectd.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/motif/moteditcmd.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditwnd.h"

@@ -12,8 +12,8 @@
 
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/tests/dialog_fixture.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/undoring.h"
 #include "editors/motif/moteditframe.h"
 #include "editors/motif/moteditsizectl.h"
 #include "editors/motif/moteditwnd.h"

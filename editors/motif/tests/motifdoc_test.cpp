@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Zuvo/services/datafolders.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
 #include "editors/tests/answeringapp_fixture.h"

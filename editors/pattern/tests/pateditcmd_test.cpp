@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Zuvo/services/tests/dialog_fixture.h"
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdhandle.h"
 #include "editors/pattern/pateditcmdneedle.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/tests/patedit_fixture.h"
 #include "elements/elementclasses.h"

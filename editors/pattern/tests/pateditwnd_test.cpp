@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
-#include "Zuvo/undoring.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditcmddraw.h"
 #include "editors/pattern/pateditcmdneedle.h"

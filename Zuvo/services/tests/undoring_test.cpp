@@ -1,6 +1,6 @@
 // The undo ring: capacities, overflow, undo and redo by exchange, discarding undone steps, the
 // release callback and argument checks.
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 
 #include <gtest/gtest.h>
 

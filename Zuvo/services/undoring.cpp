@@ -1,4 +1,4 @@
-#include "Zuvo/undoring.h"
+#include "Zuvo/services/undoring.h"
 
 #include <cstdlib>
 #include <cstring>
