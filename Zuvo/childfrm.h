@@ -11,7 +11,7 @@
 #include "interfacetool/rulerbar.h"
 #include "platform/mfc/afxwin.h"
 
-class CChildFrame : public CMDIChildWnd, public CViewChildFrameLink
+class CChildFrame : public CMDIChildWnd, public CChildFrameLink
 {
     DECLARE_DYNCREATE(CChildFrame)
 public:

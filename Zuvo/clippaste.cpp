@@ -2,8 +2,8 @@
 
 #include "Zuvo/clipplace.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 
 #include <cstdlib>
@@ -58,7 +58,7 @@ int pasteImageAsDesign()
     HBITMAP bitmap = convertClipboardPicture(&rx, &ry);
     if (bitmap == NULL)
         return 0;
-    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
+    CAppLink* app = appLink();
     if (app == NULL) {
         DeleteObject(bitmap);
         return 0;

@@ -843,10 +843,9 @@ void CMainFrame::ClearStatusPanes()
     m_wndStatusBar.Clear();
 }
 
-void FormatSelectionStatus(CDocument* document)
+void CMainFrame::FormatSelectionStatus(CDocument* document)
 {
-    CMainFrame* main = GetMainFrame();
-    if (document == NULL || !document->IsKindOf(RUNTIME_CLASS(CZuvoDoc)) || main == NULL)
+    if (document == NULL || !document->IsKindOf(RUNTIME_CLASS(CZuvoDoc)))
         return;
     CZuvoDoc* doc = (CZuvoDoc*)document;
     // The selected objects of both lists; the lists only borrow them.
@@ -870,9 +869,21 @@ void FormatSelectionStatus(CDocument* document)
                     name, stitch->GetKnotCount(), (int)stitch->GetColor() + 1);
     } else
         text.Format("%d objects selected, %d stitches selected", elements.GetSize(), stitches.GetSize());
-    main->SetStatusText(text);
+    SetStatusText(text);
     elements.RemoveAll();
     stitches.RemoveAll();
+}
+
+void CMainFrame::SelectOnFileSet(CZuvoDoc* document)
+{
+    if (m_wndMainToolBox.m_hWnd != NULL)
+        m_wndMainToolBox.SelectOnFileSet(document);
+}
+
+void CMainFrame::FillParamSetBox()
+{
+    if (m_wndMainToolBox.m_hWnd != NULL)
+        m_wndMainToolBox.FillParamSetBox();
 }
 
 CZuvoDoc* CMainFrame::GetActiveZuvoDoc()

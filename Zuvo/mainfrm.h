@@ -90,7 +90,7 @@ void mainFrameSetBackgroundSave(DocBackgroundSave save);
 // The maker's web address (command 2509).
 extern const char kMakerWebAddress[];
 
-class CMainFrame : public CMDIFrameWnd, public CZoomDisplay, public CViewMainFrameLink
+class CMainFrame : public CMDIFrameWnd, public CZoomDisplay, public CMainFrameLink
 {
     DECLARE_DYNAMIC(CMainFrame)
 public:
@@ -122,14 +122,14 @@ public:
     // The lettering shape bar along one object (type 17472) or between two (17473), with the
     // defaults; the option bar then takes its commands from the stitch options.
     BOOL ShowLetteringOnObjectBar(BOOL alongOne);
-    void LoadStitchToolBarValues();
+    void LoadStitchToolBarValues() override;
     BOOL ShowOptionBar(int toolId);
     BOOL FillOptionBar(int groupId, int typeId, CStitch* stitchObject);
     void RebuildOptionBar(CDudTBar* bar, int count, const int* imageIds, const int* commandIds,
                           const BYTE* enables, int resourceId);
     void UpdateLetteringBar(CElement* element) override;
     void SetLetteringBarData(int kind, LPCSTR fontName, BOOL flag1, BOOL flag2);
-    void DockBarAfter(CControlBar* afterBar, CControlBar* bar, UINT dockBarId);
+    void DockBarAfter(CControlBar* afterBar, CControlBar* bar, UINT dockBarId) override;
     void DockBottomBars();
     void DockLeftBars();
     void ReleaseToolButtons();
@@ -146,6 +146,11 @@ public:
     }
     CTBStitch* GetStitchToolBar() override { return m_pStitchBar; }
     CWnd* GetStitchOptionBar() override { return m_pOptionBar; }
+    CControlBar* GetOptionBar() override { return m_pOptionBar; }
+    CDefStiPara* GetDefaults() override { return &m_defaults; }
+    void SelectOnFileSet(CZuvoDoc* document) override;
+    void FillParamSetBox() override;
+    void FormatSelectionStatus(CDocument* document) override;
     void BuildToolBarCmdSets();
     CGenTBarCmd* FindToolBoxSet(int resourceId) const;
     CStiTBarInitCmd* FindStitchOptionSet(int groupId, int typeId) const;
@@ -176,13 +181,16 @@ public:
     void StopAutoSaveTimer();
     static void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
     // The document of the active child frame, null without one.
-    CZuvoDoc* GetActiveZuvoDoc();
-    CZuvoView* GetActiveZuvoView();
+    CZuvoDoc* GetActiveZuvoDoc() override;
+    CZuvoView* GetActiveZuvoView() override;
 
     // Commands handled by the frame.
     void OnHelp();
     void OnWebSite();
     void OnDesignOptions();
+    // 2421: the design information dialog of the active design; enabled with one.
+    void OnDesignInformation();
+    void OnUpdateDesignInformation(CCmdUI* pCmdUI);
     BOOL OnToggleBar(UINT id);
     void OnUpdateToggleBar(CCmdUI* pCmdUI);
     void OnToggleAddToSelection();
@@ -344,12 +352,6 @@ private:
 // had picked it among the button's variants (table kind 0, 1, 2, or -1 for any). Non-zero when
 // the button was switched.
 int UpdateToolBoxButton(CWnd* toolBox, int commandId, int tableKind);
-
-// The selection of a design document in the first status pane: with exactly one selected stitch
-// object "Order: <sewing position>, "<type name>", Stitches: <needle points>, Color: <colour + 1>",
-// otherwise "<n> objects selected, <m> stitches selected". Anything but a design document does
-// nothing.
-void FormatSelectionStatus(CDocument* document);
 
 // The main window as a CMainFrame, null when it is another window or none.
 CMainFrame* GetMainFrame();

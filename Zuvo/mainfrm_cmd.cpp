@@ -6,21 +6,19 @@
 
 #include "Zuvo/childfrm.h"
 #include "Zuvo/clippaste.h"
+#include "Zuvo/cmdregistry.h"
 #include "Zuvo/overview.h"
 #include "Zuvo/panellayout.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
-#include "editors/library/designbrowserdlg.h"
-#include "editors/library/emblemlibdlg.h"
-#include "editors/pattern/pattool.h"
 #include "elements/stitypes.h"
 #include "files/win32/clipboard.h"
 #include "interfacetool/core/tbartables.h"
+#include "interfacetool/designinfodialog.h"
 #include "interfacetool/paramset.h"
 #include "interfacetool/settingssheet.h"
 #include "interfacetool/tbstitch.h"
@@ -44,6 +42,8 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
+// The stitch tools bar's sewing simulation.
+constexpr UINT kSimulationTool = 17354;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -105,6 +105,8 @@ ON_COMMAND(ID_ADD_TO_SELECTION, OnToggleAddToSelection)
 ON_UPDATE_COMMAND_UI(ID_ADD_TO_SELECTION, OnUpdateAddToSelection)
 ON_WM_CLOSE()
 ON_COMMAND(ID_DESIGN_OPTIONS, OnDesignOptions)
+ON_COMMAND(ID_DESIGN_INFORMATION, OnDesignInformation)
+ON_UPDATE_COMMAND_UI(ID_DESIGN_INFORMATION, OnUpdateDesignInformation)
 ON_COMMAND(ID_NO_ACTION_TOOL, OnNothing)
 ON_COMMAND(ID_NO_ACTION_MENU, OnNothing)
 // Tool commands.
@@ -181,12 +183,7 @@ void CMainFrame::CleanMenuSeparators(HMENU menu)
 
 void CMainFrame::OnLibraryCommand(UINT id)
 {
-    if (id == ID_EMBLEM_LIBRARY)
-        emblemLibraryOpen();
-    else if (id == ID_PATTERN_LIBRARY)
-        patToolOpen();
-    else if (id == ID_MOTIF_LIBRARY)
-        motifToolOpen();
+    cmdRunTool(GetActiveZuvoView(), id);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -206,7 +203,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         UINT id = LOWORD(wParam);
         // The design-file browser's two entries; the frame counts them as handled.
         if (id == ID_BROWSER_ENTRY_FIRST || id == ID_BROWSER_ENTRY_LAST) {
-            (id == ID_BROWSER_ENTRY_FIRST ? browserCommand2501 : browserCommand2502)(m_hWnd);
+            cmdRunTool(GetActiveZuvoView(), id);
             return TRUE;
         }
         if (HIWORD(wParam) == 1 && id == 17090)
@@ -421,6 +418,17 @@ void CMainFrame::closeOverview()
 // ---------------------------------------------------------------------------------------------------------
 // Options dialog
 
+void CMainFrame::OnDesignInformation()
+{
+    if (CZuvoDoc* doc = GetActiveZuvoDoc())
+        designInfoCommand(doc);
+}
+
+void CMainFrame::OnUpdateDesignInformation(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetActiveZuvoDoc() != NULL);
+}
+
 void CMainFrame::OnDesignOptions()
 {
     int shown = 0, snap = 0, style = 0;
@@ -615,12 +623,8 @@ void CMainFrame::OnManualStitchCommand(UINT id)
         UpdateToolBoxButton(&m_wndToolBoxC, wanted, m_wndToolBoxC.m_nKind);
         return;
     }
-    if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == ID_MANUAL_STITCH)
-            view->StartStiManualNormal();
-        else
-            view->StartStiManualJump();
-    }
+    if (CZuvoView* view = GetActiveZuvoView())
+        view->OnTB_Stitch(wanted);
     ReleaseToolButtons();
     m_wndToolBoxC.GetToolBarCtrl().PressButton(wanted, TRUE);
 }
@@ -683,16 +687,12 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         UpdateToolBoxButton(&m_wndToolBoxA, wanted, m_wndToolBoxA.m_nKind);
         return;
     }
-    if (CZuvoView* view = GetActiveZuvoView()) {
-        if (id == ID_EDIT_GUIDE_LINES)
-            view->StartStiEditModGLine();
-        else if (id == ID_CHANGE_SETTINGS)
-            view->StartStiEditChgSetting();
-        else if (id == ID_CHANGE_STITCH_TYPE)
-            view->StartStiEditChgType();
-        else
-            view->StartStiEditChgNumSize();
-    }
+    // 609, 612 and 613 all start the change of numbers and sizes (17317).
+    if (CZuvoView* view = GetActiveZuvoView())
+        view->OnTB_StitchEdit(id == ID_EDIT_GUIDE_LINES     ? 17324
+                              : id == ID_CHANGE_SETTINGS    ? 17318
+                              : id == ID_CHANGE_STITCH_TYPE ? 17316
+                                                            : 17317);
     ReleaseToolButtons();
     m_wndToolBoxA.GetToolBarCtrl().PressButton(wanted, TRUE);
 }
@@ -702,7 +702,7 @@ void CMainFrame::OnStitchEditCommand(UINT id)
 void CMainFrame::OnSimulationCommand()
 {
     if (CZuvoView* view = GetActiveZuvoView())
-        view->ToggleStiSimulation();
+        view->OnTB_StitchTools(kSimulationTool);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -765,7 +765,7 @@ void CMainFrame::OnImportImage()
     HBITMAP bitmap = bkimageOpenFile(m_hWnd, NULL, 1, NULL, NULL, NULL);
     if (bitmap == NULL)
         return;
-    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
+    CAppLink* app = appLink();
     if (app != NULL)
         app->NewDocumentFromBitmap(bitmap);
     else

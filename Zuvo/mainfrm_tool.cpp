@@ -5,23 +5,22 @@
 #include "Zuvo/mainfrm.h"
 
 #include "Zuvo/bkimage.h"
+#include "Zuvo/cmdregistry.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/debuglog.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
-#include "commands/cmdselect.h"
-#include "editors/pattern/pattool.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "interfacetool/dlgselcolor.h"
+#include "interfacetool/dlgstitchbrowse.h"
 #include "interfacetool/settingssheet.h"
 #include "interfacetool/statsdialog.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
 #include "ornaments/motifcurrent.h"
-#include "stitchtool/cmdstichgnumsize.h"
-#include "stitchtool/cmdstichgtype.h"
 
 #include <algorithm>
 #include <vector>
@@ -249,11 +248,11 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             if (id == 17001)
                 view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
             else if (id == 17003)
-                view->OpenStitchBrowser();
+                OpenStitchBrowser(view);
             else if (id == 17505)
                 view->EditColorBarColor();
             else
-                view->OpenColorPad();
+                OpenColorPad(view);
         }
         return TRUE;
     }
@@ -271,12 +270,8 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
     // The pattern and motif tools (17006, 17007) open their library with a design open; neither
     // becomes the current tool.
     if (id == 17006 || id == 17007) {
-        if (GetActiveZuvoView() != NULL) {
-            if (id == 17006)
-                patToolOpen();
-            else
-                motifToolOpen();
-        }
+        if (CZuvoView* view = GetActiveZuvoView())
+            cmdRunTool(view, id);
         return TRUE;
     }
     if (id == 57664)
@@ -436,7 +431,7 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
     if (m_hWnd != NULL && MDIGetActive() != NULL) {
         CZuvoView* view = GetActiveZuvoView();
         // While selecting, the selection tool stays the pressed one.
-        if (view != NULL && DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()) != NULL) {
+        if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
             if (picked != kSelectTool) {
                 ReleaseToolButtons();
                 pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
@@ -522,14 +517,14 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
         return;
     }
     // The change-type command keeps the fill group it edits.
-    if (view != NULL && DYNAMIC_DOWNCAST(CCmdStiEditChgType, view->GetCurrentCmd()) != NULL &&
+    if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
         m_pStitchBar->GetGroupId() == 17439)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);
     // A stitch creation under way goes on with the type now shown.
     if (view != NULL && !m_bBusy &&
         (view->GetCurrentCmd() == NULL || IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiAuto")))
-        view->StartStiAuto();
+        view->OnTB_Stitch(kCreateStitches);
 }
 
 void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
@@ -546,9 +541,9 @@ void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
         if (!ShowChangeStitchBar(pickedIndex))
             return;
         CZuvoView* view = GetActiveZuvoView();
-        if (CCmdStiEditChgNumSize* cmd =
-                DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, view != NULL ? view->GetCurrentCmd() : NULL))
-            cmd->ShowCurrentValues();
+        if (CCmd* cmd = view != NULL ? view->GetCurrentCmd() : NULL)
+            if (IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
+                cmd->ShowCurrentValues();
         return;
     }
     int currentGroup = CTBStitch::GroupIndexOf(m_pStitchBar->GetGroupId());

@@ -4,7 +4,6 @@
 #include "Zuvo/childfrm.h"
 #include "Zuvo/mainfrm.h"
 #include "Zuvo/panellayout.h"
-#include "Zuvo/previewcache.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/debuglog.h"
@@ -13,18 +12,23 @@
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/cmdtools.h"
+#include "editors/editortools.h"
 #include "editors/pattern/patload.h"
 #include "files/convelement.h"
 #include "files/designfile.h"
 #include "files/oldbody.h"
 #include "files/oldobjects.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
+#include "interfacetool/filedialogs/previewcache.h"
 #include "interfacetool/fontlibops.h"
 #include "lettering/fontlib.h"
 #include "lettering/fontlist.h"
+#include "letteringtool/letteringtools.h"
 #include "library/glyph.h"
 #include "library/libcurrent.h"
 #include "library/toolkit/win32/toolkitexit.h"
+#include "stitchtool/stitchtools.h"
 
 #include <commctrl.h>
 
@@ -173,17 +177,6 @@ void appPruneRecentFiles(CWinApp* app)
     }
 }
 
-CString appAutoSaveFolder()
-{
-    char folder[MAX_PATH + 1] = "";
-    DWORD length = ::GetTempPathA(MAX_PATH, folder);
-    if (length == 0 || length >= MAX_PATH)
-        return CString();
-    if (folder[length - 1] != '\\')
-        strcat(folder, "\\");
-    return CString(folder);
-}
-
 void appDeleteAutoSaveFiles()
 {
     for (const AutoSaveCopy& copy : findAutoSaveCopies(false))
@@ -273,6 +266,14 @@ CMultiDocTemplate* CZuvoApp::makeDocTemplate()
                                  RUNTIME_CLASS(CZuvoView));
 }
 
+void appRegisterTools()
+{
+    commandsRegisterTools();
+    stitchRegisterTools();
+    letteringRegisterTools();
+    editorsRegisterTools();
+}
+
 BOOL CZuvoApp::InitInstance()
 {
     // The resource library beside the program, by its full path.
@@ -302,6 +303,7 @@ BOOL CZuvoApp::InitInstance()
     INITCOMMONCONTROLSEX controls = {8, ICC_WIN95_CLASSES | ICC_USEREX_CLASSES};
     ::InitCommonControlsEx(&controls);
     m_nNewDocFromBitmap = 0;
+    appRegisterTools();
     // The current fill pattern, motif and emblem that the data-folder entries name.
     editorsLoadStartupDefaults();
     Enable3dControlsStatic();

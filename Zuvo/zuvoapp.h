@@ -9,6 +9,7 @@
 // test's application object answers them. UI thread only.
 #pragma once
 
+#include "Zuvo/services/shelllinks.h"
 #include "platform/mfc/afxwin.h"
 
 class CZuvoDoc;
@@ -30,14 +31,16 @@ void appCloseInstanceMapping();
 // Drops recent-file entries that are not design files (".dud", any case), are missing or are
 // folders, scanning from the first entry to the first empty one.
 void appPruneRecentFiles(CWinApp* app);
-// The folder auto-save copies are kept in (the user's temporary folder), ending in '\'.
-CString appAutoSaveFolder();
 // Deletes every valid auto-save copy in the folder; other files stay.
 void appDeleteAutoSaveFiles();
 // Offers to reopen the valid auto-save copies left by a crash (owner: the main window).
 void appRecoverAutoSaveFiles(CWnd* owner);
+// Fills the design view's tool registry (Zuvo/cmdregistry.h) with the tools of every command
+// library: the drawing and editing commands, the stitch tools, the lettering tools and the
+// editors. The start-up does it, and so do the test programs that run the program's frames.
+void appRegisterTools();
 
-class CZuvoApp : public CWinApp
+class CZuvoApp : public CWinApp, public CAppLink
 {
 public:
     CZuvoApp();
@@ -46,7 +49,9 @@ public:
     BOOL InitInstance() override;
     // Makes a new document without the New Design dialog and gives it the bitmap as background
     // image (the bitmap is deleted when no document was made). 0.
-    int NewDocumentFromBitmap(HBITMAP bitmap);
+    int NewDocumentFromBitmap(HBITMAP bitmap) override;
+    bool IsMakingDocumentWithoutDialog() const override { return m_nNewDocFromBitmap != 0; }
+    void SetNewDocument(CZuvoDoc* document) override { m_pNewDocument = document; }
 
     afx_msg void OnAppAbout();
     afx_msg void OnFileOpen();

@@ -296,7 +296,6 @@ public:
     afx_msg void OnImportBackImage();
     afx_msg void OnPasteImageAsDesign();
     afx_msg void OnPasteImageAsBackground();
-    afx_msg void OnDesignInformation();
     // The paths a motif export writes: every selected stitch object, or the members of one made
     // of members, in sewing order. A new list that only borrows them (delete it without its
     // entries); null when there is none.

@@ -6,16 +6,14 @@
 
 #include "Zuvo/convdocument.h"
 #include "Zuvo/designpreview.h"
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/objectlists.h"
-#include "Zuvo/previewcache.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "elements/dudlist.h"
@@ -27,8 +25,9 @@
 #include "files/designfile.h"
 #include "files/motiffile.h"
 #include "files/win32/clipboard.h"
-#include "interfacetool/designfiledialog.h"
-#include "interfacetool/newdesigndialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
+#include "interfacetool/filedialogs/previewcache.h"
 #include "lettering/letteringclasses.h"
 #include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
@@ -150,7 +149,7 @@ CCmd3* currentCommand(CZuvoView* view)
 
 void setStatusText(const char* text)
 {
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrameLink* frame = mainFrameLink())
         frame->SetStatusText(text);
 }
 
@@ -340,7 +339,6 @@ ON_COMMAND(ID_EDIT_CUT, OnEditCut)
 ON_COMMAND(ID_IMPORT_BACKGROUND, OnImportBackImage)
 ON_COMMAND(ID_PASTE_IMAGE_AS_NEW_DESIGN, OnPasteImageAsDesign)
 ON_COMMAND(ID_PASTE_IMAGE_AS_BACKGROUND, OnPasteImageAsBackground)
-ON_COMMAND(ID_DESIGN_INFORMATION, OnDesignInformation)
 END_MESSAGE_MAP()
 
 int CZuvoDoc::GetSaveOption()
@@ -359,8 +357,8 @@ BOOL CZuvoDoc::OnNewDocument()
     if (dsgCreate(&m_pDesign) != 0)
         return FALSE;
     StoreDefaultParams();
-    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
-    const bool importing = app != NULL && app->m_nNewDocFromBitmap != 0;
+    CAppLink* app = appLink();
+    const bool importing = app != NULL && app->IsMakingDocumentWithoutDialog();
     float width = 100, height = 100;
     char name[50] = "", description[50] = "";
     if (!importing) {
@@ -375,7 +373,7 @@ BOOL CZuvoDoc::OnNewDocument()
     dsgSetInfoText6(m_pDesign, name);
     dsgSetInfoText7(m_pDesign, description);
     if (importing) {
-        app->m_pNewDocument = this;
+        app->SetNewDocument(this);
     } else if (GetPathName().IsEmpty()) {
         dsgSetPathName(m_pDesign, GetTitle());
         UpdateTitle();
@@ -419,9 +417,9 @@ BOOL CZuvoDoc::OnOpenDocument(LPCSTR path)
     dsgSetPathName(m_pDesign, name.c_str());
     BuildGuideObjects();
     // The design's own parameter set becomes the defaults, shown as "On File".
-    CMainFrame* main = GetMainFrame();
-    if (storesParams && main != NULL && main->m_wndMainToolBox.m_hWnd != NULL)
-        main->m_wndMainToolBox.SelectOnFileSet(this);
+    CMainFrameLink* main = mainFrameLink();
+    if (storesParams && main != NULL)
+        main->SelectOnFileSet(this);
     return TRUE;
 }
 
@@ -492,7 +490,7 @@ void CZuvoDoc::SetPathName(LPCSTR path, BOOL addToMRU)
 
 void CZuvoDoc::showSaveProgress(const char* done)
 {
-    CMainFrame* frame = GetMainFrame();
+    CMainFrameLink* frame = mainFrameLink();
     if (frame == NULL)
         return;
     CWaitCursor wait;
@@ -984,8 +982,9 @@ void CZuvoDoc::OnSortColors()
             view->GetDrawer()->m_colorTable[i] = table[i].rgb;
         view->InvalidateDesignRect(NULL);
     }
-    if (CMainFrame* frame = GetMainFrame())
-        frame->GetColorBar()->SetColors(table, kDsgThreadColorCount);
+    if (CMainFrameLink* frame = mainFrameLink())
+        if (CColorBarLink* bar = colorBarLink(frame->GetColorBar()))
+            bar->SetColors(table, kDsgThreadColorCount);
     SetModified(1);
 }
 

@@ -1,17 +1,15 @@
 // The document's background image and picture commands: a background image from an image file
 // (placed on the design, or as a new design), the clipboard's picture as a new design or as the
-// background image, the picture stored and placed as the background image, and the design
-// information dialog.
+// background image, and the picture stored and placed as the background image.
 #include "Zuvo/zuvodoc.h"
 
 #include "Zuvo/bkimage.h"
 #include "Zuvo/clippaste.h"
 #include "Zuvo/clipplace.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/zuvoapp.h"
 #include "Zuvo/zuvoview.h"
 #include "files/designdata.h"
-#include "interfacetool/designinfodialog.h"
 #include "output/dibload.h"
 #include "output/dibutil.h"
 #include "outputtool/bkimport.h"
@@ -21,6 +19,8 @@
 
 namespace
 {
+// The stitch tool box's one-touch punching.
+const UINT kOneTouchPunchTool = 17180;
 
 HWND mainWindow()
 {
@@ -36,7 +36,7 @@ void refreshBars()
 
 void newDesignFrom(HBITMAP bitmap)
 {
-    CZuvoApp* app = dynamic_cast<CZuvoApp*>(AfxGetApp());
+    CAppLink* app = appLink();
     if (app != NULL)
         app->NewDocumentFromBitmap(bitmap);
     else
@@ -81,7 +81,7 @@ void CZuvoDoc::OnImportBackImage()
         return;
     if (m_nOneTouchPending) {
         m_nOneTouchPending = 0;
-        view->StartOneTouchPunch();
+        view->OnTB_Stitch(kOneTouchPunchTool);
     } else {
         refreshBars();
     }
@@ -95,11 +95,6 @@ void CZuvoDoc::OnPasteImageAsDesign()
 void CZuvoDoc::OnPasteImageAsBackground()
 {
     pasteImageAsBackground(this);
-}
-
-void CZuvoDoc::OnDesignInformation()
-{
-    designInfoCommand(this);
 }
 
 void CZuvoDoc::DeleteBackImage()

@@ -7,7 +7,7 @@
 #include "editors/pattern/pattool.h"
 #include "elements/elementclasses.h"
 #include "files/win32/dinfopicture.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 #include "lettering/letteringclasses.h"
 #include "machinetool/mdiskhost.h"
 #include "ornaments/fillpattern.h"

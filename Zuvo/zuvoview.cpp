@@ -2,8 +2,8 @@
 #include "Zuvo/res/resource.h"
 
 #include "Zuvo/bkimage.h"
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoviewreal.h"
 #include "commands/cmd.h"
@@ -17,7 +17,6 @@
 #include "stitches/manual.h"
 #include "stitches/stitch.h"
 // Sewing simulation.
-#include "stitchtool/cmdstisim.h"
 
 #include <commctrl.h>
 
@@ -355,27 +354,27 @@ int CZuvoView::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     return 0;
 }
 
-CViewMainFrameLink* CZuvoView::GetMainFrameLink() const
+CMainFrameLink* CZuvoView::GetMainFrameLink() const
 {
-    return dynamic_cast<CViewMainFrameLink*>(windowOfClass(AfxGetMainWnd(), "CMainFrame"));
+    return dynamic_cast<CMainFrameLink*>(windowOfClass(AfxGetMainWnd(), "CMainFrame"));
 }
 
-CViewChildFrameLink* CZuvoView::GetChildFrameLink() const
+CChildFrameLink* CZuvoView::GetChildFrameLink() const
 {
     if (m_hWnd == NULL)
         return NULL;
-    return dynamic_cast<CViewChildFrameLink*>(windowOfClass(GetParentFrame(), "CChildFrame"));
+    return dynamic_cast<CChildFrameLink*>(windowOfClass(GetParentFrame(), "CChildFrame"));
 }
 
 void CZuvoView::ShowPointerPosition(CPointD position, CPointD offset)
 {
-    if (CViewMainFrameLink* main = GetMainFrameLink())
+    if (CMainFrameLink* main = GetMainFrameLink())
         main->ShowPointerPosition(position, offset);
 }
 
 void CZuvoView::UpdateRulerMarks(int x, int y)
 {
-    if (CViewChildFrameLink* child = GetChildFrameLink())
+    if (CChildFrameLink* child = GetChildFrameLink())
         child->SetRulerMarks(x, y);
 }
 
@@ -392,7 +391,7 @@ void CZuvoView::OnInitialUpdate()
     SetScrollSizes(MM_TEXT, CSize(client.Width(), client.Height()));
     ResetColorTable();
 
-    CViewMainFrameLink* link = GetMainFrameLink();
+    CMainFrameLink* link = GetMainFrameLink();
     if (GetParent() != NULL && link != NULL)
         m_pColorBar = link->GetColorBar();
 
@@ -414,8 +413,8 @@ void CZuvoView::OnInitialUpdate()
 
     // The colour bar shows the design's thread colours: the frame became active before the file
     // was read, when the document still had the default ones.
-    CTBarColor* colorBar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
-    if (doc != NULL && colorBar != NULL && colorBar->m_hWnd != NULL) {
+    CColorBarLink* colorBar = colorBarLink(m_pColorBar);
+    if (doc != NULL && colorBar != NULL && m_pColorBar->m_hWnd != NULL) {
         int slot = colorBar->GetCurrentSlot();
         colorBar->SetColors(doc->GetColorTable(), doc->GetColorCount());
         colorBar->SetCurrentIndex(slot);
@@ -781,7 +780,7 @@ void CZuvoView::NotifyOverview()
 {
     if (IsOverview())
         return;
-    if (CViewMainFrameLink* main = GetMainFrameLink())
+    if (CMainFrameLink* main = GetMainFrameLink())
         main->RefreshOverview();
 }
 
@@ -948,8 +947,8 @@ void CZuvoView::DrawStitches(CDrawer* drawer)
     }
     // In the sewing simulation its command draws the stitches.
     if (m_wDisplayMode == kViewSimulation) {
-        if (CCmdStiViewSimulation* simulation = DYNAMIC_DOWNCAST(CCmdStiViewSimulation, m_pCurrentCmd))
-            simulation->DrawSimulation();
+        if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewSimulation"))
+            m_pCurrentCmd->DrawSimulation();
         return;
     }
     CZuvoDoc* doc = GetDocument();

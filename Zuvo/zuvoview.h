@@ -14,14 +14,15 @@
 // DeleteCommands. The document, the colour bar and the main frame are referenced only.
 #pragma once
 
+#include "Zuvo/cmdregistry.h"
 #include "Zuvo/elementpicker.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/viewdrawer.h"
 #include "elements/dudlist.h"
 
 class CZuvoDoc;
 class CCmd;
 class CCmd4;
-class CCmdStiEditPts;
 class CElement;
 class CEleGroup;
 class CStitch;
@@ -40,58 +41,6 @@ COLORREF GetObjectColor(CElement* object, CZuvoView* view);
 // The selection box of a group over the selected objects: a manual stitch object by itself, any
 // other stitch object by its source outlines, every other object by itself.
 void UpdateSelectionBox(CEleGroup* group);
-
-// What the view asks of the application's main frame and of its child frame. The frame classes
-// implement these beside their class library bases; the view calls them only on a window whose
-// run-time class is "CMainFrame" (or "CChildFrame" for the parent frame), so with other frames the
-// calls do nothing.
-class CViewMainFrameLink
-{
-public:
-    virtual ~CViewMainFrameLink() = default;
-    // The first tool box, the sender of message 1236 for the view's tools; null when none.
-    virtual CWnd* GetFirstToolBox() = 0;
-    virtual CWnd* GetColorBar() = 0;
-    // Redraws the colour bar's swatch buttons.
-    virtual void RefreshColorBar() = 0;
-    // Enables the main tool box's zoom box (its percentage comes through CZoomDisplay).
-    virtual void EnableZoomBox() = 0;
-    // Shows a lettering object's style in the lettering bar, or clears it (null).
-    virtual void UpdateLetteringBar(CElement* element) = 0;
-    // The pointer position and its offset from the design start point (ruler millimetres) in the
-    // status bar.
-    virtual void ShowPointerPosition(CPointD position, CPointD offset) = 0;
-    // The measure pane: kind 0 a displacement, 1 a size, 2 an angle; null clears it.
-    virtual void SetStatusMeasure(const CPointD* point, int kind) = 0;
-    // Binds the overview window to the active view and renders it again.
-    virtual void RefreshOverview() = 0;
-    // The status bar's prompt pane by string id or text, and its progress display (1 when the
-    // user pressed Escape meanwhile).
-    virtual void SetStatusTextId(UINT stringId) = 0;
-    virtual void SetStatusText(const CString& text) = 0;
-    virtual int SetStatusProgress(double fraction) = 0;
-    // The third tool box, which holds the create-stitches button (17182); null when none.
-    virtual CWnd* GetThirdToolBox() = 0;
-    // How the zoom was last chosen: 0 a typed percentage, 1 actual size, 2 the preset factor.
-    virtual void SetZoomChoice(int choice) = 0;
-    // The current layer in the status bar.
-    virtual void SetStatusPercent(int layer) { (void)layer; }
-
-    // Measure.
-    // The current stitch parameter tool bar; null when none is shown.
-    virtual CTBStitch* GetStitchToolBar() { return NULL; }
-    // The stitch option bar, whose buttons carry the stitch flag, the tie-off mode and the
-    // per-type options the stitch bars read back; null when none is shown.
-    virtual CWnd* GetStitchOptionBar() { return NULL; }
-};
-
-class CViewChildFrameLink
-{
-public:
-    virtual ~CViewChildFrameLink() = default;
-    // The pointer's marks on the horizontal and vertical rulers (device pixels).
-    virtual void SetRulerMarks(int x, int y) = 0;
-};
 
 // The grid as every render copies it from the design options.
 struct ViewGrid {
@@ -178,8 +127,8 @@ public:
     void UpdateRulerMarks(int x, int y);
     // The main frame and the parent frame when they are the application's ("CMainFrame",
     // "CChildFrame"); null otherwise.
-    CViewMainFrameLink* GetMainFrameLink() const;
-    CViewChildFrameLink* GetChildFrameLink() const;
+    CMainFrameLink* GetMainFrameLink() const;
+    CChildFrameLink* GetChildFrameLink() const;
     CWnd* GetColorBar() const { return m_pColorBar; }
     // The overview view answers true: it draws hidden objects, no grid, guides or markers.
     virtual BOOL IsOverview() const { return FALSE; }
@@ -243,6 +192,8 @@ public:
     // the marked needle points, 0x20 all needle points.
     WORD GetDisplayOptions() const { return m_wDisplayOptions; }
     void SetDisplayOptions(WORD options) { m_wDisplayOptions = options; }
+    // Sends the message to the application's main window, when it has one.
+    void sendToMainFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // The realistic image (none until it is built).
     void* GetRealisticImage() const { return m_pRealistic; }
 
@@ -332,10 +283,9 @@ public:
         virtual int EndNudge() = 0;
     };
 
-    // Command routing: the view's command ids and their menu states.
-
-    // Makes a command for the view (the view's current command afterwards).
-    typedef CCmd* (*CommandMaker)(CZuvoView* view);
+    // Command routing: the view's command ids and their menu states. What a tool or command id
+    // starts comes from the tool registry (Zuvo/cmdregistry.h); the view carries out its own
+    // operations (display, zoom steps, undo, layers shown, the selection of stitch objects).
     // The groups of tool-box ids that message 1236 routes to the view.
     enum ToolGroup {
         kToolGroupNone,
@@ -363,15 +313,13 @@ public:
     BOOL InstallCommand(CommandMaker make, BOOL needsOutlines);
     // Message 1236 (lParam a tool-box command id): the id goes to its group's handler.
     afx_msg LRESULT OnToolBoxCommand(WPARAM wParam, LPARAM lParam);
+    // The tool boxes' groups: each id goes to the registry, but for the view's own tools.
     void OnTB_Main(UINT id);
     void OnTB_Basic(UINT id);
     void OnTB_GraEdit(UINT id);
     void OnTB_Char(UINT id);
-    // Lettering shapes: after the installation the new shape command looks for the lettering to
-    // shape; without one the view posts itself Escape. A lettering that carries another shape
-    // makes the view post itself message 1284, which asks (16625) whether to go on; Cancel ends
-    // the command and refreshes the lettering bar.
-    void StartLetteringShape();
+    // Message 1284, posted by a lettering shape command that found a lettering carrying another
+    // shape: asks (16625) whether to go on; Cancel ends the command and refreshes the lettering bar.
     afx_msg LRESULT OnConfirmLetteringShape(WPARAM wParam, LPARAM lParam);
     // Message 1274 from the selected-lettering font bar: the selected lettering rebuilt in the
     // bar's font (CCmd3FontChangeType), unless typing is current; the selection tool comes back
@@ -439,15 +387,6 @@ public:
     // 17505: the colour dialog (template 1350) edits the colour bar's current colour, when the
     // colour bar's window exists.
     void EditColorBarColor();
-    // 17506: the colour card over the colour pads of the colour folder, which becomes the current
-    // folder. A folder without pads first gets "Default.clr" with the design's thread colours; when
-    // that write fails the user is told and no card opens. 1 when the card ran, else 0.
-    int OpenColorPad();
-    // 17003: the stitch browser over the design's stitch objects, when it has any. The handle
-    // command, the temporary tool and the current command (but for the selection command) stop
-    // first; afterwards every object is deselected and the title, the selection and the design
-    // are shown afresh. 1 when the browser ran, else 0.
-    int OpenStitchBrowser();
     // 17326: deletes the commands before stitch editing; with stitches hidden a beep and
     // message 1254.
     void ClearForStitchEdit();
@@ -462,41 +401,10 @@ public:
     void StepBackgroundFade(UINT id);
     void OnUpdateBackgroundFade(CCmdUI* pCmdUI);
 
-    // Stitch command launchers.
-    // Each deletes the view's commands and installs one stitch command; the stitch-gated ones
-    // refuse with a beep and message 1254 while stitches are hidden.
-    // 17182: the automatic command of the stitch type the stitch tool bar shows, for the selection.
-    void StartStiAuto();
-    // A selected lettering switches the stitch tool bar to the lettering type that suits it.
-    void SyncStitchBarToLettering();
-    // 17180: without a background image, the image is imported first and punching starts after.
-    void StartOneTouchPunch();
-    void StartStiManualNormal();
-    void StartStiManualJump();
-    void StartStiRadialFreeHand();
-    void StartStiEditPts();
-    void StartStiEditShortStiRmv();
-    void StartStiEditTrimCode();
-    // 17317: changes the number of stitches or the size of the selected stitch objects.
-    void StartStiEditChgNumSize();
-    // 17318: changes the parameters of the selected (or clicked) stitch objects.
-    void StartStiEditChgSetting();
-    void StartStiFrameMoveCode();
-    // 17316: the change of a selected stitch object's type (stitch-gated).
-    void StartStiEditChgType();
-    // 17324: the guide-line editing of a selected radial or lettering radial stitch object
-    // (stitch-gated).
-    void StartStiEditModGLine();
-    // Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
-    void StartStiViewPlay(int realistic);
-    void StartStiViewMachineCode();
-    // 17354: starts the sewing simulation, or ends the running one; tool box B's button follows.
-    void ToggleStiSimulation();
     // A beep and message 1254 when stitches are hidden; true then.
     bool refuseHiddenStitches();
-    CCmdStiEditPts* pointEditor() const;
-    // Deletes the commands, checks the stitch display when asked and installs the command made.
-    BOOL startStitchCommand(CommandMaker make, bool stitchGated);
+    // The stitch point editor while the stitch-point flag is set, else null.
+    CCmd* pointEditor() const;
 
     // Picking elements under the cursor.
 protected:
@@ -649,8 +557,6 @@ protected:
 
     // The current command gets the id, when there is one.
     void forwardToCurrent(UINT id);
-    // Sends the message to the application's main window, when it has one.
-    void sendToMainFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // One step of the document's undo ring back (undo) or forward, then the default tool.
     void undoStep(bool undo);
     // The visibility bit of layer 0 (the background image) set or cleared, then a repaint.
@@ -664,10 +570,7 @@ public:
     HCURSOR GetViewCursor() const { return m_hCursor; }
 
 public:
-    // Colour reduction command.
-    // 17600: the colour reduction command, or its tool window shown again while it is current;
-    // enabled only with a background image.
-    void StartColorReduce();
+    // 17600 (the colour reduction command) is enabled only with a background image.
     afx_msg void OnUpdateColorReduce(CCmdUI* pCmdUI);
     // Background image placement.
     // Deletes the view's commands and makes the placement of the background image with the mouse

@@ -3,30 +3,16 @@
 // selection, handle hovering and the crosshair cursor.
 #include "Zuvo/zuvoview.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
 #include "commands/cmdbkimage.h"
-#include "commands/cmddraw.h"
-#include "commands/cmdeditobject.h"
-#include "commands/cmdenvelope.h"
 #include "commands/cmdhandles.h"
 #include "commands/cmdmoveknot.h"
-#include "commands/cmdplycurve.h"
-#include "commands/cmdselect.h"
 #include "interfacetool/angledialog.h"
-#include "letteringtool/fontshape.h"
-#include "letteringtool/fontshapebox.h"
-#include "letteringtool/typingcmd.h"
-#include "letteringtool/typingtool.h"
 #include "platform/win32/appmessages.h"
-#include "stitchtool/cmdstichgnumsize.h"
-#include "stitchtool/cmdstimodgline.h"
-#include "stitchtool/cmdstiplay.h"
-#include "stitchtool/cmdstiradfree.h"
-#include "stitchtool/cmdstiradial.h"
 
 #include <cmath>
 
@@ -52,14 +38,12 @@ CZuvoView::HandleCommandMaker handleMaker = NULL;
 
 bool isLetteringShape(const CObject* cmd)
 {
-    return cmd != NULL &&
-           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShape)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShapeBox)));
+    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
 }
 
 bool isTypingCommand(const CObject* cmd)
 {
-    return cmd != NULL &&
-           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3LetterTyping)));
+    return IsObjectOfClass(cmd, "CCmd3Typing") || IsObjectOfClass(cmd, "CCmd3LetterTyping");
 }
 
 bool isAdjustingBkimage(const CObject* cmd)
@@ -174,8 +158,7 @@ void CZuvoView::ConstrainPoint(UINT flags, CPointD* point, CCmd* cmd)
     CPointD anchor = *cmd->anchor;
     bool constrain = (flags & MK_CONTROL) != 0;
     // Basic shape drawing: the circle and square tools constrain without Ctrl.
-    if (CCmd3DrawBaseEle* shape = DYNAMIC_DOWNCAST(CCmd3DrawBaseEle, cmd))
-        constrain = constrain || shape->squareFlag != 0;
+    constrain = constrain || cmd->ConstrainsAlways();
     if (constrain) {
         double dx = point->x - anchor.x, dy = point->y - anchor.y;
         double ax = std::fabs(dx), ay = std::fabs(dy);
@@ -539,27 +522,26 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         SelectAdjacentStitch(17374);
 
     CCmd* cmd = m_pCurrentCmd;
-    if (cmd != NULL && (m_nStitchPointFlag || DYNAMIC_DOWNCAST(CCmd3EditObject, cmd) != NULL)) {
+    if (cmd != NULL && (m_nStitchPointFlag || IsObjectOfClass(cmd, "CCmd3EditObject"))) {
         cmd->OnKeyDown(key, repeat, keyFlags);
         return;
     }
     if (key == VK_DELETE) {
-        if (DYNAMIC_DOWNCAST(CCmd3Envelope, cmd) != NULL)
+        if (IsObjectOfClass(cmd, "CCmd3Envelope"))
             return;
-        if (DYNAMIC_DOWNCAST(CCmdSti_RadialFreeHand, cmd) != NULL ||
-            DYNAMIC_DOWNCAST(CCmdStiAuto_Radial, cmd) != NULL ||
-            DYNAMIC_DOWNCAST(CCmdStiEditModGLine, cmd) != NULL) {
+        if (IsObjectOfClass(cmd, "CCmdSti_RadialFreeHand") || IsObjectOfClass(cmd, "CCmdStiAuto_Radial") ||
+            IsObjectOfClass(cmd, "CCmdStiEditModGLine")) {
             cmd->OnCommand(0, kRemoveGuideLine);
             return;
         }
-        if (isLetteringShape(cmd) || DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, cmd) != NULL)
+        if (isLetteringShape(cmd) || IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
             return;
-        bool selecting = DYNAMIC_DOWNCAST(CCmd3Select, cmd) != NULL;
+        bool selecting = IsObjectOfClass(cmd, "CCmd3Select");
         // The document's delete command deletes the view's commands first.
         if (CZuvoDoc* doc = GetDocument())
             doc->OnCmdMsg(kDeleteSelection, CN_COMMAND, NULL, NULL);
         if (selecting)
-            if (CViewMainFrameLink* main = GetMainFrameLink())
+            if (CMainFrameLink* main = GetMainFrameLink())
                 main->UpdateLetteringBar(NULL);
         return;
     }
@@ -615,7 +597,7 @@ void CZuvoView::OnKeyUp(UINT key, UINT, UINT)
         }
         return;
     }
-    if (DYNAMIC_DOWNCAST(CCmd3DrawPlyCurve, m_pCurrentCmd) != NULL) {
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
         if (key == VK_F4)
             m_pCurrentCmd->OnCommand(0, kPolylineF4);
         return;
@@ -736,7 +718,7 @@ void CZuvoView::drawCross(CDC* dc, bool invalidate)
 
 void CZuvoView::DrawCrossCursor()
 {
-    if (DYNAMIC_DOWNCAST(CCmdStiViewPlay, m_pCurrentCmd) != NULL)
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewPlay"))
         return;
     if (!isActiveChildView()) {
         SetCrossPosition(-10000, -10000);

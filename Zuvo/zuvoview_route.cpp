@@ -4,49 +4,24 @@
 // fade, undo and redo, breaking lettering apart).
 #include "Zuvo/zuvoview.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/zuvodoc.h"
 #include "commands/cmd.h"
-#include "commands/cmddraw.h"
-#include "commands/cmdlayer.h"
-#include "commands/cmdpaste.h"
-#include "commands/cmdplycurve.h"
+#include "commands/cmdbkimage.h"
 #include "commands/cmdzoom.h"
-#include "platform/win32/appmessages.h"
-// Node editing.
-#include "commands/cmdeditobject.h"
 #include "elements/dudlist.h"
 #include "engine/records/fileutil.h"
 #include "files/win32/clipboard.h"
-#include "interfacetool/core/colorpad.h"
-#include "interfacetool/dlgselcolor.h"
-#include "interfacetool/dlgstitchbrowse.h"
-#include "interfacetool/toolbox.h"
 #include "lettering/chargroup.h"
-#include "letteringtool/emblemcmd.h"
-// Lettering shapes.
-// The font change of the selected lettering.
 #include "lettering/fontstitch.h"
-#include "letteringtool/fontchangetype.h"
-#include "letteringtool/fontshape.h"
-#include "letteringtool/fontshapediamond.h"
-#include "letteringtool/fontshapeline.h"
-#include "letteringtool/fontshapeobj.h"
-#include "letteringtool/typingcmd.h"
-#include "letteringtool/typingtool.h"
 #include "output/dibutil.h"
-// Transform and reflect.
-#include "commands/cmdtransform.h"
-// Measure.
-#include "commands/cmdmeasure.h"
-// Colour reduction command.
-#include "commands/cmdcolorreduce.h"
+#include "platform/win32/appmessages.h"
 
 #include <commdlg.h>
 
@@ -56,27 +31,11 @@
 #include <cstring>
 #include <vector>
 
-// Selection command.
-#include "commands/cmdselect.h"
-// Cutting and joining.
-#include "commands/cmdcutjoin.h"
-// Envelope.
-#include "commands/cmdenvelope.h"
-
-// Knot reduction.
-#include "commands/cmdreduce.h"
-// Background image placement.
-#include "commands/cmdbkimage.h"
-
-// Machine code command.
-#include "stitchtool/cmdstichgsetting.h"
-#include "stitchtool/cmdstieditpts.h"
-#include "stitchtool/cmdstimcode.h"
-
 namespace
 {
 const UINT kCreateStitches = 17182;
 const UINT kLayerControl = 17001;
+const UINT kSelectTool = 17020;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
 const double kMinZoom = 0.25;
@@ -99,82 +58,6 @@ const ToolRange kToolRanges[] = {
     {17200, 17204, CZuvoView::kToolGroupCommand},
 };
 
-// A tool that installs its command as the current command. Tools whose command is not available
-// have no maker: only their refusal applies.
-struct ToolInstall {
-    UINT id;
-    BOOL needsOutlines;
-    CZuvoView::CommandMaker make;
-};
-
-// A command made for the view with its plain constructor.
-template <class C> CCmd* makeCommand(CZuvoView* view)
-{
-    return new C(view);
-}
-
-// Basic shape drawing: the commands by shape code (and the equal-sides flag).
-template <int shape, BYTE square> CCmd* makeBaseEle(CZuvoView* view)
-{
-    return new CCmd3DrawBaseEle(view, shape, square);
-}
-template <int shape> CCmd* makePlygonStar(CZuvoView* view)
-{
-    return new CCmd3DrawPlygonStar(view, shape);
-}
-
-const ToolInstall kToolInstalls[] = {
-    // Outline editing: edit object, knot reduction, envelope, cut line, join lines, cut closed.
-    {17390, TRUE, makeCommand<CCmd3EditObject>},
-    {17392, TRUE, makeCommand<CCmd3AutoReduceObjKnot>},
-    {17393, TRUE, makeCommand<CCmd3Envelope>},
-    {17396, TRUE, NULL},
-    {17397, TRUE, NULL},
-    {17398, TRUE, NULL},
-    // Lettering shapes: box, line 1, line 2, diamond, object 1, object 2.
-    {17280, TRUE, makeCommand<CCmd3FontShapeBox>},
-    {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
-    {17282, TRUE, makeCommand<CCmd3FontShapeLine2>},
-    {17283, TRUE, makeCommand<CCmd3FontShapeDiamond>},
-    {17284, TRUE, makeCommand<CCmd3FontShapeObj1>},
-    {17285, TRUE, makeCommand<CCmd3FontShapeObj2>},
-    // Typing in TrueType faces and in embroidery fonts.
-    {17291, FALSE, makeCommand<CCmd3TTFTyping>},
-    {17293, FALSE, makeCommand<CCmd3DudTyping>},
-    // Lettering: the emblem around the selected stitches.
-    {17286, FALSE, makeCommand<CCmd3EmblemOn>},
-    // The lettering tool and the emblem from the basic tools.
-    {17041, FALSE, makeCommand<CCmd3Typing>},
-    {17042, FALSE, makeCommand<CCmd3EmblemOn>},
-    // Basic shape drawing: line, polygons and stars, ellipse, rectangle, arc, circle, square.
-    {17023, FALSE, makeBaseEle<CCmd3DrawBaseEle::kLine, 0>},
-    {17026, FALSE, makePlygonStar<17026>},
-    {17027, FALSE, makePlygonStar<17027>},
-    {17028, FALSE, makePlygonStar<17028>},
-    {17029, FALSE, makePlygonStar<17029>},
-    {17030, FALSE, makePlygonStar<17030>},
-    {17031, FALSE, makePlygonStar<17031>},
-    {17032, FALSE, makePlygonStar<17032>},
-    {17033, FALSE, makePlygonStar<17033>},
-    {17034, FALSE, makePlygonStar<17034>},
-    {17035, FALSE, makePlygonStar<17035>},
-    {17036, FALSE, makePlygonStar<17036>},
-    {17037, FALSE, makePlygonStar<17037>},
-    {17038, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 0>},
-    {17039, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 0>},
-    {17040, FALSE, makeCommand<CCmd3DrawArc>},
-    {17044, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 1>},
-    {17045, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 1>},
-};
-
-const ToolInstall* findInstall(UINT id)
-{
-    for (const ToolInstall& row : kToolInstalls)
-        if (row.id == id)
-            return &row;
-    return NULL;
-}
-
 bool inAny(UINT id, std::initializer_list<std::pair<UINT, UINT>> ranges)
 {
     for (const auto& r : ranges)
@@ -196,8 +79,7 @@ bool hasObjects(CDudList* list)
 
 bool isLetteringShapeCommand(CCmd* cmd)
 {
-    return cmd != NULL &&
-           (cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShape)) || cmd->IsKindOf(RUNTIME_CLASS(CCmd3FontShapeBox)));
+    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
 }
 
 // The selection's only member when it is a lettering, else null.
@@ -365,25 +247,14 @@ BOOL CZuvoView::InstallCommand(CommandMaker make, BOOL needsOutlines)
 
 void CZuvoView::OnTB_Main(UINT id)
 {
-    if (id != kLayerControl)
-        return;
-    // The layer control lives only while its modal window is open.
-    DeleteCommands(7);
-    if (CCmd3* cmd = new CCmd3LayerCtrl(this)) {
-        SetCurrentCmd(cmd);
-        cmd->OnStart();
-        DeleteCommands(7);
-    }
-    sendToMainFrame(kMsgDefaultTool, 0, 0);
+    // The layer control; the frame carries out the group's other tools.
+    if (id == kLayerControl)
+        cmdRunTool(this, id);
 }
 
 void CZuvoView::OnEditPaste()
 {
-    if (m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3EditPaste)))
-        return;
-    DeleteCommands(7);
-    // The command reads the clipboard when it is made, with the view's mode already cleared.
-    SetCurrentCmd(new CCmd3EditPaste(this));
+    cmdRunTool(this, ID_EDIT_PASTE);
 }
 
 void CZuvoView::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -405,100 +276,20 @@ void CZuvoView::OnTB_Basic(UINT id)
         if (CCmdPan::CanPan(this))
             m_pTempTool = new CCmdPan(this);
         break;
-    // Selection command.
-    case 17020:
-        InstallCommand(makeCommand<CCmd3Select>, FALSE);
-        break;
-    // Polyline and curve drawing.
-    case 17024:
-    case 17025:
-        // A polyline or curve being drawn stays: the id only switches the kind of its next piece.
-        DeleteCommands(5);
-        if (m_pCurrentCmd == NULL || !m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3DrawPlyCurve))) {
-            DeleteCommands(2);
-            SetCurrentCmd(new CCmd3DrawPlyCurve(this));
-        }
-        if (m_pCurrentCmd != NULL)
-            m_pCurrentCmd->OnCommand(0, id);
-        break;
-    // Measure.
-    case 17043:
-        InstallCommand(makeCommand<CCmd3Measure>, FALSE);
-        break;
-    // Stitch command launchers.
-    case 17047:
-        StartStiEditPts();
-        break;
-    case 17048:
-        StartStiEditShortStiRmv();
+    default:
+        cmdRunTool(this, id);
         break;
     }
-    // The drawing tools come with their commands.
-    // Basic shape drawing.
-    if (const ToolInstall* row = findInstall(id))
-        InstallCommand(row->make, row->needsOutlines);
 }
 
 void CZuvoView::OnTB_GraEdit(UINT id)
 {
-    // Transform and reflect.
-    // The mirror buttons run a reflection once, asking the current command first, and leave no
-    // command behind (the main frame returns to the selection tool after a toggle).
-    if (id == 17394 || id == 17395) {
-        CCmd3Reflect* reflect = new CCmd3Reflect(this, id == 17394 ? 0 : 1);
-        delete reflect;
-        DeleteCommands(7);
-        return;
-    }
-    // Cutting and joining.
-    switch (id) {
-    case 17396:
-    case 17398:
-        // A cut command takes its target from the selection as soon as it is made.
-        if (InstallCommand(id == 17396 ? makeCommand<CCmd3CutLine> : makeCommand<CCmd3CutClosedEle>, TRUE))
-            ((CCmd3CutLine*)m_pCurrentCmd)->PrepareTarget();
-        return;
-    case 17397:
-        // The join is done when its command is made; the command goes at once.
-        if (InstallCommand(makeCommand<CCmd3JoinLine>, TRUE)) {
-            DeleteCommands(7);
-            sendToMainFrame(kMsgDefaultTool, 0, 0);
-        }
-        return;
-    }
-    if (const ToolInstall* row = findInstall(id))
-        InstallCommand(row->make, row->needsOutlines);
+    cmdRunTool(this, id);
 }
 
 void CZuvoView::OnTB_Char(UINT id)
 {
-    if (const ToolInstall* row = findInstall(id))
-        if (InstallCommand(row->make, row->needsOutlines) && isLetteringShapeCommand(m_pCurrentCmd))
-            StartLetteringShape();
-}
-
-// Lettering shapes.
-void CZuvoView::StartLetteringShape()
-{
-    CCmd3* cmd = (CCmd3*)m_pCurrentCmd;
-    // The lettering the command takes is the selection's only member; it leaves the document
-    // while the command runs, so its shape kind is read first.
-    CEleCharGrp* lettering = singleSelectedLettering(GetDocument());
-    DWORD kind = lettering != NULL ? lettering->m_nShapeMode : 0;
-    bool found = false;
-    if (CCmd3FontShapeBox* box = DYNAMIC_DOWNCAST(CCmd3FontShapeBox, cmd))
-        found = box->BeginShape();
-    else if (CCmd3FontShape* shape = DYNAMIC_DOWNCAST(CCmd3FontShape, cmd))
-        found = shape->BeginShape();
-    if (!found) {
-        PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-        return;
-    }
-    // The object shapes take their lettering out of a selection of several objects.
-    if (CCmd3FontShapeObj* obj = DYNAMIC_DOWNCAST(CCmd3FontShapeObj, cmd))
-        kind = obj->oldLettering != NULL ? obj->oldLettering->m_nShapeMode : 0;
-    if (kind != 0 && kind != (DWORD)cmd->step)
-        PostMessage(kMsgConfirmLetteringShape, 0, 0);
+    cmdRunTool(this, id);
 }
 
 LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
@@ -510,9 +301,9 @@ LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
         return 0;
     SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     // Escape put the lettering back in the selection; the bar shows it again.
-    if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd))
-        select->UpdateLetteringBar();
-    else if (CViewMainFrameLink* main = GetMainFrameLink())
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3Select"))
+        m_pCurrentCmd->UpdateLetteringBar();
+    else if (CMainFrameLink* main = GetMainFrameLink())
         main->UpdateLetteringBar(singleSelectedLettering(GetDocument()));
     return 0;
 }
@@ -520,16 +311,14 @@ LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
 LRESULT CZuvoView::OnApplySelectedFont(WPARAM, LPARAM)
 {
     DeleteCommands(5);
-    if (m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Typing)))
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3Typing"))
         return Default();
-    bool wasSelecting = m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Select));
+    bool wasSelecting = IsObjectOfClass(m_pCurrentCmd, "CCmd3Select");
     DeleteCommands(2);
-    CCmd3FontChangeType* change = new CCmd3FontChangeType(this);
-    m_pCurrentCmd = change;
-    change->ChangeType();
-    change->OnFinish();
+    // The lettering tools' font change of the selected lettering runs once.
+    cmdRunTool(this, kMsgApplyFont);
     if (wasSelecting)
-        InstallCommand(makeCommand<CCmd3Select>, FALSE);
+        cmdRunTool(this, kSelectTool);
     return 0;
 }
 
@@ -569,30 +358,17 @@ void CZuvoView::OnTB_Opt_Others(UINT id)
         break;
     }
     case 17145:
-        if (CMainFrame* main = GetMainFrame())
-            main->m_nZoomMode = 0;
+        if (CMainFrameLink* main = mainFrameLink())
+            main->SetZoomChoice(0);
         break;
     case 17222:
     case 17223:
         forwardToCurrent(id);
         break;
-    // Selection command: throwaway selection tools; the current command stays.
-    case 17060: {
-        CCmd3Select select(this);
-        select.SelectAll();
+    // The selection options come from the selection tool.
+    default:
+        cmdRunTool(this, id);
         break;
-    }
-    case 17061: {
-        DeleteCommands(4);
-        CCmd3Select select(this);
-        select.SelectNone();
-        break;
-    }
-    case 17062: {
-        CCmd3Select select(this);
-        select.SelectCurrentColor();
-        break;
-    }
     }
 }
 
@@ -614,7 +390,7 @@ void CZuvoView::OnTB_Opt_Stitch(UINT id)
         return;
     }
     if (id != 17101)
-        if (CMainFrame* main = GetMainFrame())
+        if (CMainFrameLink* main = mainFrameLink())
             main->SetStatusText("No Stitches");
 }
 
@@ -668,8 +444,8 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
         forwardToCurrent(17677);
         return TRUE;
     case 17560: {
-        CMainFrame* main = GetMainFrame();
-        sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? &main->m_wndToolBoxC : NULL),
+        CMainFrameLink* main = mainFrameLink();
+        sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? main->GetThirdToolBox() : NULL),
                         kCreateStitches);
         return TRUE;
     }
@@ -685,28 +461,22 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
             appMessageBeep(kSimpleBeep);
             return TRUE;
         }
-        // Selection command: the selection tool mirrors, the current one or a throwaway.
-        if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd)) {
-            select->OnCommand(0, id);
-        } else {
-            CCmd3Select throwaway(this);
-            throwaway.OnCommand(0, id);
-        }
+        // The selection tool mirrors, the current one or a throwaway.
+        cmdRunTool(this, id);
         return TRUE;
     }
     // Selection command.
     case 17060:
-        if (DYNAMIC_DOWNCAST(CCmd3EditObject, m_pCurrentCmd) != NULL) {
+        if (IsObjectOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
             m_pCurrentCmd->OnCommand(0, id);
         } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
             sendToMainFrame(kMsgDefaultTool, 0, 0);
-            CCmd3Select select(this);
-            select.SelectAll();
+            cmdRunTool(this, id);
         }
         return TRUE;
     // Colour reduction command.
     case 17600:
-        StartColorReduce();
+        cmdRunTool(this, id);
         return TRUE;
     }
     return FALSE;
@@ -814,7 +584,7 @@ void CZuvoView::OnDisplayOption(UINT id)
     }
     // The points shown changed: the stitch point editor counts its selection again.
     if (id == 2438 || id == 2439)
-        if (CCmdStiEditPts* points = pointEditor())
+        if (CCmd* points = pointEditor())
             points->ShowStatus();
     Refresh();
 }
@@ -867,13 +637,13 @@ void CZuvoView::OnUpdateToggleGrid(CCmdUI* pCmdUI)
 void CZuvoView::OnApplyColor()
 {
     // The stitch point editor colours the object it edits.
-    if (CCmdStiEditPts* points = pointEditor()) {
+    if (CCmd* points = pointEditor()) {
         points->OnCommand(0, 2001);
         return;
     }
     // So does the change-settings command its target.
-    if (CCmdStiEditChgSetting* settings = DYNAMIC_DOWNCAST(CCmdStiEditChgSetting, m_pCurrentCmd)) {
-        settings->OnCommand(0, 2001);
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiEditChgSetting")) {
+        m_pCurrentCmd->OnCommand(0, 2001);
         return;
     }
     CZuvoDoc* doc = GetDocument();
@@ -883,7 +653,7 @@ void CZuvoView::OnApplyColor()
 
 void CZuvoView::OnBackgroundColor()
 {
-    CTBarColor* bar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
+    CColorBarLink* bar = colorBarLink(m_pColorBar);
     COLORREF colour = 0;
     if (bar == NULL || !bar->GetCurrentColor(&colour))
         return;
@@ -1045,8 +815,8 @@ UINT_PTR CALLBACK colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
 
 void CZuvoView::EditColorBarColor()
 {
-    CTBarColor* bar = DYNAMIC_DOWNCAST(CTBarColor, m_pColorBar);
-    if (bar == NULL || bar->m_hWnd == NULL || !::IsWindow(bar->m_hWnd))
+    CColorBarLink* bar = colorBarLink(m_pColorBar);
+    if (bar == NULL || m_pColorBar->m_hWnd == NULL || !::IsWindow(m_pColorBar->m_hWnd))
         return;
     static COLORREF customColours[16];
     CHOOSECOLORA choice;
@@ -1061,78 +831,6 @@ void CZuvoView::EditColorBarColor()
     bar->GetCurrentColor(&choice.rgbResult);
     if (ChooseColorA(&choice))
         bar->SetCurrentColor(choice.rgbResult);
-}
-
-namespace
-{
-// The colour card dialog, modal without a parent window.
-void runColorCard()
-{
-    CDlgSelColor card(NULL);
-    card.DoModal();
-}
-
-// Whether the folder holds a file matching "*.clr".
-bool holdsColorPad(const char* folder)
-{
-    char pattern[kFilePathMax];
-    lstrcpynA(pattern, folder, sizeof pattern);
-    if (pathAppend(pattern, sizeof pattern, "*.clr") == NULL)
-        return false;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
-}
-} // namespace
-
-int CZuvoView::OpenColorPad()
-{
-    CZuvoDoc* doc = GetDocument();
-    char folder[kFilePathMax] = "";
-    pathGetColorFolder(folder);
-    if (folder[0] != 0)
-        SetCurrentDirectoryA(folder);
-    if (!holdsColorPad(folder)) {
-        const ThreadColor* colours = doc != NULL ? doc->GetColorTable() : NULL;
-        if (colours == NULL)
-            return 0;
-        char path[kFilePathMax];
-        lstrcpynA(path, folder, sizeof path);
-        if (pathAppend(path, sizeof path, "Default.clr") == NULL || SaveColorPad(path, colours) == 0) {
-            AfxMessageBox(LoadStringStatic(18062, "The color pad could not be written."),
-                          MB_OK | MB_ICONEXCLAMATION);
-            return 0;
-        }
-    }
-    runColorCard();
-    return 1;
-}
-
-int CZuvoView::OpenStitchBrowser()
-{
-    CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || !hasObjects(doc->GetStiList()))
-        return 0;
-    bool selecting = m_pCurrentCmd != NULL && m_pCurrentCmd->IsKindOf(RUNTIME_CLASS(CCmd3Select));
-    DeleteCommands(selecting ? 4 | 1 : 4 | 1 | 2);
-    {
-        CDlgStitchBrowse browser(this);
-        browser.DoModal();
-    }
-    doc = GetDocument();
-    if (doc == NULL)
-        return 1;
-    doc->DeselectAll();
-    FormatSelectionStatus(doc);
-    doc->UpdateTitle();
-    doc->RebuildSelection();
-    Refresh();
-    if (CCmd3Select* select = DYNAMIC_DOWNCAST(CCmd3Select, m_pCurrentCmd))
-        select->UpdateLetteringBar();
-    return 1;
 }
 
 // --- Undo ----------------------------------------------------------------------------------------
@@ -1186,13 +884,13 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
         return 1;
     // Stitch point editor: its code popups take the selected point's code as their check marks;
     // the greying it gave its popup stays.
-    if (CCmdStiEditPts* points = pointEditor()) {
+    if (CCmd* points = pointEditor()) {
         points->UpdateCodeMenu(menu->m_hMenu, LOWORD(lParam));
         return 1;
     }
     // Machine code command: its popups take the current point's code as their check marks.
-    if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd)) {
-        codes->SetMenuChecks(menu);
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewMachineCode")) {
+        m_pCurrentCmd->SetMenuChecks(menu);
         return 1;
     }
     // Entries that open a submenu stand for their submenu's first item; the other items take only
@@ -1310,30 +1008,17 @@ void CZuvoView::BreakLetteringApart()
 // Machine code command.
 void CZuvoView::OnMenuCommand(UINT id)
 {
-    if (CCmdStiEditPts* points = pointEditor()) {
+    if (CCmd* points = pointEditor()) {
         points->OnMenuCommand(id);
         return;
     }
-    if (CCmdStiViewMachineCode* codes = DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, m_pCurrentCmd))
-        codes->OnCommand(0, id);
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewMachineCode"))
+        m_pCurrentCmd->OnCommand(0, id);
 }
 
-// The stitch point editor while the stitch-point flag is set, else null.
-CCmdStiEditPts* CZuvoView::pointEditor() const
+CCmd* CZuvoView::pointEditor() const
 {
-    return m_nStitchPointFlag ? DYNAMIC_DOWNCAST(CCmdStiEditPts, m_pCurrentCmd) : NULL;
-}
-
-// Colour reduction command.
-
-void CZuvoView::StartColorReduce()
-{
-    if (CCmd3ColorReduce* reduce = DYNAMIC_DOWNCAST(CCmd3ColorReduce, m_pCurrentCmd)) {
-        reduce->ShowToolWindow();
-        return;
-    }
-    DeleteCommands(7);
-    m_pCurrentCmd = new CCmd3ColorReduce(this);
+    return m_nStitchPointFlag && IsObjectOfClass(m_pCurrentCmd, "CCmdStiEditPts") ? m_pCurrentCmd : NULL;
 }
 
 void CZuvoView::OnUpdateColorReduce(CCmdUI* pCmdUI)

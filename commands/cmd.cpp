@@ -127,25 +127,25 @@ short CCmd::OnRButtonDown(UINT, int, int)
 // no main frame code.
 void CCmd::ShowPrompt(UINT stringId)
 {
-    if (CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
+    if (CMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
         main->SetStatusTextId(stringId);
 }
 
 void CCmd::ShowPromptText(const char* text)
 {
-    if (CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
+    if (CMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
         main->SetStatusText(CString(text != NULL ? text : ""));
 }
 
 int CCmd::ShowProgress(double fraction)
 {
-    CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL;
     return main != NULL ? main->SetStatusProgress(fraction) : 0;
 }
 
 void CCmd::ShowMeasure(const CPointD* value, BYTE kind)
 {
-    if (CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
+    if (CMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL)
         main->SetStatusMeasure(value, kind);
 }
 
@@ -338,7 +338,7 @@ void CCmd3::OnKeyDown(UINT key, UINT, UINT)
     BYTE launch = launchStitchesOnEnter;
     CWnd* main = AfxGetMainWnd();
     HWND mainWindow = main != NULL ? main->m_hWnd : NULL;
-    CViewMainFrameLink* link = launch && view != NULL ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* link = launch && view != NULL ? view->GetMainFrameLink() : NULL;
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     OnFinish();
     // Then stitch creation starts as if its tool-box button had been pressed.

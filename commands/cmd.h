@@ -56,6 +56,27 @@ public:
     // bar; does nothing by default.
     virtual void OnToolChanged() {}
 
+    // What the view and the main frame ask of particular commands, which answer it; the others do
+    // nothing.
+    // The circle and square tools constrain a point without Ctrl.
+    virtual BOOL ConstrainsAlways() { return FALSE; }
+    // The sewing simulation draws the stitches into the design buffer (display mode 8).
+    virtual void DrawSimulation() {}
+    // The selection command shows the selection in the lettering bar when it is one lettering.
+    virtual void UpdateLetteringBar() {}
+    // The change of numbers and sizes writes its target's values into the stitch bar the main
+    // frame has just shown.
+    virtual void ShowCurrentValues() {}
+    // The stitch point editor: its status again after the points shown changed (-1 without a
+    // main frame), the point popup's commands 2031-2082, and the check marks of its code popups
+    // (1 when one was placed).
+    virtual int ShowStatus() { return -1; }
+    virtual int OnMenuCommand(UINT) { return 0; }
+    virtual int UpdateCodeMenu(HMENU, int) { return 0; }
+    // The machine code command's code popups take the current point's code as their check marks:
+    // TRUE when the popup is one of them and there is a current point.
+    virtual BOOL SetMenuChecks(CMenu*) { return FALSE; }
+
     // The main frame's status bar: the prompt pane by string id or text, the progress display (1
     // when the user pressed Escape meanwhile).
     void ShowPrompt(UINT stringId);

@@ -12,6 +12,8 @@ IMPLEMENT_SERIAL(CCmdAdjustBkimagePosition, CCmd3, 1)
 namespace
 {
 const UINT kMoveCursor = 501;
+// The stitch tool box's one-touch punching.
+const UINT kOneTouchPunchTool = 17180;
 // Pixels of the image that stay inside the design area however far the cursor goes.
 const int kKeptInside = 20;
 
@@ -84,7 +86,7 @@ CCmdAdjustBkimagePosition::~CCmdAdjustBkimagePosition()
     if (doc != NULL && doc->IsOneTouchPending() && startPunching) {
         doc->SetOneTouchPending(0);
         if (view->m_hWnd != NULL && ::IsWindow(view->m_hWnd))
-            view->StartOneTouchPunch();
+            view->OnTB_Stitch(kOneTouchPunchTool);
     }
 }
 

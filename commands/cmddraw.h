@@ -53,6 +53,8 @@ public:
     short FinishElement(CPointD a, CPointD b);
     // The rubber band takes the view's current colour and the view is repainted.
     void ApplyCurrentColor();
+    // The circle and square tools (squareFlag) constrain without Ctrl.
+    BOOL ConstrainsAlways() override { return squareFlag != 0; }
 
     CElement* drawing; // the rubber band, or null when idle; owned
     BYTE squareFlag;

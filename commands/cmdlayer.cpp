@@ -30,7 +30,7 @@ void CCmd3LayerCtrl::OnCommand(LONG_PTR, UINT id)
     // The window's index is written into one of the 100 words, so it is kept in their range.
     doc->SetCurrentLayer(layerWindowGetCurrent());
     words[doc->GetCurrentLayer()] |= kLayerVisible;
-    if (CViewMainFrameLink* main = view->GetMainFrameLink())
+    if (CMainFrameLink* main = view->GetMainFrameLink())
         main->SetStatusPercent(doc->GetCurrentLayer());
     doc->UpdateSelectable();
     view->InvalidateDesignRect(NULL);

@@ -123,7 +123,7 @@ void CCmd3Measure::ShowStepPrompt()
 
 void CCmd3Measure::handOverAngle()
 {
-    CViewMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* main = view != NULL ? view->GetMainFrameLink() : NULL;
     CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
     if (bar == NULL)
         return;

@@ -283,7 +283,7 @@ void CCmd3DrawPlyCurve::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
     // Idle: stitch creation starts for the selection as if its tool-box button had been pressed.
     // The message may end this command: nothing of it is touched afterwards.
     CWnd* main = AfxGetMainWnd();
-    CViewMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL;
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     if (main != NULL && main->m_hWnd != NULL)
         ::SendMessageA(main->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, kCreateStitches);
@@ -325,7 +325,7 @@ void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
     case kToggleMode: {
         UINT next = mode == 1 ? kPolyline : kCurve;
         OnCommand(0, next);
-        if (CViewMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL)
+        if (CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL)
             UpdateToolBoxButton(link->GetFirstToolBox(), (int)next, -1);
         break;
     }

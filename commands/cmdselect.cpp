@@ -323,7 +323,7 @@ void CCmd3Select::OnKeyDown(UINT key, UINT, UINT)
     if (key == VK_RETURN && state == kIdle) {
         // Stitch creation may replace this command while the message is handled: everything is
         // read before it is sent.
-        CViewMainFrameLink* link = view->GetMainFrameLink();
+        CMainFrameLink* link = view->GetMainFrameLink();
         CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
         CWnd* main = AfxGetMainWnd();
         if (main != NULL && main->m_hWnd != NULL)
@@ -577,7 +577,7 @@ void CCmd3Select::SelectCurrentColor()
 
 void CCmd3Select::UpdateLetteringBar()
 {
-    CViewMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL;
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     if (link == NULL)
         return;

@@ -66,7 +66,7 @@ public:
     // The objects of the current layer whose colour is the view's current colour, alone.
     void SelectCurrentColor();
     // The lettering bar shows the selection when it is exactly one lettering, else nothing.
-    void UpdateLetteringBar();
+    void UpdateLetteringBar() override;
     // Selects the objects of the current layer whose boxes lie wholly in the band (after clearing
     // the selection unless shift); ctrl changes nothing here.
     void SelectInRect(BOOL shift, BOOL ctrl);

@@ -187,7 +187,7 @@ void CCmdZoom::OnCommand(LONG_PTR value, UINT id)
 {
     if (view == NULL)
         return;
-    CViewMainFrameLink* main = view->GetMainFrameLink();
+    CMainFrameLink* main = view->GetMainFrameLink();
     switch (id) {
     case 17140:
     case 17690:

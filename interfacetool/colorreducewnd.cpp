@@ -1,10 +1,10 @@
 #include "interfacetool/colorreducewnd.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/uicontrols.h"
 #include "Zuvo/zuvodoc.h"

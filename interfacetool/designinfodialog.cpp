@@ -1,18 +1,18 @@
 #include "interfacetool/designinfodialog.h"
 
 #include "Zuvo/designsize.h"
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/element.h"
 #include "elements/rectd.h"
 #include "files/designdata.h"
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/win32/appmessages.h"
@@ -438,7 +438,7 @@ bool nonEmpty(CDudList* list)
 void refused()
 {
     appMessageBeep(MB_ICONQUESTION);
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrameLink* frame = mainFrameLink())
         frame->SetStatusTextId(kStatusRefused);
 }
 } // namespace
@@ -503,7 +503,7 @@ int designInfoCommand(CDocument* document)
             view->InvalidateDesignRect(NULL);
         return -1;
     }
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrameLink* frame = mainFrameLink())
         frame->SetStatusTextId(kStatusResizing);
     CDudList* elements = doc->GetEleList();
     CDudList* stitches = doc->GetStiList();

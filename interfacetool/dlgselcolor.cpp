@@ -6,7 +6,9 @@
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
+#include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "engine/records/fileutil.h"
 #include "interfacetool/core/colorcard.h"
@@ -413,7 +415,7 @@ LRESULT CDlgSelColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CTBarColor* CDlgSelColor::colorBar()
 {
-    CViewMainFrameLink* link = dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd());
+    CMainFrameLink* link = mainFrameLink();
     return link != NULL ? DYNAMIC_DOWNCAST(CTBarColor, link->GetColorBar()) : NULL;
 }
 
@@ -436,4 +438,52 @@ void CDlgSelColor::OnDestroy()
     delete m_pPadFiles;
     m_pPadFiles = NULL;
     Default();
+}
+
+namespace
+{
+// The colour card dialog, modal without a parent window.
+void runColorCard()
+{
+    CDlgSelColor card(NULL);
+    card.DoModal();
+}
+
+// Whether the folder holds a file matching "*.clr".
+bool holdsColorPad(const char* folder)
+{
+    char pattern[kFilePathMax];
+    lstrcpynA(pattern, folder, sizeof pattern);
+    if (pathAppend(pattern, sizeof pattern, "*.clr") == NULL)
+        return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+} // namespace
+
+int OpenColorPad(CZuvoView* view)
+{
+    CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
+    char folder[kFilePathMax] = "";
+    pathGetColorFolder(folder);
+    if (folder[0] != 0)
+        SetCurrentDirectoryA(folder);
+    if (!holdsColorPad(folder)) {
+        const ThreadColor* colours = doc != NULL ? doc->GetColorTable() : NULL;
+        if (colours == NULL)
+            return 0;
+        char path[kFilePathMax];
+        lstrcpynA(path, folder, sizeof path);
+        if (pathAppend(path, sizeof path, "Default.clr") == NULL || SaveColorPad(path, colours) == 0) {
+            AfxMessageBox(LoadStringStatic(18062, "The color pad could not be written."),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    runColorCard();
+    return 1;
 }

@@ -79,3 +79,10 @@ private:
     int m_nPads;
     CBitmap* m_pPreview;
 };
+
+class CZuvoView;
+
+// 17506: the colour card over the colour pads of the colour folder, which becomes the current
+// folder. A folder without pads first gets "Default.clr" with the view's design's thread colours;
+// when that write fails the user is told and no card opens. 1 when the card ran, else 0.
+int OpenColorPad(CZuvoView* view);

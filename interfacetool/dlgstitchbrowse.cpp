@@ -6,9 +6,12 @@
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "interfacetool/dlgtbarview.h"
 #include "interfacetool/dragdropview.h"
@@ -258,4 +261,28 @@ void CDlgStitchBrowse::OnCancel()
             doc->RebuildSelection();
     }
     EndDialog(IDCANCEL);
+}
+
+int OpenStitchBrowser(CZuvoView* view)
+{
+    CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty())
+        return 0;
+    bool selecting = IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select");
+    view->DeleteCommands(selecting ? 4 | 1 : 4 | 1 | 2);
+    {
+        CDlgStitchBrowse browser(view);
+        browser.DoModal();
+    }
+    doc = view->GetDocument();
+    if (doc == NULL)
+        return 1;
+    doc->DeselectAll();
+    FormatSelectionStatus(doc);
+    doc->UpdateTitle();
+    doc->RebuildSelection();
+    view->Refresh();
+    if (IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select"))
+        view->GetCurrentCmd()->UpdateLetteringBar();
+    return 1;
 }

@@ -57,3 +57,9 @@ protected:
     CZuvoView* m_pMainView;
     CDudList* m_pStitchList;
 };
+
+// 17003: the stitch browser over the view's design's stitch objects, when it has any. The view's
+// handle command, temporary tool and current command (but for the selection command) stop first;
+// afterwards every object is deselected and the title, the selection and the design are shown
+// afresh. 1 when the browser ran, else 0.
+int OpenStitchBrowser(CZuvoView* view);

@@ -1,11 +1,11 @@
 // The main frame's status bar.
 #include "interfacetool/dudstatusbar.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/zuvoview.h"
-#include "commands/cmdselect.h"
+#include "commands/cmd.h"
 #include "platform/designoptions.h"
-#include "stitchtool/cmdstimcode.h"
 
 #include <cmath>
 #include <cstring>
@@ -283,11 +283,10 @@ void CDudStatusBar::paintIcons()
 
 bool CDudStatusBar::commandKeepsPrompt()
 {
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     CZuvoView* view = main != NULL ? main->GetActiveZuvoView() : NULL;
     CCmd* command = view != NULL ? view->GetCurrentCmd() : NULL;
-    return command != NULL && (command->IsKindOf(RUNTIME_CLASS(CCmd3Select)) ||
-                               command->IsKindOf(RUNTIME_CLASS(CCmdStiViewMachineCode)));
+    return IsObjectOfClass(command, "CCmd3Select") || IsObjectOfClass(command, "CCmdStiViewMachineCode");
 }
 
 LRESULT CDudStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

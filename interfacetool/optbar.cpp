@@ -1,7 +1,7 @@
 #include "interfacetool/optbar.h"
 
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvoview.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tooltipex.h"
 
@@ -337,7 +337,7 @@ void COptBarFont::Refresh()
     // told so rather than left with an empty list; the text goes once a kind with fonts is shown.
     static bool toldNoFont = false;
     const bool noFont = !trueType && list->GetCount() <= 0;
-    CViewMainFrameLink* frame = dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd());
+    CMainFrameLink* frame = mainFrameLink();
     if (frame != NULL && noFont)
         frame->SetStatusTextId(kNoLibraryFontText);
     else if (frame != NULL && toldNoFont)

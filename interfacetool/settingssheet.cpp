@@ -1,11 +1,11 @@
 // The settings sheet and its pages.
 #include "interfacetool/settingssheet.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "files/designdata.h"
@@ -51,15 +51,14 @@ std::string& lastChosenSet()
 
 CZuvoDoc* activeDocument()
 {
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     return main != NULL ? main->GetActiveZuvoDoc() : NULL;
 }
 
 void refreshToolBoxSets()
 {
-    CMainFrame* main = GetMainFrame();
-    if (main != NULL && main->m_wndMainToolBox.m_hWnd != NULL)
-        main->m_wndMainToolBox.FillParamSetBox();
+    if (CMainFrameLink* main = mainFrameLink())
+        main->FillParamSetBox();
 }
 } // namespace
 
@@ -347,8 +346,7 @@ void CSheetDlgSettings_Home::ApplyPagesToFrame()
             m_pages[i]->ReadControls();
             m_pages[i]->StoreValues(NULL);
         }
-    CMainFrame* main = GetMainFrame();
-    if (main != NULL)
+    if (CMainFrameLink* main = mainFrameLink())
         main->LoadStitchToolBarValues();
 }
 
@@ -503,7 +501,7 @@ INT_PTR ShowSettingsSheet()
 {
     char caption[250] = "";
     loadText(16631, caption, 249);
-    CSheetDlgSettings_Home sheet(caption, GetMainFrame());
+    CSheetDlgSettings_Home sheet(caption, dynamic_cast<CWnd*>(mainFrameLink()));
     sheet.EnableStackedTabs(FALSE);
     return sheet.DoModal();
 }

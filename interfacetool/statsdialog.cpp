@@ -9,7 +9,7 @@
 #include "elements/dudlist.h"
 #include "files/designdata.h"
 #include "interfacetool/core/stitchblocks.h"
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 #include "platform/decimal.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"

@@ -1,7 +1,7 @@
 #include "interfacetool/stnumedit.h"
 
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/services/shelllinks.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbstitch.h"
 
@@ -159,7 +159,7 @@ bool CStNumEdit::Validate()
         break;
     }
     appMessageBeep(MB_ICONQUESTION);
-    if (CViewMainFrameLink* frame = dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd()))
+    if (CMainFrameLink* frame = mainFrameLink())
         frame->SetStatusTextId(kOutOfRangePrompt);
     return false;
 }

@@ -1,7 +1,7 @@
 // The family bases of the stitch parameter bars.
 #include "interfacetool/tbfamilies.h"
 
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/services/shelllinks.h"
 
 #include <commctrl.h>
 
@@ -13,7 +13,7 @@ int CTBStitch_Font::ShowValues(bool save)
     if (!save)
         return 1;
     // The lettering options are on the main frame's option bar, whatever bar the base read.
-    CViewMainFrameLink* frame = dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd());
+    CMainFrameLink* frame = mainFrameLink();
     CWnd* bar = frame != NULL ? frame->GetStitchOptionBar() : NULL;
     if (bar == NULL || bar->m_hWnd == NULL || !bar->IsWindowEnabled())
         return 1;

@@ -3,7 +3,7 @@
 // requests, the Tab walk and the focus move after a combo choice.
 #include "interfacetool/tbstitch.h"
 
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/services/shelllinks.h"
 #include "interfacetool/stnumedit.h"
 #include "platform/debuglog.h"
 
@@ -73,12 +73,6 @@ int buttonIdAt(HWND bar, int index)
     if (!::SendMessageA(bar, TB_GETBUTTON, (WPARAM)index, (LPARAM)&button))
         return 0;
     return button.idCommand;
-}
-
-// The main frame as the bars know it; null for another main window.
-CViewMainFrameLink* mainFrameLink()
-{
-    return dynamic_cast<CViewMainFrameLink*>(AfxGetMainWnd());
 }
 } // namespace
 
@@ -217,7 +211,7 @@ int CTBStitch::ShowValues(bool save)
     }
     m_pOptionBar = m_pOptionBarOverride;
     if (m_pOptionBar == NULL)
-        if (CViewMainFrameLink* frame = mainFrameLink())
+        if (CMainFrameLink* frame = mainFrameLink())
             m_pOptionBar = frame->GetStitchOptionBar();
     if (!save || m_pOptionBar == NULL || m_pOptionBar->m_hWnd == NULL || !m_pOptionBar->IsWindowEnabled())
         return 1;
@@ -571,7 +565,7 @@ void CTBStitch::OnKeyDown(UINT key, UINT, UINT)
 LRESULT CTBStitch::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELENDOK && lParam != 0) {
-        CViewMainFrameLink* frame = mainFrameLink();
+        CMainFrameLink* frame = mainFrameLink();
         if (frame != NULL && frame->GetStitchToolBar() == this) {
             HWND combo = (HWND)lParam;
             HWND edit = NULL;

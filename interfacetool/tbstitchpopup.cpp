@@ -1,13 +1,14 @@
 // The stitch group and type popup.
 #include "interfacetool/tbstitchpopup.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "commands/cmd.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "platform/debuglog.h"
-#include "stitchtool/cmdstifont.h"
 
 #include <commctrl.h>
 
@@ -209,10 +210,10 @@ void CTBStitchPopup::OnNcPaint()
 
 bool CTBStitchPopup::pickAllowed() const
 {
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     CZuvoView* view = main != NULL ? main->GetActiveZuvoView() : NULL;
     CCmd* cmd = view != NULL ? view->GetCurrentCmd() : NULL;
-    if (cmd == NULL || !cmd->IsKindOf(RUNTIME_CLASS(CCmdStiAuto_Font)))
+    if (!IsObjectOfClass(cmd, "CCmdStiAuto_Font"))
         return true;
     // A lettering command without a document has no selection to test: the pick goes through.
     CZuvoDoc* doc = view->GetDocument();

@@ -1,7 +1,6 @@
 // The tool boxes, option bars and colour bar of the main frame.
 #include "interfacetool/toolbox.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
@@ -304,7 +303,7 @@ void CTBoxMain::EnableZoomBox(BOOL enable)
 
 void CTBoxMain::ApplyZoom(int value)
 {
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     CZuvoView* view = main != NULL ? main->GetActiveZuvoView() : NULL;
     if (view == NULL)
         return;
@@ -359,12 +358,12 @@ bool boxShowsOnFile(CComboBox& box)
 
 void CTBoxMain::applySet(const CDefStiPara& set)
 {
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     if (main == NULL)
         return;
-    main->m_defaults = set;
+    *main->GetDefaults() = set;
     main->LoadStitchToolBarValues();
-    defStiSyncCopy(&main->m_defaults);
+    defStiSyncCopy(main->GetDefaults());
 }
 
 void CTBoxMain::OnSetCloseUp()
@@ -385,7 +384,7 @@ void CTBoxMain::OnSetCloseUp()
         return;
     }
     defStiSetSetName(kOnFileSetName);
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     std::unique_ptr<CDefStiPara> set = storedSet(main != NULL ? main->GetActiveZuvoDoc() : NULL);
     if (set != NULL)
         applySet(*set);
@@ -429,9 +428,9 @@ void CTBoxMain::RestoreParamSet()
         set.ResetDefaults();
         FillParamSetBox();
     }
-    CMainFrame* main = GetMainFrame();
+    CMainFrameLink* main = mainFrameLink();
     if (main != NULL)
-        main->m_defaults = set;
+        *main->GetDefaults() = set;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -446,21 +445,16 @@ constexpr UINT kScrollForwardButton = 17508;
 constexpr int kButtonImages = 4;
 constexpr char kPadFilter[] = "Color Pad File (*.clr)|*.clr||";
 
-CMainFrame* colorBarFrame()
-{
-    return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
-}
-
 // The active design window of the program, null without one.
 CMDIChildWnd* activeChild()
 {
-    CMainFrame* main = colorBarFrame();
+    CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(mainFrameLink());
     return main != NULL && main->m_hWnd != NULL ? main->MDIGetActive() : NULL;
 }
 
 CZuvoView* activeView()
 {
-    CMainFrame* main = colorBarFrame();
+    CMainFrameLink* main = mainFrameLink();
     return main != NULL ? main->GetActiveZuvoView() : NULL;
 }
 

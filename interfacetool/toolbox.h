@@ -8,6 +8,7 @@
 // slot.
 #pragma once
 
+#include "Zuvo/services/shelllinks.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/flatcombo.h"
 #include "platform/win32/appmessages.h"
@@ -115,7 +116,7 @@ private:
 // and the frame's colour display (message 1227 to the notify window: wParam 2 with the slot, then
 // 3 with the colour). Its context menu (menu 2100) edits the colour or its texts and loads or
 // saves the colours as a colour pad file (".clr").
-class CTBarColor : public CTBox
+class CTBarColor : public CTBox, public CColorBarLink
 {
     DECLARE_DYNCREATE(CTBarColor)
 public:
@@ -133,16 +134,19 @@ public:
     void InitButtons();
     // Loads the colours of 1..32 records into the first slots (ignored otherwise); the current
     // colour follows the current slot, and the bar notifies.
-    void SetColors(const ThreadColor* records, int count);
+    void SetColors(const ThreadColor* records, int count) override;
     // Sets the current slot's colour: 0 when it is that colour already (nothing sent), else 1.
     // With an active design window the design's thread colour takes it (its texts stay, the
     // design is marked modified), the view's colours follow and the bar notifies.
-    int SetCurrentColor(COLORREF colour);
+    int SetCurrentColor(COLORREF colour) override;
     // 0 for null, else the current colour in *out and 1.
-    int GetCurrentColor(COLORREF* out) const;
+    int GetCurrentColor(COLORREF* out) const override;
     // The current slot (0 when out of range).
-    int GetCurrentSlot() const { return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0; }
-    void SetCurrentIndex(int slot);
+    int GetCurrentSlot() const override
+    {
+        return m_nCurrentSlot >= 0 && m_nCurrentSlot < kSlots ? m_nCurrentSlot : 0;
+    }
+    void SetCurrentIndex(int slot) override;
     COLORREF GetSlotColor(int slot) const { return slot >= 0 && slot < kSlots ? s_palette[slot] : 0; }
     // The position (3-18) of the current slot's swatch, -1 when it is scrolled out of view.
     int GetCurrentButtonIndex() const;

@@ -1,6 +1,6 @@
 #include "interfacetool/toolwindowbar.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/uicontrols.h"
 #include "interfacetool/core/onetouchlist.h"
@@ -12,11 +12,18 @@ bool hasWindow(CWnd* window)
 {
     return window != NULL && window->m_hWnd != NULL && IsWindow(window->m_hWnd);
 }
+
+// The application's main frame as a frame window.
+CFrameWnd* mainFrame()
+{
+    return dynamic_cast<CFrameWnd*>(mainFrameLink());
+}
 } // namespace
 
 HWND toolWindowCreate(CDialogBar* bar, UINT templateId, UINT captionId, const char* fallback)
 {
-    CMainFrame* frame = GetMainFrame();
+    CMainFrameLink* link = mainFrameLink();
+    CFrameWnd* frame = mainFrame();
     if (bar == NULL || !hasWindow(frame))
         return NULL;
     if (!bar->Create(frame, templateId,
@@ -27,9 +34,9 @@ HWND toolWindowCreate(CDialogBar* bar, UINT templateId, UINT captionId, const ch
     bar->SetWindowText(caption[0] != '\0' ? caption : fallback);
     bar->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     frame->EnableDocking(CBRS_ALIGN_ANY);
-    CControlBar* beside = frame->m_pOptionBar;
+    CControlBar* beside = link->GetOptionBar();
     if (hasWindow(beside) && !beside->IsFloating() && beside->IsWindowVisible())
-        frame->DockBarAfter(beside, bar, AFX_IDW_DOCKBAR_TOP);
+        link->DockBarAfter(beside, bar, AFX_IDW_DOCKBAR_TOP);
     else
         frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
     frame->RecalcLayout();
@@ -53,7 +60,7 @@ int toolWindowShow(CDialogBar* bar)
 
 void toolWindowFrameLayout()
 {
-    CMainFrame* frame = GetMainFrame();
+    CFrameWnd* frame = mainFrame();
     if (hasWindow(frame))
         frame->RecalcLayout();
 }

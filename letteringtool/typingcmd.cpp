@@ -61,13 +61,13 @@ bool viewWindowExists(CZuvoView* view)
 
 CTBStitch* stitchBarOf(CZuvoView* view)
 {
-    CViewMainFrameLink* link = liveView(view) ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* link = liveView(view) ? view->GetMainFrameLink() : NULL;
     return link != NULL ? link->GetStitchToolBar() : NULL;
 }
 
 COptBarFont* fontBarOf(CZuvoView* view)
 {
-    CViewMainFrameLink* link = liveView(view) ? view->GetMainFrameLink() : NULL;
+    CMainFrameLink* link = liveView(view) ? view->GetMainFrameLink() : NULL;
     return link != NULL ? DYNAMIC_DOWNCAST(COptBarFont, link->GetStitchOptionBar()) : NULL;
 }
 
@@ -432,7 +432,7 @@ short CCmd3LetterTyping::OnFinish()
             step = 3;
             owner->OnKeyDown(VK_ESCAPE, 1, 0);
             // The command is gone; the view's status pane tells why.
-            if (CViewMainFrameLink* link = owner->GetMainFrameLink())
+            if (CMainFrameLink* link = owner->GetMainFrameLink())
                 link->SetStatusTextId(kTooLargePrompt);
             return 0;
         }

@@ -49,9 +49,3 @@ int motifCompareElementLists(CDudList* first, CDudList* second);
 
 // The union of the elements' bounding boxes; (-1, -1, -1, -1) for a null or empty list.
 CRectD GetListBounds(CDudList* list);
-
-// Opens the Motif Library dialog in the folder of the current motif, or shows it again (built with
-// the library dialogs, editors/library/motiflibdlg.cpp).
-void motifLibraryOpen();
-// The motif tool of the main frame: opens the Motif Library.
-void motifToolOpen();

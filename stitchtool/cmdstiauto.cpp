@@ -6,6 +6,7 @@
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/library/motiflibdlg.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/chargroup.h"
@@ -342,7 +343,7 @@ short CCmdStiAuto::OnFinish()
     // Manual stitch entry is installed as if its tool-box button had been pressed: the view
     // deletes this command meanwhile, so the status bar is taken before and nothing of the
     // command is touched after.
-    CViewMainFrameLink* link = owner->GetMainFrameLink();
+    CMainFrameLink* link = owner->GetMainFrameLink();
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     CWnd* mainWindow = AfxGetMainWnd();
     if (mainWindow != NULL && mainWindow->m_hWnd != NULL)

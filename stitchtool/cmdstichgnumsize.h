@@ -47,7 +47,7 @@ public:
     void ShowNumSizeBar();
     // Writes the target's values into the frame's current bar by its type: the stitch count, the
     // width and height, or the percentages, each percentage 100.
-    void ShowCurrentValues();
+    void ShowCurrentValues() override;
     // The object as the new target (its selection untouched): 1, or -1 when it cannot be edited
     // (no target then).
     short SelectTarget(CElement* object);

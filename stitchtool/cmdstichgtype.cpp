@@ -8,6 +8,7 @@
 #include "Zuvo/stitchfactory.h"
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
+#include "editors/library/motiflibdlg.h"
 #include "editors/pattern/pateditor.h"
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"

@@ -55,15 +55,15 @@ public:
     // -1 when no stitch object is selected, 1 when none is usable, 0 when a target was taken.
     int ChooseTarget();
     // The status text of the target and its selected points; -1 without a main frame.
-    int ShowStatus();
+    int ShowStatus() override;
     // One undo step of the object lists; -1 without target or document.
     int RecordUndo();
     // Document title and status text after a change; -1 without a document.
     int AfterEdit();
     // The popup commands 2031 to 2082.
-    int OnMenuCommand(UINT id);
+    int OnMenuCommand(UINT id) override;
     // Check marks of the code popups for the first selected point; 1 when one was placed.
-    int UpdateCodeMenu(HMENU popup, int position);
+    int UpdateCodeMenu(HMENU popup, int position) override;
     // The item texts of the point popup from the string resources; 0.
     int SetMenuTexts(HMENU menu);
     // Selected points counted up to 2 (0 while a drag is under way).

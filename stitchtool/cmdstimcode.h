@@ -54,7 +54,7 @@ public:
     // The check marks of the code popup (first item 2038) and the two needle popups (first items
     // 2051 and 2067) for the current point's code. 1 when the popup is one of them and there is a
     // current point, else 0 (the popup is left as it is).
-    BOOL SetMenuChecks(CMenu* popup);
+    BOOL SetMenuChecks(CMenu* popup) override;
 
     // The index of the object's needle point at p (squared distance below 0.05), else the nearer end
     // of the first stitch running past p, else -1.

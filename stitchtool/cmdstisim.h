@@ -28,7 +28,7 @@ public:
     BOOL StartSimulation();
     // The design buffer: the background colour, and the realistic threads over the visible part
     // of the design frame. The view's render calls it in display mode 8.
-    void DrawSimulation();
+    void DrawSimulation() override;
 
     short savedDisplayMode; // the view's display mode before the simulation
     int active;             // 1 once the simulation started and the colour table was saved

@@ -315,3 +315,14 @@ int pathSetProgramFolder(const char* text)
     copyText(programFolder, sizeof programFolder, text);
     return 0;
 }
+
+CString appAutoSaveFolder()
+{
+    char folder[MAX_PATH + 1] = "";
+    DWORD length = ::GetTempPathA(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH)
+        return CString();
+    if (folder[length - 1] != '\\')
+        strcat(folder, "\\");
+    return CString(folder);
+}

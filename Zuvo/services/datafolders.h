@@ -13,6 +13,8 @@
 // Paths hold at most 259 characters. One thread.
 #pragma once
 
+#include "platform/mfc/afxstring.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -96,3 +98,7 @@ int pathSetHtmlFolder(const char* text);
 int pathGetProgramFolder(char* buffer, int size);
 // -1 for a null or empty text, else 0.
 int pathSetProgramFolder(const char* text);
+
+// The folder auto-save copies are kept in (the user's temporary folder), ending in '\'; empty
+// when the system does not give one.
+CString appAutoSaveFolder();

@@ -12,6 +12,7 @@
 #include "files/designdata.h"
 #include "interfacetool/colorentrydialog.h"
 #include "interfacetool/core/colorpad.h"
+#include "interfacetool/dlgselcolor.h"
 #include "interfacetool/toolbox.h"
 
 #include <algorithm>
@@ -462,7 +463,7 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     std::string card;
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
-        EXPECT_EQ(view->OpenColorPad(), 1);
+        EXPECT_EQ(OpenColorPad(view), 1);
     }
     EXPECT_EQ(card, "Color Card");
     std::string text = fileText(dir + "/colors/Default.clr");
@@ -486,7 +487,7 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     card.clear();
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
-        EXPECT_EQ(view->OpenColorPad(), 0);
+        EXPECT_EQ(OpenColorPad(view), 0);
     }
     EXPECT_EQ(card, "");
     ASSERT_EQ(app->boxes.size(), 1u);

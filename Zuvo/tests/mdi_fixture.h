@@ -1,11 +1,13 @@
 // A small MDI program for the tests of views: one document template (the resource library's
 // design document type, a plain child frame, the test's document and view classes) in a main
-// frame of the test's class, started before each test and closed after it.
+// frame of the test's class, started before each test and closed after it. Its tools are the
+// program's (appRegisterTools).
 #pragma once
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/tests/registry_fixture.h"
-#include "interfacetool/newdesigndialog.h"
+#include "Zuvo/zuvoapp.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ public:
     }
     BOOL InitInstance() override
     {
+        appRegisterTools();
         m_pTemplate = new CMultiDocTemplate(IDR_DESIGNTYPE, m_pDocClass, m_pChildClass, m_pViewClass);
         AddDocTemplate(m_pTemplate);
         TFrame* frame = new TFrame;

@@ -11,7 +11,7 @@
 #include "Zuvo/zuvodoc.h"
 #include "Zuvo/zuvoview.h"
 #include "files/designfile.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ TEST_F(ViewFrames, InitialUpdateSelectsTheToolOnTheFirstToolBoxAndTakesTheColour
 {
     CZuvoView* view = openView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetMainFrameLink(), static_cast<CViewMainFrameLink*>(main));
+    EXPECT_EQ(view->GetMainFrameLink(), static_cast<CMainFrameLink*>(main));
     // The frame's own return to the selection tool on the window's activation comes from tool box A.
     EXPECT_NE(std::find(toolSenders.begin(), toolSenders.end(), (WPARAM)&main->m_wndMainToolBox),
               toolSenders.end());
@@ -69,7 +69,7 @@ TEST_F(ViewFrames, PointerReachesTheStatusBarAndTheRulers)
     view->UpdateRulerMarks(40, 60);
     CChildFrame* child = DYNAMIC_DOWNCAST(CChildFrame, view->GetParentFrame());
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(view->GetChildFrameLink(), static_cast<CViewChildFrameLink*>(child));
+    EXPECT_EQ(view->GetChildFrameLink(), static_cast<CChildFrameLink*>(child));
     EXPECT_EQ(child->m_wndHorzRuler.m_nMark, 40);
     EXPECT_EQ(child->m_wndVertRuler.m_nMark, 60);
 }

@@ -21,7 +21,7 @@
 #include "files/designdata.h"
 #include "files/designfile.h"
 #include "files/motiffile.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 #include "machine/design/mdesign.h"
 #include "machine/mbytes.h"
 #include "stitches/fill.h"

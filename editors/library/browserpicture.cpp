@@ -2,7 +2,6 @@
 
 #include "Zuvo/designdrawer.h"
 #include "Zuvo/designpreview.h"
-#include "Zuvo/previewcache.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/designbrowserlist.h"
 #include "editors/library/libdlg.h"
@@ -12,6 +11,7 @@
 #include "files/designfile.h"
 #include "files/designinfo.h"
 #include "files/win32/dinfopicture.h"
+#include "interfacetool/filedialogs/previewcache.h"
 #include "output/designpicture.h"
 #include "output/dibutil.h"
 #include "stitches/fill.h"

@@ -1,6 +1,5 @@
 #include "editors/library/designbrowserdlg.h"
 
-#include "Zuvo/previewcache.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
@@ -10,6 +9,7 @@
 #include "editors/library/libbars.h"
 #include "editors/library/libdlg.h"
 #include "editors/pattern/filelist.h"
+#include "interfacetool/filedialogs/previewcache.h"
 #include "interfacetool/shelltree.h"
 #include "platform/debuglog.h"
 #include "platform/designoptions.h"

@@ -9,7 +9,7 @@
 #include "editors/library/designfileinfodlg.h"
 #include "editors/library/libdlg.h"
 #include "editors/library/liblist.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 #include "platform/debuglog.h"
 #include "platform/designoptions.h"
 #include "platform/win32/appmessages.h"

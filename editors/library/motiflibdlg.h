@@ -43,8 +43,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The open Motif Library, null when none. (motifLibraryOpen, in ornaments/motifcurrent.h,
-// opens it.)
+// Opens the Motif Library dialog in the folder of the current motif, or shows it again.
+void motifLibraryOpen();
+// The motif tool of the main frame: opens the Motif Library.
+void motifToolOpen();
+// The open Motif Library, null when none.
 CMotifLibraryDlg* motifLibraryGet();
 // Closes the Motif Library when it is open.
 void motifLibraryClose();

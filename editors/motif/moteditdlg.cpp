@@ -16,6 +16,7 @@
 #include "Zuvo/zuvoview.h"
 #include "commands/cmd.h"
 #include "editors/library/designbrowserdlg.h"
+#include "editors/library/motiflibdlg.h"
 #include "editors/motif/moteditaerial.h"
 #include "editors/motif/moteditcmdsti.h"
 #include "editors/motif/moteditframe.h"

@@ -4,7 +4,7 @@
 #include "Zuvo/tests/programframes_fixture.h"
 #include "files/designdata.h"
 #include "interfacetool/designinfodialog.h"
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 #include "platform/tests/modal_answer.h"
 
 #include <functional>

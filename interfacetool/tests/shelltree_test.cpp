@@ -1,8 +1,8 @@
 // The shell folder tree on Wine's shell: the desktop as root, the walk along a path to a scratch
 // folder on C:, the system folders it leaves out, the selection callback, paths found only in
 // part, and a collapse that makes the next expansion show what is there then.
+#include "interfacetool/filedialogs/tests/notifyparent.h"
 #include "interfacetool/shelltree.h"
-#include "interfacetool/tests/notifyparent.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // length counts with the bounds the user edits.
 #include "Zuvo/tests/programframes_fixture.h"
 #include "files/designdata.h"
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 #include "interfacetool/statsdialog.h"
 #include "stitches/stitch.h"
 

@@ -43,7 +43,7 @@ protected:
     void placeWhole(const std::vector<uint8_t>& pixels) { setImage(pixels, 0, 0, 40, 20, 10, 30, 40, 20); }
     CCmdStiEditOneTouch* start()
     {
-        view->StartOneTouchPunch();
+        view->OnTB_Stitch(17180);
         return DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
     }
     // The design point over picture pixel (x, y) of the whole placement.
@@ -65,7 +65,7 @@ TEST_F(OneTouch, TheWholePictureBecomesLinkedObjectsInOneStep)
     EXPECT_EQ(view->GetViewFlags(), 11);
 
     // A second press only shows the window again.
-    view->StartOneTouchPunch();
+    view->OnTB_Stitch(17180);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 
     const int steps = undoSteps(), elements = elementCount();
@@ -251,12 +251,12 @@ TEST_F(OneTouch, APictureToReduceRestartsOnTheReducedPicture)
 
     // The tool again only shows the window; once the user asked to start again (Yes after an
     // applied reduction) it installs a new command on the picture as it now is.
-    view->StartOneTouchPunch();
+    view->OnTB_Stitch(17180);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
     pixels[0] = 0;
     placeWhole(pixels);
     cmd->m_bRestart = true;
-    view->StartOneTouchPunch();
+    view->OnTB_Stitch(17180);
     CCmdStiEditOneTouch* again = DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->m_bRestart);

@@ -4,7 +4,7 @@
 
 #include "Zuvo/zuvodoc.h"
 #include "elements/eletype.h"
-#include "interfacetool/newdesigndialog.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "interfacetool/hoopsizedialog.h"
+#include "interfacetool/filedialogs/hoopsizedialog.h"
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
 #include "interfacetool/core/hooptable.h"
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 #include "platform/mfc/afxwin.h"
 
 namespace

@@ -1,9 +1,9 @@
-#include "interfacetool/newdesigndialog.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
 
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
-#include "interfacetool/hoopsizedialog.h"
+#include "interfacetool/filedialogs/hoopsizedialog.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/afxwin.h"
 

@@ -1,6 +1,6 @@
 // The grid control's record and cell model: creation, settings, cells, sizes, the current cell
 // and the selection. The window side is in gridctrl_wnd.cpp.
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 
 #include "platform/decimal.h"
 

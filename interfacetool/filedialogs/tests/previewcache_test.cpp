@@ -1,7 +1,7 @@
 // The design preview cache under the headless Wine: machine files loaded once and handed out as
 // copies, thumbnails and their counts, the refused keys and paths, eviction from a full cache,
 // the open path's older files and machine files, and work files that never touch the user's.
-#include "Zuvo/previewcache.h"
+#include "interfacetool/filedialogs/previewcache.h"
 
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
@@ -14,7 +14,7 @@
 #include "engine/records/path.h"
 #include "engine/records/records.h"
 #include "files/oldbody.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 #include "machine/mcodec.h"
 #include "machine/mcodecsew.h"
 #include "machine/mdisk.h"

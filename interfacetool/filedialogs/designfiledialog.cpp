@@ -1,6 +1,5 @@
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 
-#include "Zuvo/previewcache.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
@@ -9,7 +8,8 @@
 #include "files/designinfo.h"
 #include "files/win32/dinfopicture.h"
 #include "interfacetool/core/designfiletypes.h"
-#include "interfacetool/iconlist.h"
+#include "interfacetool/filedialogs/iconlist.h"
+#include "interfacetool/filedialogs/previewcache.h"
 #include "machine/mdiskfdr.h"
 #include "machine/mdiskfmc.h"
 #include "machine/mdiskmelco.h"

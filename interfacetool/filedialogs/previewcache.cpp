@@ -1,7 +1,7 @@
-#include "Zuvo/previewcache.h"
+#include "interfacetool/filedialogs/previewcache.h"
 
-#include "Zuvo/mainfrm.h"
 #include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
@@ -11,7 +11,7 @@
 #include "files/oldpreview.h"
 #include "imaging/win32/dibsection.h"
 #include "interfacetool/core/designfiletypes.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 #include "machine/design/mdesign.h"
 #include "machine/mcodec.h"
 #include "machine/mformat.h"
@@ -55,7 +55,7 @@ int32_t previewProgressStep(const void*, double position)
 {
     double fraction = gProgressScale * position;
     fraction = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
-    if (CMainFrame* main = GetMainFrame())
+    if (CMainFrameLink* main = mainFrameLink())
         main->SetStatusProgress(fraction);
     return 1;
 }
@@ -67,7 +67,7 @@ int32_t previewProgressNone(const void*, double)
 
 void previewProgressDone()
 {
-    if (CMainFrame* main = GetMainFrame())
+    if (CMainFrameLink* main = mainFrameLink())
         main->SetStatusText(CString(""));
 }
 
@@ -99,7 +99,7 @@ DesignRecord* importMachineDesign(const char* path, int kind, MachineJob* job, i
     if (read < 0 || mpathJoin(stream, sizeof stream, nullptr, job->streamPath, "tap") != 0)
         return nullptr;
     if (withProgress)
-        if (CMainFrame* main = GetMainFrame())
+        if (CMainFrameLink* main = mainFrameLink())
             main->SetStatusTextId(kLoadingDesignText);
     DesignRecord* record =
         mimportDesign(stream, kind, options, 0, 0, previewProgressRange,

@@ -1,7 +1,7 @@
 // The grid control's window: geometry and scroll bars that always show whole rows and columns,
 // double-buffered painting, keyboard navigation, mouse selection with drag scrolling, resizing by
 // header borders, and the in-place edit box with its keyboard hook.
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 
 #include <cstring>
 

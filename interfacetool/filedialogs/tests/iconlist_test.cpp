@@ -1,7 +1,7 @@
 // The icon list: items and their limits, the notification of a click, the scroll bars its content
 // needs, vertical scrolling, the rows it draws, and refusals of records that are not lists.
-#include "interfacetool/iconlist.h"
-#include "interfacetool/tests/notifyparent.h"
+#include "interfacetool/filedialogs/iconlist.h"
+#include "interfacetool/filedialogs/tests/notifyparent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Icon list: the handle record, its items, layout, drawing and the window procedure.
-#include "interfacetool/iconlist.h"
+#include "interfacetool/filedialogs/iconlist.h"
 
 #include <shellapi.h>
 

@@ -4,7 +4,7 @@
 // editor. An owner window records every notification with a copy of its block.
 #include <gtest/gtest.h>
 
-#include "interfacetool/gridctrl.h"
+#include "interfacetool/filedialogs/gridctrl.h"
 
 #include <algorithm>
 #include <cstdlib>

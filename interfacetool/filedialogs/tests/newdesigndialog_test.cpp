@@ -2,7 +2,7 @@
 // inches, clamps, text that is no number, OK with a changed field still focused, Cancel, and the
 // default size button.
 #include "Zuvo/tests/mdi_fixture.h"
-#include "interfacetool/newdesigndialog.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
 #include "platform/designoptions.h"
 #include "platform/tests/modal_answer.h"
 

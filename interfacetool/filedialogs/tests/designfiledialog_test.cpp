@@ -2,7 +2,7 @@
 // modal loops: names typed for the native type, the disk view of a machine disk type, a joined
 // path too long for the caller's buffer, and the save dialog's machine key and background box.
 #include "Zuvo/services/tests/registry_fixture.h"
-#include "interfacetool/designfiledialog.h"
+#include "interfacetool/filedialogs/designfiledialog.h"
 
 #include <commdlg.h>
 #include <cstdio>

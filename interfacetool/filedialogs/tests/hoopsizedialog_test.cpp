@@ -1,9 +1,9 @@
 // The hoop size dialog, driven by a timer inside its modal loop: the chosen entry's size, the
 // entry remembered for the next opening, Cancel, and the New Design dialog's hoop button.
 #include "Zuvo/tests/mdi_fixture.h"
-#include "interfacetool/gridctrl.h"
-#include "interfacetool/hoopsizedialog.h"
-#include "interfacetool/newdesigndialog.h"
+#include "interfacetool/filedialogs/gridctrl.h"
+#include "interfacetool/filedialogs/hoopsizedialog.h"
+#include "interfacetool/filedialogs/newdesigndialog.h"
 
 #include <functional>
 #include <string>

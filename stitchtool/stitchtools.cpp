@@ -1,0 +1,388 @@
+// The stitch tools of the design view, as the tool registry starts them: the stitch tool box, the
+// stitch-editing tool box, the stitch tools bar and their stitch commands. Each deletes the view's
+// commands and installs one stitch command; the stitch-gated ones refuse with a beep and message
+// 1254 while stitches are hidden. The automatic command is the one of the stitch type the main
+// frame's stitch tool bar shows, after bringing that bar in step with a selected lettering.
+#include "stitchtool/stitchtools.h"
+
+#include "Zuvo/cmdregistry.h"
+#include "Zuvo/mainfrm.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/zuvodoc.h"
+#include "Zuvo/zuvoview.h"
+#include "commands/cmd.h"
+#include "elements/dudlist.h"
+#include "elements/elegroup.h"
+#include "interfacetool/tbstitch.h"
+#include "lettering/chargroup.h"
+#include "platform/win32/appmessages.h"
+#include "stitchtool/cmdstiautotypes.h"
+#include "stitchtool/cmdstichgmanual.h"
+#include "stitchtool/cmdstichgnumsize.h"
+#include "stitchtool/cmdstichgsetting.h"
+#include "stitchtool/cmdstichgtype.h"
+#include "stitchtool/cmdstieditpts.h"
+#include "stitchtool/cmdstientryexit.h"
+#include "stitchtool/cmdstifont.h"
+#include "stitchtool/cmdstiframemove.h"
+#include "stitchtool/cmdstiiopt.h"
+#include "stitchtool/cmdstimanual.h"
+#include "stitchtool/cmdstimcode.h"
+#include "stitchtool/cmdstimodgline.h"
+#include "stitchtool/cmdstineedlepts.h"
+#include "stitchtool/cmdstionetouch.h"
+#include "stitchtool/cmdstiplay.h"
+#include "stitchtool/cmdstiradfree.h"
+#include "stitchtool/cmdstiradial.h"
+#include "stitchtool/cmdstiradialline.h"
+#include "stitchtool/cmdstiseq.h"
+#include "stitchtool/cmdstishortstirmv.h"
+#include "stitchtool/cmdstisim.h"
+#include "stitchtool/cmdstitrimcode.h"
+
+#include <cstring>
+
+namespace
+{
+
+const UINT kSimpleBeep = 0xFFFFFFFF;
+const UINT kImportBackground = 2401;
+const int kSimulationButton = 17354;
+
+const int kGroupFill = 17420;
+const int kGroupRadial = 17427;
+const int kGroupLine = 17433;
+const int kGroupLettering = 17439;
+const int kGroupSpecial = 17454;
+const int kTypeContour = 17457;
+const int kTypeLetteringRadial = 17440;
+const int kTypeLetteringFill = 17441;
+
+// Lettering kind bits of an element's kind word.
+const WORD kLetteringForAreas = 0x20;
+const WORD kLetteringForRadial = 0x40;
+
+typedef CCmdStiAuto* (*AutoMaker)(CZuvoView* view, CTBStitch* bar);
+
+template <class T> CCmdStiAuto* makeAuto(CZuvoView* view, CTBStitch* bar)
+{
+    return new T(view, bar);
+}
+
+// One stitch type of the automatic launcher. A command that found nothing to work on is
+// discarded at once when `discardWithoutSource` is set, and the default tool comes back when
+// `defaultToolOnDiscard` is set too. Types without a maker install nothing.
+struct AutoRow {
+    int group;
+    int type;
+    AutoMaker make;
+    bool discardWithoutSource;
+    bool defaultToolOnDiscard;
+};
+
+const AutoRow kAutoRows[] = {
+    {kGroupFill, 17421, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
+    {kGroupFill, 17422, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
+    {kGroupFill, 17425, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
+    {kGroupFill, 17458, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
+    {kGroupLine, 17434, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
+    {kGroupLine, 17435, makeAuto<CCmdStiAuto_Line_Double>, false, false},
+    {kGroupLine, 17437, makeAuto<CCmdStiAuto_Line_EType>, false, false},
+    {kGroupSpecial, 17438, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
+    // Radial stitch commands.
+    {kGroupRadial, 17428, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
+    {kGroupRadial, 17429, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
+    // Lettering stitch commands.
+    {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
+    {kGroupLettering, kTypeLetteringFill, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
+    {kGroupLettering, 17442, makeAuto<CCmdStiAuto_Font_Column>, true, false},
+    {kGroupLettering, 17444, makeAuto<CCmdStiAuto_Font_ColumnBleeds>, true, false},
+};
+
+const AutoRow* findAutoRow(int group, int type)
+{
+    for (const AutoRow& row : kAutoRows)
+        if (row.group == group && row.type == type)
+            return &row;
+    return NULL;
+}
+
+// The stitch-editing tools that install a plain command: whether each refuses while stitches are
+// hidden, and the command it installs.
+struct EditTool {
+    UINT id;
+    bool stitchGated;
+    CommandMaker make;
+};
+
+const EditTool kEditTools[] = {
+    {17311, true, makeCommand<CCmdStiEditChgSq>},
+    {17312, false, makeCommand<CCmdStiDelNeedlePts>},
+    {17315, false, makeCommand<CCmdStiEditChangeIOPt>},
+    {17317, true, makeCommand<CCmdStiEditChgNumSize>},
+    {17324, true, makeCommand<CCmdStiEditModGLine>},
+    {17325, true, makeCommand<CCmdStiEditChgManualStiType>},
+    {17327, false, makeCommand<CCmdStiInsertNeedlePts>},
+    {17329, true, makeCommand<CCmdStiEditInstGrps>},
+    {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
+};
+
+bool isLettering(CElement* element)
+{
+    return element != NULL && element->IsKindOf(RUNTIME_CLASS(CEleCharGrp));
+}
+
+// Deletes the commands, checks the stitch display when asked and installs the command made.
+BOOL startStitchCommand(CZuvoView* view, CommandMaker make, bool stitchGated)
+{
+    view->DeleteCommands(7);
+    if (stitchGated && view->refuseHiddenStitches())
+        return FALSE;
+    if (make == NULL)
+        return FALSE;
+    view->SetCurrentCmd(make(view));
+    return view->GetCurrentCmd() != NULL;
+}
+
+// The plain stitch commands: the tool's command, refused while stitches are hidden when gated.
+template <class T, bool stitchGated> void startPlain(CZuvoView* view, UINT)
+{
+    if (view != NULL)
+        startStitchCommand(view, makeCommand<T>, stitchGated);
+}
+
+void startEditTool(CZuvoView* view, UINT id)
+{
+    if (view == NULL)
+        return;
+    for (const EditTool& tool : kEditTools)
+        if (tool.id == id) {
+            startStitchCommand(view, tool.make, tool.stitchGated);
+            return;
+        }
+}
+
+// A current short-stitch command only shows its tool window again.
+void startShortStitchRemoval(CZuvoView* view, UINT)
+{
+    if (view == NULL)
+        return;
+    if (CCmdStiEditShortStiRmv* current = DYNAMIC_DOWNCAST(CCmdStiEditShortStiRmv, view->GetCurrentCmd())) {
+        current->ShowToolWindow();
+        return;
+    }
+    startStitchCommand(view, makeCommand<CCmdStiEditShortStiRmv>, true);
+}
+
+// Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
+void startPlay(CZuvoView* view, UINT id)
+{
+    if (view == NULL)
+        return;
+    view->DeleteCommands(7);
+    if (view->refuseHiddenStitches())
+        return;
+    CZuvoDoc* doc = view->GetDocument();
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
+        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+        view->Refresh();
+        return;
+    }
+    view->SetCurrentCmd(new CCmdStiViewPlay(view, id == 17378 ? 1 : 0));
+}
+
+void startMachineCodes(CZuvoView* view, UINT)
+{
+    if (view == NULL)
+        return;
+    view->DeleteCommands(7);
+    if (view->refuseHiddenStitches())
+        return;
+    CZuvoDoc* doc = view->GetDocument();
+    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
+        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    view->SetCurrentCmd(new CCmdStiViewMachineCode(view));
+}
+
+// 17354: starts the sewing simulation, or ends the running one; tool box B's button follows.
+void toggleSimulation(CZuvoView* view, UINT)
+{
+    if (view == NULL)
+        return;
+    view->DeleteCommands(5);
+    CMainFrame* main = GetMainFrame();
+    CToolBarCtrl* toolBox =
+        main != NULL && main->m_wndToolBoxB.m_hWnd != NULL ? &main->m_wndToolBoxB.GetToolBarCtrl() : NULL;
+    if (view->GetDisplayMode() == kViewSimulation) {
+        if (toolBox != NULL)
+            toolBox->PressButton(kSimulationButton, FALSE);
+        // The simulation gives the display back as it ends.
+        view->DeleteCommands(2);
+        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+    } else {
+        view->DeleteCommands(2);
+        if (toolBox != NULL)
+            toolBox->PressButton(kSimulationButton, TRUE);
+        view->SetCurrentCmd(new CCmdStiViewSimulation(view));
+    }
+    view->Refresh();
+}
+
+// 17180: without a background image, the image is imported first and punching starts after. A
+// current command only shows its window again, unless it asked to start again on a reduced
+// picture.
+void startOneTouchPunch(CZuvoView* view, UINT)
+{
+    if (view == NULL)
+        return;
+    CCmdStiEditOneTouch* current = DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
+    if (current != NULL && !current->m_bRestart) {
+        current->ShowToolWindow();
+        return;
+    }
+    view->DeleteCommands(7);
+    CZuvoDoc* doc = view->GetDocument();
+    if (doc == NULL)
+        return;
+    if (doc->GetBkImage() != NULL) {
+        view->SetCurrentCmd(new CCmdStiEditOneTouch(view));
+        return;
+    }
+    // The document starts one-touch punching again once the imported image has been loaded.
+    doc->SetOneTouchPending(1);
+    view->SendMessage(WM_COMMAND, kImportBackground, 0);
+}
+
+// A selected lettering switches the stitch tool bar to the lettering type that suits it.
+void syncStitchBarToLettering(CZuvoView* view)
+{
+    CMainFrame* main = GetMainFrame();
+    CZuvoDoc* doc = view->GetDocument();
+    if (main == NULL || doc == NULL || main->GetStitchToolBar() == NULL)
+        return;
+    CEleGroup* selection = doc->GetSelection();
+    if (selection == NULL)
+        return;
+    CElement* looked = selection->GetMemberCount() == 1 ? selection->GetFirstMember() : selection;
+    if (looked == NULL)
+        return;
+    CTBStitch* bar = main->GetStitchToolBar();
+    int group = bar->GetGroupId();
+    int type = bar->GetTypeId();
+    int target;
+    if (looked->GetKind() & kLetteringForAreas) {
+        if (group == kGroupLettering && type != kTypeLetteringRadial)
+            return;
+        target = kTypeLetteringFill;
+    } else if (looked->GetKind() & kLetteringForRadial) {
+        if (group == kGroupLettering && type == kTypeLetteringRadial)
+            return;
+        target = kTypeLetteringRadial;
+    } else {
+        return;
+    }
+
+    // The frame switches its bars as if the buttons had been pressed, without routing the ids
+    // back to the view while its busy flag is set.
+    int groupIndex = CTBStitch::GroupIndexOf(kGroupLettering);
+    WPARAM toolBox = (WPARAM)&main->m_wndToolBoxC;
+    BYTE wasBusy = main->m_bBusy;
+    main->m_bBusy = 1;
+    main->SendMessage(kMsgStitchDrop, (WPARAM)main->GetStitchToolBar(), 0);
+    main->SendMessage(kMsgStitchDropPick, toolBox, groupIndex);
+    main->SendMessage(kMsgToolCommand, toolBox, kGroupLettering);
+    // The group switch replaced the bar. When the frame could not show the lettering group, the
+    // type's index would pick a type of the group still shown: the switch stops there.
+    CTBStitch* shown = main->GetStitchToolBar();
+    if (shown != NULL && shown->GetGroupId() == kGroupLettering) {
+        main->SendMessage(kMsgStitchDrop, (WPARAM)shown, 1);
+        main->SendMessage(kMsgStitchDropPick, toolBox, CTBStitch::TypeIndexOf(groupIndex, target));
+        main->SendMessage(kMsgToolCommand, toolBox, target);
+    }
+    main->m_bBusy = wasBusy;
+}
+
+// 17182: the automatic command of the stitch type the stitch tool bar shows, for the selection.
+void startStiAuto(CZuvoView* view, UINT)
+{
+    if (view == NULL)
+        return;
+    view->DeleteCommands(7);
+    syncStitchBarToLettering(view);
+    CMainFrame* main = GetMainFrame();
+    CZuvoDoc* doc = view->GetDocument();
+    CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
+    if (doc == NULL || bar == NULL)
+        return;
+    int group = bar->GetGroupId();
+    int type = bar->GetTypeId();
+    if (group == kGroupSpecial && type == kTypeContour)
+        return; // the contour stitches the background image and starts no command here
+    if (!view->IsOutlineDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    CEleGroup* selection = doc->GetSelection();
+    if (selection == NULL || selection->GetMemberCount() == 0) {
+        appMessageBeep(MB_ICONQUESTION);
+        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    // Letterings are stitched on their own, never together with other objects.
+    bool firstIsLettering = isLettering(selection->GetFirstMember());
+    CDudList* members = selection->GetMemberList();
+    for (POSITION pos = members->GetHeadPosition(); pos != NULL;) {
+        CElement* member = (CElement*)members->GetNext(pos);
+        if (isLettering(member) != firstIsLettering) {
+            view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+            char text[101] = {};
+            LoadStringBuf(18254, text, sizeof text);
+            main->SetStatusText(text);
+            appMessageBeep(MB_ICONQUESTION);
+            return;
+        }
+    }
+
+    const AutoRow* row = findAutoRow(group, type);
+    if (row == NULL || row->make == NULL)
+        return;
+    CCmdStiAuto* cmd = row->make(view, bar);
+    view->SetCurrentCmd(cmd);
+    if (row->discardWithoutSource && cmd->m_pSource == NULL) {
+        view->DeleteCommands(2);
+        if (row->defaultToolOnDiscard)
+            view->sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
+}
+} // namespace
+
+void stitchRegisterTools()
+{
+    // The stitch tool box.
+    cmdRegisterLauncher(17180, startOneTouchPunch);
+    cmdRegisterLauncher(17182, startStiAuto);
+    cmdRegisterLauncher(17184, startPlain<CCmdStiManual_Normal, false>);
+    cmdRegisterLauncher(17185, startPlain<CCmdStiManual_Jump, false>);
+    cmdRegisterLauncher(17186, startPlain<CCmdSti_RadialFreeHand, false>);
+    cmdRegisterLauncher(17187, startPlain<CCmdStiEditTrimCode, true>);
+    cmdRegisterLauncher(17188, startPlain<CCmdStiFrameMoveCode, false>);
+    // The stitch-editing tool box.
+    cmdRegisterLauncher(17313, startShortStitchRemoval);
+    cmdRegisterLauncher(17331, startPlain<CCmdStiEditTrimCode, true>);
+    cmdRegisterLauncher(17316, startPlain<CCmdStiEditChgType, true>);
+    cmdRegisterLauncher(17318, startPlain<CCmdStiEditChgSetting, true>);
+    for (const EditTool& tool : kEditTools)
+        cmdRegisterLauncher(tool.id, startEditTool);
+    // The stitch tools bar.
+    cmdRegisterLauncher(17350, startPlay);
+    cmdRegisterLauncher(17378, startPlay);
+    cmdRegisterLauncher(17354, toggleSimulation);
+    cmdRegisterLauncher(17355, startMachineCodes);
+    // The basic tool box's stitch point editing and short stitch removal.
+    cmdRegisterLauncher(17047, startPlain<CCmdStiEditPts, true>);
+    cmdRegisterLauncher(17048, startShortStitchRemoval);
+}
