@@ -35,7 +35,7 @@ void appPruneRecentFiles(CWinApp* app);
 void appDeleteAutoSaveFiles();
 // Offers to reopen the valid auto-save copies left by a crash (owner: the main window).
 void appRecoverAutoSaveFiles(CWnd* owner);
-// Fills the design view's tool registry (Zuvo/cmdregistry.h) with the tools of every command
+// Fills the design view's tool registry (Zuvo/docview/cmdregistry.h) with the tools of every command
 // library: the drawing and editing commands, the stitch tools, the lettering tools and the
 // editors. The start-up does it, and so do the test programs that run the program's frames.
 void appRegisterTools();

@@ -3,12 +3,12 @@
 // application's message map so that it also works when no design is open.
 #include "Zuvo/zuvoapp.h"
 
-#include "Zuvo/designsize.h"
-#include "Zuvo/mainfrm.h"
-#include "Zuvo/objectlists.h"
+#include "Zuvo/docview/designsize.h"
+#include "Zuvo/docview/objectlists.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"

@@ -1,7 +1,7 @@
 // The program Zuvo.exe: its application object and entry point. The application object's
 // construction (before WinMain) already reads the registry: a winelib program's static objects are
 // made once Wine's loader runs, with the registry at hand.
-#include "Zuvo/clippaste.h"
+#include "Zuvo/docview/clippaste.h"
 #include "Zuvo/zuvoapp.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/pattern/pattool.h"

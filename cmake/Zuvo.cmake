@@ -163,7 +163,7 @@ set(ZUVO_WINE_TEST_COSTS
   stitchtool_tests=100 zuvoshell_files_tests=110 stitchtool_guides_tests=80 zuvoshell_tests=70
   zuvoshell_tools_tests=70 interfacetool_tests=65 interfacetool_bars_tests=65 commands_tests=95
   stitchtool_change_tests=50 lettering_commands_shape_tests=50 editors_browser_tests=55
-  library_tests=54 stitchtool_points_tests=40 zuvo_tests=40 lettering_commands_tests=35)
+  library_tests=54 stitchtool_points_tests=40 zuvo_docview_tests=40 lettering_commands_tests=35)
 
 function(zuvo_wine_test target)
   if(ZUVO_PCH)

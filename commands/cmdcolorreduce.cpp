@@ -1,10 +1,10 @@
 #include "commands/cmdcolorreduce.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"

@@ -13,7 +13,7 @@
 // borrows them while it is open.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CDialogBar;
 class CZuvoDoc;

@@ -1,9 +1,9 @@
 #include "commands/cmdcutjoin.h"
 
-#include "Zuvo/elementpicker.h"
+#include "Zuvo/docview/elementpicker.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudlist.h"

@@ -20,7 +20,7 @@
 // the target belongs to the document.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CPly;
 

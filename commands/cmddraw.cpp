@@ -1,10 +1,10 @@
 #include "commands/cmddraw.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/arc.h"
 #include "elements/ellipse.h"
 #include "elements/plygon.h"

@@ -18,7 +18,7 @@
 // refers to the element in progress.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CElement;
 class CPlygon;

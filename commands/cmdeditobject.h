@@ -15,7 +15,7 @@
 // in the document's element list.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CElePoint;
 class CRectD;

@@ -18,7 +18,7 @@
 // copies and the preview group with the distorted ones. The selected elements are the document's.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/rectd.h"
 #include "engine/records/points.h"
 

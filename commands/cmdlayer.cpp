@@ -1,7 +1,7 @@
 #include "commands/cmdlayer.h"
 
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "interfacetool/layerwindow.h"
 
 IMPLEMENT_SERIAL(CCmd3LayerCtrl, CCmd3, 1)

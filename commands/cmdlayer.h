@@ -3,7 +3,7 @@
 // layer words at once. It adds no state of its own; the view deletes it when the window closes.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CCmd3LayerCtrl : public CCmd3
 {

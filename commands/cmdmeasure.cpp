@@ -1,8 +1,8 @@
 #include "commands/cmdmeasure.h"
 
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/ply.h"
 #include "interfacetool/tbstitch.h"
 

@@ -10,7 +10,7 @@
 // Ownership: the command owns the feedback line (the view's feedback list only lists it).
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CPly;
 

@@ -1,8 +1,8 @@
 #include "commands/cmdpaste.h"
 
-#include "Zuvo/objectlists.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/objectlists.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "files/win32/clipboard.h"

@@ -8,7 +8,7 @@
 // before they are deleted).
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CEleGroup;
 

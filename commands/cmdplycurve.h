@@ -13,7 +13,7 @@
 // marker is a member. Both are in the view's feedback list while an outline is drawn.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/elepoint.h"
 
 class CPly;

@@ -1,8 +1,8 @@
 #include "commands/cmdreduce.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

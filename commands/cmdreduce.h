@@ -7,7 +7,7 @@
 // Ownership: the target belongs to the document; the command only points at it.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 // A reduced copy of a polyline, polygon or curve: at most a third of its knots removed, the
 // straightest first, through single precision. Null for other elements, for fewer than 4 knots and

@@ -1,18 +1,18 @@
 #include "commands/cmdselect.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmdtransform.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
+#include "interfacetool/letteringcolor.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontstitch.h"
-#include "stitchtool/letteringcolor.h"
 
 #include <new>
 #include <vector>

@@ -17,7 +17,7 @@
 // while they exist (colour 247, dotted); the last picked object is only referenced.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CZuvoDoc;
 class CPlygon;

@@ -1,10 +1,10 @@
 // The drawing and editing commands as the tool registry starts them.
 #include "commands/cmdtools.h"
 
-#include "Zuvo/cmdregistry.h"
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/cmdregistry.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "commands/cmdcolorreduce.h"
 #include "commands/cmdcutjoin.h"
 #include "commands/cmddraw.h"

@@ -1,9 +1,9 @@
 #include "commands/cmdtrace.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmdcolorreduce.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

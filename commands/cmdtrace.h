@@ -6,7 +6,7 @@
 // Ownership: the command owns its copy of the placed pixels (malloc).
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CDudList;
 struct Path;

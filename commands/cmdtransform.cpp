@@ -1,8 +1,8 @@
 #include "commands/cmdtransform.h"
 
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"

@@ -19,8 +19,8 @@
 // document) and its item table (malloc); the transform references its matrix only.
 #pragma once
 
-#include "Zuvo/zuvodoc.h"
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/zuvodoc.h"
 
 class CDudGl;
 class CEleGroup;

@@ -1,7 +1,7 @@
 // The editors' tools as the tool registry starts them; none needs a design view.
 #include "editors/editortools.h"
 
-#include "Zuvo/cmdregistry.h"
+#include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/res/resource.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/emblemlibdlg.h"

@@ -1,5 +1,5 @@
 // The editors and library dialogs as the main frame's tools in the tool registry
-// (Zuvo/cmdregistry.h): the pattern tool (17006, 2506) and the motif tool (17007, 2507), the Emblem
+// (Zuvo/docview/cmdregistry.h): the pattern tool (17006, 2506) and the motif tool (17007, 2507), the Emblem
 // Library (2503) and the design-file browser's two entries (2501, 2502). The application registers
 // them at start-up.
 #pragma once

@@ -1,5 +1,6 @@
 #include "interfacetool/colorreducewnd.h"
 
+#include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
@@ -7,7 +8,6 @@
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/uicontrols.h"
-#include "Zuvo/zuvodoc.h"
 #include "engine/records/design.h"
 #include "imaging/colorreduce.h"
 #include "interfacetool/core/onetouchlist.h"

@@ -2,14 +2,14 @@
 // and giving the marked colour to the colour bar.
 #include "interfacetool/dlgselcolor.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "engine/records/fileutil.h"
 #include "interfacetool/core/colorcard.h"
 #include "interfacetool/core/colorpad.h"

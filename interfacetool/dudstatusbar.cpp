@@ -1,10 +1,10 @@
 // The main frame's status bar.
 #include "interfacetool/dudstatusbar.h"
 
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "platform/designoptions.h"
 
 #include <cmath>

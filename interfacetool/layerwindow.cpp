@@ -1,10 +1,10 @@
 #include "interfacetool/layerwindow.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/core/layerstate.h"

@@ -1,9 +1,9 @@
 #include "interfacetool/previewchoicedialog.h"
 
+#include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "platform/mfc/afxwin.h"
 

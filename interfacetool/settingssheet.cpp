@@ -1,13 +1,13 @@
 // The settings sheet and its pages.
 #include "interfacetool/settingssheet.h"
 
+#include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "files/designdata.h"
 #include "interfacetool/paramset.h"
 #include "stitches/defstifile.h"

@@ -1,11 +1,11 @@
 #include "interfacetool/statsdialog.h"
 
+#include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/dialogtexts.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "files/designdata.h"
 #include "interfacetool/core/stitchblocks.h"

@@ -1,7 +1,7 @@
 #include "interfacetool/stithumb.h"
 
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"

@@ -2,9 +2,9 @@
 // their value blocks, the linked edits of the count and size bars and the leading buttons.
 #include "interfacetool/tbchange.h"
 
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"

@@ -1,11 +1,11 @@
 // The stitch group and type popup.
 #include "interfacetool/tbstitchpopup.h"
 
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
 #include "platform/debuglog.h"

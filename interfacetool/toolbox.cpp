@@ -1,13 +1,13 @@
 // The tool boxes, option bars and colour bar of the main frame.
 #include "interfacetool/toolbox.h"
 
+#include "Zuvo/docview/cmdzoom.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmdzoom.h"
 #include "elements/stitypes.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"

@@ -1,8 +1,8 @@
 #include "letteringtool/emblemcmd.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"

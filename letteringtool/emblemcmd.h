@@ -4,7 +4,7 @@
 // the view constructor; afterwards the command only stays current.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/rectd.h"
 
 class CCmd3EmblemOn : public CCmd3

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "interfacetool/optbar.h"

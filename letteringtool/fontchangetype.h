@@ -7,7 +7,7 @@
 // callback, which only shows the fraction in the status bar (it dispatches no input).
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CEleCharGrp;
 

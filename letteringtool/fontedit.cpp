@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "elements/ply.h"

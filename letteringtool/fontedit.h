@@ -18,7 +18,7 @@
 // owner (the shape command) and the reference letter are only referenced.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/pointd.h"
 
 class CDudList;

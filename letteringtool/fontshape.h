@@ -24,7 +24,7 @@
 // copies that lettering: it lays it out in place.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/pointd.h"
 
 #include <vector>

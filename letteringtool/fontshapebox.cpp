@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/cmdmoveknot.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"

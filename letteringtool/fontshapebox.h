@@ -20,7 +20,7 @@
 // lettering into its own envelope and the lettering stays its owner's.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/rectd.h"
 #include "lettering/boxwarp.h"
 

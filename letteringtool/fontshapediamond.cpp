@@ -1,7 +1,7 @@
 #include "letteringtool/fontshapediamond.h"
 
-#include "Zuvo/zuvoview.h"
-#include "commands/cmdmoveknot.h"
+#include "Zuvo/docview/cmdmoveknot.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"

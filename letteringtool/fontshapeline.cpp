@@ -1,10 +1,10 @@
 #include "letteringtool/fontshapeline.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"

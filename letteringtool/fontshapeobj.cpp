@@ -1,10 +1,10 @@
 #include "letteringtool/fontshapeobj.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"

@@ -1,9 +1,9 @@
 // The lettering tools as the tool registry starts them.
 #include "letteringtool/letteringtools.h"
 
-#include "Zuvo/cmdregistry.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/cmdregistry.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "lettering/chargroup.h"

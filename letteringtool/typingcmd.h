@@ -21,7 +21,7 @@
 // than the design.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CEleChar;
 class CEleCharGrp;

@@ -1,8 +1,8 @@
 #include "letteringtool/typingtool.h"
 
-#include "Zuvo/mainfrm.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "interfacetool/optbar.h"

@@ -5,7 +5,7 @@
 // character, passes to the new command as the last element of the view's feedback list.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CStitch;
 

@@ -1,5 +1,5 @@
 // Developer traces: printf-style entries at three levels (2, 3 and 4) that the optional debug-log
-// library receives. While the library is not bound (Zuvo/debuglog.h binds it at start-up) every
+// library receives. While the library is not bound (Zuvo/services/debuglog.h binds it at start-up) every
 // entry points at a no-op answering 0, from program start on, and callers never depend on the
 // answer. Trace texts name their source module and line. One thread. The entries are here, below
 // every module that traces, so that the portable modules trace without the shell.

@@ -106,7 +106,6 @@ printf '%s\n' $files | awk -v table="$table" '
 # and no other set may appear.
 known_cycles='
 lettering stitches
-commands editors_win32 interfacetool lettering_commands machine_win32 output output_export stitchtool zuvo
 '
 graph_dir=${ZUVO_LAYERS_BUILD:-build-layers}
 if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF \

@@ -1,7 +1,7 @@
 #include "stitchtool/cmdsti.h"
 
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"

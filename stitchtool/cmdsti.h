@@ -11,7 +11,7 @@
 // Ownership: as CCmd3; the guide lines and lists passed in stay the caller's.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CElePoint;
 class CGuideLine;

@@ -1,7 +1,7 @@
 #include "stitchtool/cmdstiautotypes.h"
 
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvoview.h"
 #include "editors/pattern/pateditor.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/motifcurrent.h"

@@ -3,8 +3,8 @@
 // registered once per process, the first time it is needed.
 #include "stitchtool/cmdstieditpts.h"
 
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "stitches/pointedit/stigroup.h"
 #include "stitches/stitch.h"
 #include "stitchtool/attrwords.h"

@@ -4,8 +4,8 @@
 // after the new arrays exist and before the target changes.
 #include "stitchtool/cmdstieditpts.h"
 
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"

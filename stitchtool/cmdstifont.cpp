@@ -1,14 +1,15 @@
 #include "stitchtool/cmdstifont.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmdselect.h"
 #include "editors/pattern/pateditor.h"
 #include "elements/elepoint.h"
 #include "elements/ply.h"
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/pairnearest.h"
+#include "interfacetool/letteringcolor.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/fontfill.h"
@@ -18,7 +19,6 @@
 #include "ornaments/fillpattern.h"
 #include "ornaments/motifcurrent.h"
 #include "stitches/stitchstats.h"
-#include "stitchtool/letteringcolor.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstiframemove.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "stitches/special.h"
 

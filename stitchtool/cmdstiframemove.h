@@ -7,7 +7,7 @@
 // Ownership: the inserted objects are the document's.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CCmdStiFrameMoveCode : public CCmd3
 {

@@ -1,10 +1,10 @@
 #include "stitchtool/cmdstiglines.h"
 
+#include "Zuvo/docview/viewmapping.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/debuglog.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/viewmapping.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "stitches/manual.h"

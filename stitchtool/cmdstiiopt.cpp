@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstiiopt.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "files/designdata.h"

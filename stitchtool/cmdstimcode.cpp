@@ -1,13 +1,13 @@
 #include "stitchtool/cmdstimcode.h"
 
-#include "Zuvo/elementpicker.h"
+#include "Zuvo/docview/elementpicker.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/stitchfactory.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
+#include "interfacetool/stitchfactory.h"
 #include "stitches/stitch.h"
 #include "stitchtool/pointtext.h"
 

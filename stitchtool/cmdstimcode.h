@@ -18,7 +18,7 @@
 // temporary list; the stitch objects it points to are the document's.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "elements/elepoint.h"
 
 class CStitch;

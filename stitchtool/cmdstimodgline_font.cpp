@@ -1,9 +1,9 @@
 // The lettering radial guide-line editor: one strike of the lettering at a time.
 #include "stitchtool/cmdstimodgline.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/elepoint.h"
 #include "lettering/characters.h"
 #include "lettering/fontline.h"

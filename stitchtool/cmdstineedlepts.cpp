@@ -1,9 +1,9 @@
 #include "stitchtool/cmdstineedlepts.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/ply.h"

@@ -15,7 +15,7 @@
 // runs.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CDudList;
 class CElement;

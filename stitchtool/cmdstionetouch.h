@@ -15,7 +15,7 @@
 // Ownership: the command owns both tool windows' bars and the image record.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // thread colours that leave the objects already in the design as they are; all of it one undo step.
 #include "stitchtool/cmdstionetouch.h"
 
-#include "Zuvo/mainfrm.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
 #include "elements/plygon.h"

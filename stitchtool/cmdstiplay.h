@@ -15,7 +15,7 @@
 // referenced only.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CDudList;
 class CEleGroup;

@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstiradialline.h"
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "lettering/chargroup.h"

@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstirails.h"
 
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudlist.h"

@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstiseq.h"
 
-#include "Zuvo/elementpicker.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/elementpicker.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "elements/dudlist.h"
 #include "stitches/stitch.h"
 

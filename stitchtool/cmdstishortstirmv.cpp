@@ -1,10 +1,10 @@
 #include "stitchtool/cmdstishortstirmv.h"
 
-#include "Zuvo/elementpicker.h"
+#include "Zuvo/docview/elementpicker.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/shortstiwnd.h"

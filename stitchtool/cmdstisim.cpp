@@ -1,8 +1,8 @@
 #include "stitchtool/cmdstisim.h"
 
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "Zuvo/zuvoviewreal.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/docview/zuvoviewreal.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"

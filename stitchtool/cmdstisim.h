@@ -10,7 +10,7 @@
 // referenced only; the realistic image is made and deleted within one draw.
 #pragma once
 
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 
 class CCmdStiViewSimulation : public CCmd3
 {

@@ -1,10 +1,10 @@
 #include "stitchtool/cmdstitrimcode.h"
 
-#include "Zuvo/elementpicker.h"
+#include "Zuvo/docview/elementpicker.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/elegroup.h"
 #include "stitches/pointedit/pointedit.h"
 #include "stitches/stitch.h"

@@ -1,7 +1,7 @@
 // The play window: a modeless dialog over program-wide state.
 #include "stitchtool/playwnd.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
 #include "interfacetool/optbar.h"

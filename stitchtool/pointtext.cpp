@@ -1,6 +1,6 @@
 #include "stitchtool/pointtext.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
 #include "stitches/stitch.h"

@@ -5,13 +5,13 @@
 // frame's stitch tool bar shows, after bringing that bar in step with a selected lettering.
 #include "stitchtool/stitchtools.h"
 
-#include "Zuvo/cmdregistry.h"
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/cmdregistry.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "interfacetool/tbstitch.h"
@@ -40,6 +40,7 @@
 #include "stitchtool/cmdstishortstirmv.h"
 #include "stitchtool/cmdstisim.h"
 #include "stitchtool/cmdstitrimcode.h"
+#include "stitchtool/dlgstitchbrowse.h"
 
 #include <cstring>
 
@@ -305,6 +306,13 @@ void syncStitchBarToLettering(CZuvoView* view)
     main->m_bBusy = wasBusy;
 }
 
+// 17003: the stitch browser (of the main tool box) over the view's design.
+void openStitchBrowser(CZuvoView* view, UINT)
+{
+    if (view != NULL)
+        OpenStitchBrowser(view);
+}
+
 // 17182: the automatic command of the stitch type the stitch tool bar shows, for the selection.
 void startStiAuto(CZuvoView* view, UINT)
 {
@@ -382,6 +390,8 @@ void stitchRegisterTools()
     cmdRegisterLauncher(17378, startPlay);
     cmdRegisterLauncher(17354, toggleSimulation);
     cmdRegisterLauncher(17355, startMachineCodes);
+    // The main tool box's stitch browser.
+    cmdRegisterLauncher(17003, openStitchBrowser);
     // The basic tool box's stitch point editing and short stitch removal.
     cmdRegisterLauncher(17047, startPlain<CCmdStiEditPts, true>);
     cmdRegisterLauncher(17048, startShortStitchRemoval);

@@ -10,7 +10,7 @@
 // Prints "draw <ms> <checksum>": the best of n drawings (default 5) in process CPU time, and the
 // checksum of the bitmap's pixels. With --expect it exits with 1 when the pixels' checksum is
 // another (the benchmark's test holds the pixels so).
-#include "Zuvo/viewdrawer.h"
+#include "Zuvo/docview/viewdrawer.h"
 #include "elements/element.h"
 #include "elements/elementclasses.h"
 #include "output/dibutil.h"

@@ -3,9 +3,9 @@
 // needle points and size the view's client area.
 #pragma once
 
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/tests/mdi_fixture.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/stitch.h"
 

@@ -2,13 +2,13 @@
 // view) inside the test MDI program, for tests that read the status bar and the bars.
 #pragma once
 
-#include "Zuvo/childfrm.h"
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/childfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/mdi_fixture.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"

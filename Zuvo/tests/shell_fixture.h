@@ -3,13 +3,13 @@
 // prompts answered, and the application started before each test and shut down after it.
 #pragma once
 
-#include "Zuvo/childfrm.h"
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/childfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/tests/mdi_fixture.h"
 #include "Zuvo/zuvoapp.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "files/designfile.h"
 #include "interfacetool/filedialogs/designfiledialog.h"
 

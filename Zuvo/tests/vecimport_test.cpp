@@ -4,7 +4,7 @@
 // without a design, fit, enlarge, shrink and cancel in an open design, the decode message.
 #include "Zuvo/tests/shell_fixture.h"
 
-#include "Zuvo/objectlists.h"
+#include "Zuvo/docview/objectlists.h"
 #include "Zuvo/res/resource.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"

@@ -4,13 +4,13 @@
 // form of the lists, delete, colour sorting, the thumbnail and the background image as a BMP file.
 #include "Zuvo/tests/shell_fixture.h"
 
+#include "Zuvo/docview/cmd.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/dst_fixture.h"
 #include "Zuvo/zuvoapp.h"
-#include "commands/cmd.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"

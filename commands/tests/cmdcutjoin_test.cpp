@@ -2,7 +2,7 @@
 // driven through the view as the user does: the parts each kind of outline gives, outlines that
 // stitch objects use, picking the target, dropping the cutting line, the refusals with their
 // prompts, the view's tools, and one undo step per change.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

@@ -2,7 +2,7 @@
 // dragging inner knots and corners, finishing with Enter. The mapping helpers are checked on their
 // own with small frames: an unchanged frame reproduces the knots, a flat selection stays finite
 // and follows its bottom side.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

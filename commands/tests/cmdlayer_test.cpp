@@ -2,7 +2,7 @@
 // (driven by a timer inside its modal loop) reach the document's layer words through command
 // 12321, the current layer always stays visible, objects of hidden layers are deselected; and
 // the window's preview draws only the previewed layer's stitches in their colours.
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/docview/zuvodoc.h"
 #include "commands/cmdlayer.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/rectd.h"

@@ -1,7 +1,7 @@
 // The paste placement command: each click adds one linked copy of the clipboard's objects centred
 // at the click on the current layer, as one undo step; a placement leaving the design frame adds
 // nothing; an empty clipboard gives a command that does nothing; the right button ends it.
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/docview/zuvodoc.h"
 #include "commands/cmdpaste.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"

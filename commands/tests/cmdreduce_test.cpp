@@ -1,9 +1,9 @@
 // Knot reduction: which knots an outline loses, and the command that chooses its target, replaces
 // it by the reduced outline in one undo step and moves the stitch objects over.
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/element_knots.h"
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
 #include "commands/cmdreduce.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/compound.h"

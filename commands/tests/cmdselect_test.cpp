@@ -3,8 +3,8 @@
 // or a double click and dropped by Escape or the right button, Enter while idle, the option bar's
 // select all, none and by colour, the mirror commands and the lettering border colour; objects
 // of other layers are never picked.
-#include "Zuvo/childfrm.h"
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/childfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"

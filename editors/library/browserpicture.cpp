@@ -1,7 +1,7 @@
 #include "editors/library/browserpicture.h"
 
-#include "Zuvo/designdrawer.h"
-#include "Zuvo/designpreview.h"
+#include "Zuvo/docview/designdrawer.h"
+#include "Zuvo/docview/designpreview.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/designbrowserlist.h"
 #include "editors/library/libdlg.h"

@@ -6,15 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/stitchfactory.h"
-#include "Zuvo/zuvoview.h"
-#include "commands/cmd.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/motiflibdlg.h"
 #include "editors/motif/moteditaerial.h"
@@ -31,6 +30,7 @@
 #include "elements/dudlist.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
+#include "interfacetool/stitchfactory.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"

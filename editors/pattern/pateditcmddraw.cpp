@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Zuvo/docview/cmd.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/stringload.h"
-#include "commands/cmd.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "ornaments/patelements.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"

@@ -1,6 +1,6 @@
 #include "editors/pattern/pateditor.h"
 
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "ornaments/fillpattern.h"
 #include "ornaments/patcurrent.h"

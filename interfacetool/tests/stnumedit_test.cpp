@@ -2,9 +2,9 @@
 // user types them, the verdict on leaving a field (beep and prompt for a refusal), the commit
 // messages that reach the view's command, Tab handed to the bar, and a field outside the main
 // frame's bars that only validates.
+#include "Zuvo/docview/cmd.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "commands/cmd.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbline.h"
 

@@ -2,7 +2,7 @@
 // each kind, the linked edits of the count and size bars (computed from the values the bar was
 // filled with, never beyond the other edit's range), the leading buttons that ask for the popup,
 // the disabled edits of a lettering shape bar and the typing command told of an edit's focus.
-#include "commands/cmd.h"
+#include "Zuvo/docview/cmd.h"
 #include "interfacetool/tbchange.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 #include "letteringtool/typingtool.h"

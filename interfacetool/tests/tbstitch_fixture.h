@@ -5,8 +5,8 @@
 // moved on, a picture chosen in a combo, a control's text read back.
 #pragma once
 
-#include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/programframes_fixture.h"
+#include "interfacetool/stitchfactory.h"
 #include "interfacetool/tbstitch.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // letter placement, and the line shape commands started from the lettering tool box on a
 // selected lettering, driven by presses, knot drags through the view's hover, the popup's
 // commands and Enter, checked on the document's element and stitch lists and its undo ring.
+#include "Zuvo/docview/cmdmoveknot.h"
 #include "Zuvo/services/undoring.h"
-#include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"

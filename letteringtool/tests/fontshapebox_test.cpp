@@ -2,9 +2,9 @@
 // the program's frames: started on the selected lettering, its outline's knots dragged through
 // the view's knot tool, the whole lettering moved, finished with one undo step or cancelled.
 // Letterings are rows of box glyphs built in code.
+#include "Zuvo/docview/cmdmoveknot.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
-#include "commands/cmdmoveknot.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
 #include "lettering/fontfill.h"

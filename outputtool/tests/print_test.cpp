@@ -1,9 +1,9 @@
 // The print command on the test printer (testprinter.h), the options dialog driven by messages:
 // the PostScript the jobs leave is read back as pages of lines in device pixels. The information
 // block's texts are read from an enhanced metafile recorded against the printer.
+#include "Zuvo/docview/zuvoviewreal.h"
 #include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/design_fixture.h"
-#include "Zuvo/zuvoviewreal.h"
 #include "files/designdata.h"
 #include "outputtool/printdialog.h"
 #include "outputtool/printjob.h"

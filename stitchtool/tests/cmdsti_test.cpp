@@ -1,8 +1,8 @@
 // The stitch command base: stitch mode for the command's life, and the guide-line operations
 // (crossing, snapping an end, picking, the cursor, highlighting, sorting) and the entry and exit
 // points put back inside the design frame.
-#include "Zuvo/zuvodoc.h"
-#include "Zuvo/zuvoview.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/compound.h"
 #include "elements/ellipse.h"

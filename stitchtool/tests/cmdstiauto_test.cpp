@@ -2,7 +2,7 @@
 // exit markers, the clicks, the popup, and Enter's create step with its refusals (stitch limit, a
 // source gone from the design, the stitch type changed on the bar) and its hand-over to manual
 // stitch entry.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

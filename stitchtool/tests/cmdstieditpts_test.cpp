@@ -2,14 +2,14 @@
 // takes, the status texts, hovering and pressing on points with Shift and Ctrl+Shift, rectangle and
 // lasso bands, the keys that step through the points and on into the neighbouring objects and a
 // lettering's members, the popup's grey and check states, and the colour command.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/rectd.h"
+#include "interfacetool/stitchfactory.h"
 #include "platform/designoptions.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"

@@ -2,7 +2,7 @@
 // guide lines per character (joined within a row only), dragging their ends, Enter's lettering
 // stitch object that replaces the lettering's previous one as one undo step, the refusals that
 // leave the design and the characters as they were, and the launcher's lettering types.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

@@ -1,9 +1,9 @@
 // The guide-line editor of free-hand radial stitching in a design window, over two straight rails
 // of three points 20 mm apart: the proposed guide lines, drawing a guide line from either rail or
 // between them, dragging ends, deleting, the popup, Enter's start and end guide lines and Escape.
+#include "Zuvo/docview/viewmapping.h"
 #include "Zuvo/services/tests/fakedebuglog.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/viewmapping.h"
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"

@@ -1,7 +1,7 @@
 // Manual stitch entry in the program's own frames: the rubber segment and its division, the axis
 // lock, clicks and taking back, Enter's new object (normal and jump) with its settings and tie-off
 // stitches, the stitch-limit refusal, the colour change and the popup.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

@@ -2,13 +2,13 @@
 // initial point, picks, the needle and code steps across objects and lettering members, the code
 // and long-jump markers, code changes with their undo step, the popup and its check marks, and the
 // launcher with what the command gives back when it ends.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
-#include "Zuvo/stitchfactory.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/rectd.h"
+#include "interfacetool/stitchfactory.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitchtool/cmdstimcode.h"

@@ -1,14 +1,14 @@
 // Playing the sewing in a design window of the program's frames: steps forward and back shown in
 // the composition buffer, the status text, markers on needle points, the option bar's held
 // buttons, automatic play on its timer, and the view given back as it was when the play ends.
-#include "Zuvo/mainfrm.h"
-#include "Zuvo/stitchfactory.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
 #include "elements/rectd.h"
+#include "interfacetool/stitchfactory.h"
 #include "interfacetool/toolbox.h"
 #include "output/dibutil.h"
 #include "platform/win32/appmessages.h"

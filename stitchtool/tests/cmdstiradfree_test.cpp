@@ -2,7 +2,7 @@
 // it shows, the three phases driven by clicks and Enter, the entry and exit points, the create step
 // with its undo step, layer and refusals (stitch limit, another stitch type on the bar), and the
 // start over for the next object.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"

@@ -1,7 +1,7 @@
 // The two-line radial command in the program's own frames: the guide lines it proposes, drawing,
 // dragging and deleting guide lines, Enter's create step with its refusals, the popup, and the pair
 // mode that stitches the selection pair by pair.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"

@@ -1,7 +1,7 @@
 // The radial line command in the program's own frames: the rails around the centre line, the
 // width set by a click, the bar's changes, and Enter's create step with the rails as feedback or as
 // outlines of the design.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"

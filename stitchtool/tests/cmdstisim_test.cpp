@@ -3,11 +3,11 @@
 // visible part of the design frame and the background colour everywhere else; afterwards both
 // buffers have their colour tables from before. Pixels are read as colour indices: the fabric
 // takes 32 and below, the thread ramps 33 and up, the background 255.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"

@@ -1,12 +1,12 @@
 // The view's stitch launchers driven as the program drives them: the create-stitches button of the
 // stitch tool box (message 1236 to the main frame) with the stitch type the stitch tool bar shows,
 // the main frame's own menu commands, and the refusals of each launcher.
-#include "Zuvo/mainfrm.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
-#include "Zuvo/zuvodoc.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "interfacetool/tbstitch.h"

@@ -1,7 +1,7 @@
 // The play window without a play command: opening, focusing, the buttons and the slider change
 // only the window, and closing forgets it.
+#include "Zuvo/docview/cmd.h"
 #include "Zuvo/services/tests/registry_fixture.h"
-#include "commands/cmd.h"
 #include "stitchtool/playwnd.h"
 
 #include <commctrl.h>

@@ -2,7 +2,7 @@
 // a program object that answers the file prompt, and files in a folder of the test's own.
 #pragma once
 
-#include "Zuvo/zuvodoc.h"
+#include "Zuvo/docview/zuvodoc.h"
 #include "elements/eletype.h"
 #include "interfacetool/filedialogs/newdesigndialog.h"
 

@@ -1,0 +1,1035 @@
+// The design view's command routing: tool-box ids by group (message 1236), the command ids of its
+// message map with their menu states, the popup menus it updates itself, and the view-level
+// commands it carries out on its own (zoom steps, display options, grid, background colour and
+// fade, undo and redo, breaking lettering apart).
+#include "Zuvo/docview/zuvoview.h"
+
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/cmdbkimage.h"
+#include "Zuvo/docview/cmdzoom.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/services/datafolders.h"
+#include "Zuvo/services/designoptions.h"
+#include "Zuvo/services/helpers.h"
+#include "Zuvo/services/shelllinks.h"
+#include "Zuvo/services/stringload.h"
+#include "Zuvo/services/undoring.h"
+#include "elements/dudlist.h"
+#include "engine/records/fileutil.h"
+#include "files/win32/clipboard.h"
+#include "lettering/chargroup.h"
+#include "lettering/fontstitch.h"
+#include "output/dibutil.h"
+#include "platform/win32/appmessages.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const UINT kCreateStitches = 17182;
+const UINT kLayerControl = 17001;
+const UINT kSelectTool = 17020;
+const UINT kSimpleBeep = 0xFFFFFFFF;
+
+const double kMinZoom = 0.25;
+const double kMaxZoom = 64.0;
+
+struct ToolRange {
+    UINT first;
+    UINT last;
+    CZuvoView::ToolGroup group;
+};
+
+const ToolRange kToolRanges[] = {
+    {17390, 17399, CZuvoView::kToolGroupGraEdit},   {17160, 17165, CZuvoView::kToolGroupImage},
+    {17180, 17189, CZuvoView::kToolGroupStitch},    {17020, 17048, CZuvoView::kToolGroupBasic},
+    {17000, 17009, CZuvoView::kToolGroupMain},      {17310, 17335, CZuvoView::kToolGroupStitchEdit},
+    {17280, 17293, CZuvoView::kToolGroupChar},      {17350, 17378, CZuvoView::kToolGroupStitchTools},
+    {17100, 17107, CZuvoView::kToolGroupOptStitch}, {17120, 17123, CZuvoView::kToolGroupOptStitch},
+    {17060, 17063, CZuvoView::kToolGroupOptOthers}, {17080, 17081, CZuvoView::kToolGroupOptOthers},
+    {17140, 17148, CZuvoView::kToolGroupOptOthers}, {17222, 17223, CZuvoView::kToolGroupOptOthers},
+    {17200, 17204, CZuvoView::kToolGroupCommand},
+};
+
+bool inAny(UINT id, std::initializer_list<std::pair<UINT, UINT>> ranges)
+{
+    for (const auto& r : ranges)
+        if (id >= r.first && id <= r.second)
+            return true;
+    return false;
+}
+
+// The nearer of a and b to y (a < b); a tie takes b.
+double nearer(double y, double a, double b)
+{
+    return y - a < b - y ? a : b;
+}
+
+bool hasObjects(CDudList* list)
+{
+    return list != NULL && !list->IsEmpty();
+}
+
+bool isLetteringShapeCommand(CCmd* cmd)
+{
+    return IsObjectOfClass(cmd, "CCmd3FontShape") || IsObjectOfClass(cmd, "CCmd3FontShapeBox");
+}
+
+// The selection's only member when it is a lettering, else null.
+CEleCharGrp* singleSelectedLettering(CZuvoDoc* doc)
+{
+    CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
+    CDudList* members = selection != NULL ? selection->GetMemberList() : NULL;
+    CObject* only = members != NULL && members->GetCount() == 1 ? members->GetHead() : NULL;
+    return DYNAMIC_DOWNCAST(CEleCharGrp, only);
+}
+
+} // namespace
+
+// --- Zoom ----------------------------------------------------------------------------------------
+
+double CZuvoView::NextZoomStep(double z, int zoomIn)
+{
+    double next;
+    if (zoomIn) {
+        if (z >= 1.0) {
+            next = std::trunc(z) + (z < 16.0 ? 1.0 : 2.0);
+        } else {
+            double y = z + 0.25;
+            if (y < 0.5)
+                next = 0.5;
+            else if (y > 1.0)
+                next = 1.0;
+            else if (y < 0.75)
+                next = nearer(y, 0.5, 0.75);
+            else
+                next = nearer(y, 0.75, 1.0);
+        }
+    } else {
+        if (z > 1.1) {
+            int hundredths = (int)std::fmod(std::trunc(100.0 * z), 100.0);
+            double whole = std::trunc(z);
+            next = hundredths >= 5 ? whole : whole - (z > 16.0 ? 2.0 : 1.0);
+        } else if (z > kMinZoom) {
+            double y = z - 0.25;
+            if (y < 0.25)
+                next = 0.25;
+            else if (y < 0.5)
+                next = nearer(y, 0.25, 0.5);
+            else if (y < 0.75)
+                next = nearer(y, 0.5, 0.75);
+            else
+                next = 0.75;
+        } else {
+            return z;
+        }
+    }
+    return std::min(kMaxZoom, std::max(kMinZoom, next));
+}
+
+void CZuvoView::OnZoomStep(UINT id)
+{
+    double zoom = GetMapping()->GetZoom();
+    double next = NextZoomStep(zoom, id == 2472);
+    if (!(std::fabs(next - zoom) >= 0.005))
+        return;
+    GetMapping()->SetZoom(next);
+    if (m_hWnd != NULL)
+        SendMessage(WM_SIZE, 0, 0);
+    LayoutParentFrame();
+}
+
+void CZuvoView::RememberZoom()
+{
+    CViewMapping* mapping = GetMapping();
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd != NULL)
+        GetClientRect(&client);
+    CPoint scroll = GetDeviceScrollPosition();
+    double x = std::floor((client.left + client.right) / 2.0 + 0.5) + scroll.x;
+    double y = std::floor((client.top + client.bottom) / 2.0 + 0.5) + scroll.y;
+    m_rememberedZoom = mapping->GetZoom();
+    m_rememberedCentre = mapping->DeviceToDesign(x, y);
+}
+
+BOOL CZuvoView::RestoreRememberedZoom()
+{
+    if (m_rememberedZoom < 0)
+        return FALSE;
+    GetMapping()->ZoomAt(m_rememberedZoom, m_rememberedCentre);
+    InvalidateDesignRect(NULL);
+    LayoutParentFrame();
+    return TRUE;
+}
+
+void CZuvoView::OnUpdateZoomStep(CCmdUI* pCmdUI)
+{
+    double zoom = GetMapping()->GetZoom();
+    pCmdUI->Enable(pCmdUI->m_nID == 2472 ? zoom < kMaxZoom : zoom > kMinZoom);
+}
+
+// --- Tool boxes ----------------------------------------------------------------------------------
+
+CZuvoView::ToolGroup CZuvoView::GetToolGroup(UINT id)
+{
+    for (const ToolRange& r : kToolRanges)
+        if (id >= r.first && id <= r.last)
+            return r.group;
+    return kToolGroupNone;
+}
+
+LRESULT CZuvoView::OnToolBoxCommand(WPARAM, LPARAM lParam)
+{
+    UINT id = (UINT)lParam;
+    switch (GetToolGroup(id)) {
+    case kToolGroupGraEdit:
+        OnTB_GraEdit(id);
+        break;
+    case kToolGroupImage:
+        OnTB_Image(id);
+        break;
+    case kToolGroupStitch:
+        OnTB_Stitch(id);
+        break;
+    case kToolGroupBasic:
+        OnTB_Basic(id);
+        break;
+    case kToolGroupMain:
+        OnTB_Main(id);
+        break;
+    case kToolGroupStitchEdit:
+        OnTB_StitchEdit(id);
+        break;
+    case kToolGroupChar:
+        OnTB_Char(id);
+        break;
+    case kToolGroupStitchTools:
+        OnTB_StitchTools(id);
+        break;
+    case kToolGroupOptStitch:
+        OnTB_Opt_Stitch(id);
+        break;
+    case kToolGroupOptOthers:
+        OnTB_Opt_Others(id);
+        break;
+    case kToolGroupCommand:
+        SendCommandToCmd(0, id);
+        break;
+    case kToolGroupNone:
+        break;
+    }
+    return 0;
+}
+
+BOOL CZuvoView::InstallCommand(CommandMaker make, BOOL needsOutlines)
+{
+    if (needsOutlines && !IsOutlineDisplay()) {
+        DeleteCommands(7);
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return FALSE;
+    }
+    if (make == NULL)
+        return FALSE;
+    // The old commands go first: their destructors give back the view mode and flags that the
+    // new command saves.
+    DeleteCommands(7);
+    m_pCurrentCmd = make(this);
+    return m_pCurrentCmd != NULL;
+}
+
+void CZuvoView::OnTB_Main(UINT id)
+{
+    // The layer control; the frame carries out the group's other tools.
+    if (id == kLayerControl)
+        cmdRunTool(this, id);
+}
+
+void CZuvoView::OnEditPaste()
+{
+    cmdRunTool(this, ID_EDIT_PASTE);
+}
+
+void CZuvoView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(clipHasElements() == 1);
+}
+
+void CZuvoView::OnTB_Basic(UINT id)
+{
+    switch (id) {
+    case 17021:
+        // The zoom tool replaces every command rather than suspending the current one.
+        DeleteCommands(7);
+        m_pTempTool = new CCmdZoom(this);
+        break;
+    case 17022:
+        // Panning is offered only when the design does not fit the window.
+        DeleteCommands(7);
+        if (CCmdPan::CanPan(this))
+            m_pTempTool = new CCmdPan(this);
+        break;
+    default:
+        cmdRunTool(this, id);
+        break;
+    }
+}
+
+void CZuvoView::OnTB_GraEdit(UINT id)
+{
+    cmdRunTool(this, id);
+}
+
+void CZuvoView::OnTB_Char(UINT id)
+{
+    cmdRunTool(this, id);
+}
+
+LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
+{
+    // The question belongs to the shape command that posted it; another tool may have come since.
+    if (!isLetteringShapeCommand(m_pCurrentCmd))
+        return 0;
+    if (AfxMessageBox(16625, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+        return 0;
+    SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    // Escape put the lettering back in the selection; the bar shows it again.
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3Select"))
+        m_pCurrentCmd->UpdateLetteringBar();
+    else if (CMainFrameLink* main = GetMainFrameLink())
+        main->UpdateLetteringBar(singleSelectedLettering(GetDocument()));
+    return 0;
+}
+
+LRESULT CZuvoView::OnApplySelectedFont(WPARAM, LPARAM)
+{
+    DeleteCommands(5);
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmd3Typing"))
+        return Default();
+    bool wasSelecting = IsObjectOfClass(m_pCurrentCmd, "CCmd3Select");
+    DeleteCommands(2);
+    // The lettering tools' font change of the selected lettering runs once.
+    cmdRunTool(this, kMsgApplyFont);
+    if (wasSelecting)
+        cmdRunTool(this, kSelectTool);
+    return 0;
+}
+
+void CZuvoView::OnTB_Image(UINT id)
+{
+    switch (id) {
+    case 17160:
+        setImageLayerShown(true);
+        break;
+    case 17161:
+        setImageLayerShown(false);
+        break;
+    case 17162:
+    case 17164:
+        OnTB_Char(17280);
+        break;
+    case 17163:
+    case 17165:
+        OnTB_Char(17281);
+        break;
+    }
+}
+
+void CZuvoView::OnTB_Opt_Others(UINT id)
+{
+    switch (id) {
+    case 17140:
+    case 17141:
+    case 17142:
+    case 17143:
+    case 17144:
+    case 17146:
+    case 17147: {
+        // A throwaway zoom tool carries out the zoom command; it leaves the slots alone.
+        CCmdZoom zoom(this);
+        zoom.OnCommand(0, id);
+        break;
+    }
+    case 17145:
+        if (CMainFrameLink* main = mainFrameLink())
+            main->SetZoomChoice(0);
+        break;
+    case 17222:
+    case 17223:
+        forwardToCurrent(id);
+        break;
+    // The selection options come from the selection tool.
+    default:
+        cmdRunTool(this, id);
+        break;
+    }
+}
+
+// Stitch command launchers: the stitch tool boxes are handled with the launchers.
+
+void CZuvoView::ClearForStitchEdit()
+{
+    DeleteCommands(7);
+    if (!IsStitchDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
+}
+
+void CZuvoView::OnTB_Opt_Stitch(UINT id)
+{
+    if (m_pCurrentCmd != NULL) {
+        m_pCurrentCmd->OnCommand(0, id);
+        return;
+    }
+    if (id != 17101)
+        if (CMainFrameLink* main = mainFrameLink())
+            main->SetStatusText("No Stitches");
+}
+
+void CZuvoView::setImageLayerShown(bool shown)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetLayerWords() == NULL)
+        return;
+    WORD& word = doc->GetLayerWords()[0];
+    word = shown ? (word | kLayerVisible) : (word & ~kLayerVisible);
+    Refresh();
+}
+
+// --- Commands of the message map -----------------------------------------------------------------
+
+void CZuvoView::forwardToCurrent(UINT id)
+{
+    if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand(0, id);
+}
+
+void CZuvoView::sendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main != NULL && main->m_hWnd != NULL)
+        main->SendMessage(message, wParam, lParam);
+}
+
+LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
+{
+    SendCommandToCmd((LONG_PTR)wParam, kMsgParamCommitted);
+    return 0;
+}
+
+BOOL CZuvoView::OnButtonCommand(UINT id)
+{
+    if (inAny(id, {{17232, 17239},
+                   {17244, 17245},
+                   {17269, 17274},
+                   {17503, 17504},
+                   {17550, 17554},
+                   {17570, 17573},
+                   {17580, 17584},
+                   {17590, 17591},
+                   {17676, 17677}})) {
+        forwardToCurrent(id);
+        return TRUE;
+    }
+    switch (id) {
+    case 17692:
+        forwardToCurrent(17677);
+        return TRUE;
+    case 17560: {
+        CMainFrameLink* main = mainFrameLink();
+        sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? main->GetThirdToolBox() : NULL),
+                        kCreateStitches);
+        return TRUE;
+    }
+    // Basic shape drawing: the rectangle's menu command.
+    case 17654:
+        OnShapeToolCommand(id);
+        return TRUE;
+    case 17561:
+    case 17562: {
+        // Reflecting the selection is refused while the current command keeps the selection.
+        CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
+        if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE) {
+            appMessageBeep(kSimpleBeep);
+            return TRUE;
+        }
+        // The selection tool mirrors, the current one or a throwaway.
+        cmdRunTool(this, id);
+        return TRUE;
+    }
+    // Selection command.
+    case 17060:
+        if (IsObjectOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
+            m_pCurrentCmd->OnCommand(0, id);
+        } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
+            sendToMainFrame(kMsgDefaultTool, 0, 0);
+            cmdRunTool(this, id);
+        }
+        return TRUE;
+    // Colour reduction command.
+    case 17600:
+        cmdRunTool(this, id);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT id = LOWORD(wParam);
+    // Breaking lettering apart is disabled for the frames' menus; the view's own popup menus
+    // offer it, and their command comes here without a control.
+    if (id == 2008 && lParam == 0) {
+        BreakLetteringApart();
+        return TRUE;
+    }
+    if (id >= 17120 && id <= 17123) {
+        forwardToCurrent(id);
+        return TRUE;
+    }
+    return CMappedView::OnCommand(wParam, lParam);
+}
+
+void CZuvoView::OnCommandToCmd(UINT id)
+{
+    if (id == 2221) {
+        SendCommandToCmd(0, id);
+    } else if (id == 2316) {
+        if (CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd))
+            cmd->OnFinish();
+    } else {
+        forwardToCurrent(id);
+    }
+}
+
+void CZuvoView::OnKeyCommand(UINT id)
+{
+    UINT key = id == 2005 ? VK_ESCAPE : id == 2006 ? VK_RETURN : VK_BACK;
+    if (m_hWnd != NULL)
+        SendMessage(WM_KEYDOWN, key, 1);
+}
+
+void CZuvoView::OnViewToolCommand(UINT id)
+{
+    OnTB_Basic(id == 14092 ? 17021 : 17022);
+}
+
+void CZuvoView::OnOutlineToolCommand(UINT id)
+{
+    UINT tool = id == 14095 ? 17390 : id == 16722 ? 17397 : id == 16723 ? 17392 : 17393;
+    OnTB_GraEdit(tool);
+}
+
+// Basic shape drawing.
+void CZuvoView::OnShapeToolCommand(UINT id)
+{
+    OnTB_Basic(id == 14120 ? 17023 : id == 16721 ? 17038 : 17039);
+}
+
+void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CMappedView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bActivate && pActivateView == this)
+        sendToMainFrame(kMsgColorBarChanged, 1, 0);
+}
+
+// --- Display -------------------------------------------------------------------------------------
+
+void CZuvoView::OnDisplayOption(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || id < 2435 || id > 2450)
+        return;
+    if (id <= 2437) {
+        m_wDisplayOptions ^= (WORD)(2 << (id - 2435));
+    } else if (id == 2438) {
+        m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x20) ^ 0x10);
+    } else if (id == 2439) {
+        m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x10) ^ 0x20);
+    } else if (id == ID_DISPLAY_ALL_OBJECTS) {
+        m_wStitchStyle = 256;
+        doc->RebuildSelection();
+    } else if (id <= 2446) {
+        m_wStitchStyle = (WORD)(2 << (id - 2441));
+    } else if (id == ID_DISPLAY_HIDE_OBJECT_OUTLINES) {
+        if (m_wStitchStyle == 128) {
+            m_wStitchStyle = m_wStyleBeforeOutlinesHidden;
+        } else {
+            m_wStyleBeforeOutlinesHidden = m_wStitchStyle;
+            m_wStitchStyle = 128;
+        }
+    } else if (id == ID_DISPLAY_STITCHES) {
+        m_wDisplayMode ^= kViewShowStitches;
+    } else if (id == ID_DISPLAY_OUTLINES) {
+        m_wDisplayMode ^= kViewShowOutlines;
+    } else {
+        WORD* layers = doc->GetLayerWords();
+        if (layers != NULL)
+            layers[0] ^= kLayerVisible;
+    }
+    // What is shown changed what can be selected: the commands start over with the selection tool.
+    if ((id >= 2441 && id <= 2446) || id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
+        doc->RebuildSelection();
+        FormatSelectionStatus(doc);
+        DeleteCommands(7);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+    }
+    // The points shown changed: the stitch point editor counts its selection again.
+    if (id == 2438 || id == 2439)
+        if (CCmd* points = pointEditor())
+            points->ShowStatus();
+    Refresh();
+}
+
+void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
+{
+    UINT id = pCmdUI->m_nID;
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || id < 2435 || id > 2450)
+        return;
+    if (id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(
+            (m_wDisplayMode & (id == ID_DISPLAY_STITCHES ? kViewShowStitches : kViewShowOutlines)) ? 1 : 0);
+        return;
+    }
+    if (id == 2450) {
+        WORD* layers = doc->GetLayerWords();
+        pCmdUI->Enable(doc->GetBkImage() != NULL);
+        pCmdUI->SetCheck(layers != NULL && (layers[0] & kLayerVisible) ? 1 : 0);
+        return;
+    }
+    pCmdUI->Enable(hasObjects(doc->GetStiList()) && IsStitchDisplay());
+    int checked;
+    if (id <= 2439)
+        checked = (m_wDisplayOptions & (2 << (id - 2435))) != 0;
+    else if (id == ID_DISPLAY_ALL_OBJECTS)
+        checked = m_wStitchStyle == 256;
+    else
+        checked = m_wStitchStyle == (2 << (id - 2441));
+    pCmdUI->SetCheck(checked);
+}
+
+void CZuvoView::OnToggleGrid()
+{
+    int shown = 0;
+    optGetGrid(&shown, NULL, NULL, NULL, NULL, NULL, NULL);
+    m_grid.shown = shown ? 0 : 1;
+    optSetGridVisible(m_grid.shown);
+    Refresh();
+}
+
+void CZuvoView::OnUpdateToggleGrid(CCmdUI* pCmdUI)
+{
+    int shown = 0;
+    optGetGrid(&shown, NULL, NULL, NULL, NULL, NULL, NULL);
+    pCmdUI->SetCheck(shown ? 1 : 0);
+}
+
+void CZuvoView::OnApplyColor()
+{
+    // The stitch point editor colours the object it edits.
+    if (CCmd* points = pointEditor()) {
+        points->OnCommand(0, 2001);
+        return;
+    }
+    // So does the change-settings command its target.
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiEditChgSetting")) {
+        m_pCurrentCmd->OnCommand(0, 2001);
+        return;
+    }
+    CZuvoDoc* doc = GetDocument();
+    if (doc != NULL && doc->ApplyCurrentColor())
+        Refresh();
+}
+
+void CZuvoView::OnBackgroundColor()
+{
+    CColorBarLink* bar = colorBarLink(m_pColorBar);
+    COLORREF colour = 0;
+    if (bar == NULL || !bar->GetCurrentColor(&colour))
+        return;
+    m_drawer.m_colorTable[255] = colour;
+    UpdateColorTable(0);
+    Refresh();
+}
+
+void CZuvoView::StepBackgroundFade(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || doc->GetBkImage() == NULL)
+        return;
+    const float step = 0.0621875f;
+    if (id == ID_BACKGROUND_FADE_LIGHTER) {
+        if (m_fFade < 1.0f)
+            m_fFade = std::min(1.0f, m_fFade + step);
+    } else if (id == ID_BACKGROUND_FADE_DARKER) {
+        if (m_fFade > 0.005f)
+            m_fFade = std::max(0.005f, m_fFade - step);
+    } else {
+        return;
+    }
+    UpdateColorTable(0);
+    Refresh();
+}
+
+void CZuvoView::SelectAdjacentStitch(UINT id)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || (id != 17374 && id != 17375))
+        return;
+    if (!IsStitchDisplay()) {
+        appMessageBeep(kSimpleBeep);
+        sendToMainFrame(kMsgDefaultTool, 0, 0);
+        return;
+    }
+    CDudList* shown = doc->GetFilteredStitches();
+    if (shown == NULL)
+        return;
+    int count = shown->GetCount();
+    int first = -1, last = -1, index = 0;
+    for (POSITION pos = shown->GetHeadPosition(); pos != NULL; index++) {
+        if (((CElement*)shown->GetNext(pos))->IsSelected()) {
+            if (first < 0)
+                first = index;
+            last = index;
+        }
+    }
+    int target = id == 17374 ? (first < 0 ? 0 : last + 1) : (first < 0 ? count - 1 : first - 1);
+    CElement* next = target >= 0 && target < count ? (CElement*)shown->GetAtIndex(target) : NULL;
+    shown->RemoveAll();
+    delete shown;
+    if (next == NULL)
+        return;
+    doc->DeselectAllStitches();
+    next->SetSelected(TRUE);
+    doc->RebuildSelection();
+    FormatSelectionStatus(doc);
+    if (m_pCurrentCmd != NULL)
+        m_pCurrentCmd->OnCommand((LONG_PTR)next, kMsgObjectChosen);
+    Refresh();
+}
+
+BITMAPINFO* CZuvoView::GetDibInfo(CBitmap* bitmap)
+{
+    DIBSECTION section;
+    if (bitmap == NULL || bitmap->m_hObject == NULL ||
+        GetObjectA((HBITMAP)bitmap->m_hObject, sizeof section, &section) != (int)sizeof section)
+        return NULL;
+    int bits = section.dsBmih.biBitCount;
+    int entries = bits <= 8 ? 1 << bits : 0;
+    BITMAPINFO* info = (BITMAPINFO*)calloc(1, sizeof(BITMAPINFOHEADER) + entries * sizeof(RGBQUAD));
+    if (info == NULL)
+        return NULL;
+    info->bmiHeader = section.dsBmih;
+    if (entries > 0) {
+        uint8_t rgb[768];
+        int got = dibGetColorTable((HBITMAP)bitmap->m_hObject, rgb, entries);
+        if (got <= 0) {
+            free(info);
+            return NULL;
+        }
+        for (int i = 0; i < std::min(got, entries); i++) {
+            info->bmiColors[i].rgbRed = rgb[3 * i];
+            info->bmiColors[i].rgbGreen = rgb[3 * i + 1];
+            info->bmiColors[i].rgbBlue = rgb[3 * i + 2];
+        }
+    }
+    return info;
+}
+
+void CZuvoView::OnUpdateBackgroundFade(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    WORD* layers = doc != NULL ? doc->GetLayerWords() : NULL;
+    pCmdUI->Enable(doc != NULL && doc->GetBkImage() != NULL && layers != NULL && (layers[0] & kLayerVisible));
+}
+
+void CZuvoView::OnScrollLine(UINT id)
+{
+    if (m_hWnd == NULL)
+        return;
+    bool horizontal = id == ID_SCROLL_LINE_LEFT || id == ID_SCROLL_LINE_RIGHT;
+    bool back = id == ID_SCROLL_LINE_LEFT || id == ID_SCROLL_LINE_UP;
+    int bar = horizontal ? SB_HORZ : SB_VERT;
+    int position = GetScrollPos(bar);
+    if (back ? position <= 0 : position >= GetScrollLimit(bar))
+        return;
+    // SB_LINELEFT and SB_LINEUP are both 0, SB_LINERIGHT and SB_LINEDOWN both 1.
+    SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL, back ? SB_LINELEFT : SB_LINERIGHT, 0);
+}
+
+// --- Colour dialog -------------------------------------------------------------------------------
+
+namespace
+{
+const int kColorStrip = 1352; // a strip along the dialog, painted in the button face colour
+const int kColorSolidKey = 713;
+
+// The dialog's texts from the resource library; an empty string keeps the template's text.
+const struct {
+    int control;
+    UINT text;
+} kColorDialogTexts[] = {
+    {1351, 15311}, {720, 15600}, {719, 15313},  {710, 15600},  {702, 15600},      {709, 15600},
+    {730, 15317},  {731, 15318}, {723, 15319},  {724, 15320},  {725, 15321},      {726, 15322},
+    {727, 15323},  {728, 15324}, {1352, 15600}, {IDOK, 15601}, {IDCANCEL, 15602},
+};
+
+UINT_PTR CALLBACK colorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        char text[256];
+        if (LoadStringBuf(15310, text, sizeof text) > 0)
+            SetWindowTextA(dialog, text);
+        for (const auto& t : kColorDialogTexts)
+            if (LoadStringBuf(t.text, text, sizeof text) > 0)
+                SetDlgItemTextA(dialog, t.control, text);
+        // The strip is wider than any dialog: the dialog clips it to its own width.
+        if (HWND strip = GetDlgItem(dialog, kColorStrip))
+            SetWindowPos(strip, NULL, 0, 0, 800, 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The "o" button only carries the mnemonic of the solid colour: it takes no room (its
+        // place in the template lies outside the dialog).
+        if (HWND solidKey = GetDlgItem(dialog, kColorSolidKey))
+            SetWindowPos(solidKey, NULL, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (message == WM_PAINT) {
+        if (HWND strip = GetDlgItem(dialog, kColorStrip)) {
+            RECT r;
+            GetClientRect(strip, &r);
+            HDC dc = GetDC(strip);
+            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            ReleaseDC(strip, dc);
+        }
+    }
+    return 0;
+}
+} // namespace
+
+void CZuvoView::EditColorBarColor()
+{
+    CColorBarLink* bar = colorBarLink(m_pColorBar);
+    if (bar == NULL || m_pColorBar->m_hWnd == NULL || !::IsWindow(m_pColorBar->m_hWnd))
+        return;
+    static COLORREF customColours[16];
+    CHOOSECOLORA choice;
+    memset(&choice, 0, sizeof choice);
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = m_hWnd;
+    choice.hInstance = (HWND)AfxGetResourceHandle();
+    choice.lpTemplateName = MAKEINTRESOURCEA(IDD_COLOR);
+    choice.lpCustColors = customColours;
+    choice.lpfnHook = colorDialogHook;
+    choice.Flags = CC_FULLOPEN | CC_RGBINIT | CC_ENABLETEMPLATE | CC_ENABLEHOOK;
+    bar->GetCurrentColor(&choice.rgbResult);
+    if (ChooseColorA(&choice))
+        bar->SetCurrentColor(choice.rgbResult);
+}
+
+// --- Undo ----------------------------------------------------------------------------------------
+
+void CZuvoView::OnUndo()
+{
+    undoStep(true);
+}
+
+void CZuvoView::OnRedo()
+{
+    undoStep(false);
+}
+
+void CZuvoView::undoStep(bool undo)
+{
+    CZuvoDoc* doc = GetDocument();
+    if (doc == NULL || !doc->UndoRedo(undo))
+        return;
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
+    Refresh();
+    FormatSelectionStatus(doc);
+}
+
+void CZuvoView::OnUpdateUndo(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && undoCanUndo(doc->GetUndoRing(), NULL));
+}
+
+void CZuvoView::OnUpdateRedo(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && undoCanRedo(doc->GetUndoRing(), NULL));
+}
+
+void CZuvoView::OnUpdateCutCopy(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && (hasObjects(doc->GetEleList()) || hasObjects(doc->GetStiList())));
+}
+
+// --- Popup menus ---------------------------------------------------------------------------------
+
+LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(lParam) != 0)
+        return Default();
+    CMenu* menu = CMenu::FromHandle((HMENU)wParam);
+    if (menu == NULL || menu->m_hMenu == NULL)
+        return 1;
+    // Stitch point editor: its code popups take the selected point's code as their check marks;
+    // the greying it gave its popup stays.
+    if (CCmd* points = pointEditor()) {
+        points->UpdateCodeMenu(menu->m_hMenu, LOWORD(lParam));
+        return 1;
+    }
+    // Machine code command: its popups take the current point's code as their check marks.
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewMachineCode")) {
+        m_pCurrentCmd->SetMenuChecks(menu);
+        return 1;
+    }
+    // Entries that open a submenu stand for their submenu's first item; the other items take only
+    // the view's display and axis-lock states, so that items the message map disables (2008) stay
+    // as the menu has them.
+    AfxUpdateMenuItems(
+        menu,
+        [](CCmdUI* state, void* context) {
+            CZuvoView* view = (CZuvoView*)context;
+            if (state->m_pSubMenu != NULL) {
+                state->DoUpdate(view, FALSE);
+                return;
+            }
+            view->OnUpdateDisplayOption(state);
+            if ((state->m_nID >= 2490 && state->m_nID <= 2492) || state->m_nID == 2007)
+                view->CWnd::OnCmdMsg(state->m_nID, (int)CN_UPDATE_COMMAND_UI, state, NULL);
+        },
+        this);
+    return 1;
+}
+
+// --- Lettering -----------------------------------------------------------------------------------
+
+void CZuvoView::OnUpdateBreakApart(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CZuvoView::BreakLetteringApart()
+{
+    CZuvoDoc* doc = GetDocument();
+    CDudList* elements = doc != NULL ? doc->GetEleList() : NULL;
+    if (elements == NULL)
+        return;
+    int layer = doc->GetCurrentLayer();
+
+    // Every selected lettering of the current layer, and the lettering of every selected lettering
+    // stitch object, once each; only letterings the element list holds.
+    std::vector<CEleCharGrp*> letterings;
+    auto collect = [&](CObject* object) {
+        CEleCharGrp* lettering = DYNAMIC_DOWNCAST(CEleCharGrp, object);
+        if (lettering != NULL && elements->Find(lettering) != NULL &&
+            std::find(letterings.begin(), letterings.end(), lettering) == letterings.end())
+            letterings.push_back(lettering);
+    };
+    for (POSITION pos = elements->GetHeadPosition(); pos != NULL;) {
+        CElement* e = (CElement*)elements->GetNext(pos);
+        if (e != NULL && e->IsKindOf(RUNTIME_CLASS(CEleCharGrp)) && e->IsSelected() && e->GetLayer() == layer)
+            collect(e);
+    }
+    if (CDudList* stitches = doc->GetStiList())
+        for (POSITION pos = stitches->GetHeadPosition(); pos != NULL;) {
+            CStitch_Font* font = DYNAMIC_DOWNCAST(CStitch_Font, stitches->GetNext(pos));
+            CDudList* sources = font != NULL ? font->GetAttachedList() : NULL;
+            if (font != NULL && font->IsSelected() && font->GetLayer() == layer && hasObjects(sources))
+                collect(sources->GetHead());
+        }
+    if (letterings.empty())
+        return;
+    // The current command may hold the letterings and their stitch objects: it is asked first and
+    // deleted before the lists change.
+    CCmd3* current = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
+    if (current != NULL && current->AllowsDocOperation(4) != TRUE) {
+        appMessageBeep(kSimpleBeep);
+        return;
+    }
+    DeleteCommands(7);
+
+    doc->PushUndo(0, kUndoLists);
+    doc->DeselectAll();
+    for (CEleCharGrp* lettering : letterings) {
+        elements->RemoveAt(elements->Find(lettering));
+        CDudList* outlines = NULL;
+        CDudList* pieces = NULL;
+        lettering->BreakApart(&outlines, &pieces);
+        // The lettering's own stitch object: the plain stitch objects take its place in the sewing
+        // order.
+        CDudList* attached = lettering->GetAttachedList();
+        CStitch* own = hasObjects(attached) ? DYNAMIC_DOWNCAST(CStitch, attached->GetHead()) : NULL;
+        CDudList* stitches = doc->GetStiList();
+        POSITION ownPos = own != NULL && stitches != NULL ? stitches->Find(own) : NULL;
+        if (outlines != NULL)
+            for (POSITION pos = outlines->GetHeadPosition(); pos != NULL;) {
+                CElement* outline = (CElement*)outlines->GetNext(pos);
+                outline->SetSelected(TRUE);
+                outline->SetLayer(layer);
+                doc->AddElement(outline);
+            }
+        if (pieces != NULL) {
+            POSITION after = ownPos;
+            for (POSITION pos = pieces->GetHeadPosition(); pos != NULL;) {
+                CStitch* piece = (CStitch*)pieces->GetNext(pos);
+                piece->SetSelected(TRUE);
+                piece->SetLayer(layer);
+                if (after != NULL)
+                    after = stitches->InsertAfter(after, piece);
+                else
+                    doc->AddStitchObject(piece);
+            }
+        }
+        if (ownPos != NULL) {
+            stitches->RemoveAt(ownPos);
+            delete own;
+        }
+        delete outlines;
+        delete pieces;
+        delete lettering;
+    }
+    doc->RebuildSelection();
+    doc->UpdateTitle();
+    Refresh();
+    sendToMainFrame(kMsgDefaultTool, 0, 0);
+}
+
+// Machine code command.
+void CZuvoView::OnMenuCommand(UINT id)
+{
+    if (CCmd* points = pointEditor()) {
+        points->OnMenuCommand(id);
+        return;
+    }
+    if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiViewMachineCode"))
+        m_pCurrentCmd->OnCommand(0, id);
+}
+
+CCmd* CZuvoView::pointEditor() const
+{
+    return m_nStitchPointFlag && IsObjectOfClass(m_pCurrentCmd, "CCmdStiEditPts") ? m_pCurrentCmd : NULL;
+}
+
+void CZuvoView::OnUpdateColorReduce(CCmdUI* pCmdUI)
+{
+    CZuvoDoc* doc = GetDocument();
+    pCmdUI->Enable(doc != NULL && doc->GetBkImage() != NULL);
+}
+
+// Background image placement.
+
+void CZuvoView::StartAdjustBkImage()
+{
+    InstallCommand(makeCommand<CCmdAdjustBkimagePosition>, FALSE);
+}

@@ -1,0 +1,664 @@
+// The main frame's tool commands: the messages the tool boxes, the option bar, the colour bar, the
+// stitch tool bar and their popups send the frame, the routing of tool commands to the active view,
+// the pressed tool buttons, the variants of held buttons, the stitch group and type drop-down and
+// the enabled state of the tool commands.
+#include "Zuvo/frame/mainfrm.h"
+
+#include "Zuvo/docview/bkimage.h"
+#include "Zuvo/docview/cmd.h"
+#include "Zuvo/docview/cmdregistry.h"
+#include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/services/debuglog.h"
+#include "Zuvo/services/helpers.h"
+#include "elements/dudlist.h"
+#include "elements/elegroup.h"
+#include "interfacetool/dlgselcolor.h"
+#include "interfacetool/settingssheet.h"
+#include "interfacetool/statsdialog.h"
+#include "interfacetool/tbstitch.h"
+#include "interfacetool/tbstitchpopup.h"
+#include "ornaments/motifcurrent.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSelectTool = 17020;
+constexpr int kCreateStitches = 17182;
+constexpr int kContourType = 17457;
+constexpr int kFreeGroup = 17466;
+// The group of the change-count and size bars, whose type button offers their three kinds.
+constexpr int kChangeStitchGroup = 17462;
+
+// Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
+// Undo, Redo.
+const int kStandardCommands[] = {57600, 57601, 57603, 57607, 57634, 57635, 57637, 57643, 57644};
+constexpr int kNewCommand = 57600;
+constexpr int kPasteCommand = 57637;
+
+bool isWindow(CWnd* wnd)
+{
+    return wnd != NULL && wnd->m_hWnd != NULL && ::IsWindow(wnd->m_hWnd);
+}
+
+bool inRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
+
+bool isStandardCommand(int id)
+{
+    for (int standard : kStandardCommands)
+        if (standard == id)
+            return true;
+    return false;
+}
+
+void pressButton(CToolBar* bar, int id, BOOL press)
+{
+    if (isWindow(bar))
+        bar->GetToolBarCtrl().PressButton(id, press);
+}
+
+// A button's rectangle on the screen.
+CRect screenButtonRect(CDudTBar* bar, int index)
+{
+    CRect rect;
+    bar->GetButtonRect(index, &rect);
+    bar->ClientToScreen(&rect);
+    return rect;
+}
+
+bool hasOutlines(CZuvoDoc* doc)
+{
+    CDudList* elements = doc->GetEleList();
+    return doc->GetSelection() != NULL || (elements != NULL && !elements->IsEmpty());
+}
+
+bool hasStitches(CZuvoDoc* doc)
+{
+    CDudList* stitches = doc->GetStiList();
+    return stitches != NULL && !stitches->IsEmpty();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+CDudTBar* CMainFrame::frameBar(WPARAM bar)
+{
+    if (bar == 0)
+        return NULL;
+    CDudTBar* const bars[] = {&m_wndMainToolBox, &m_wndToolBoxA,   &m_wndToolBoxB,
+                              &m_wndToolBoxC,    &m_wndColorBar,   m_pOptionBar,
+                              m_pStitchBar,      m_pVariantsPopup, m_pStitchDrop};
+    for (CDudTBar* known : bars)
+        if (known != NULL && (WPARAM)known == bar)
+            return known;
+    return NULL;
+}
+
+LRESULT CMainFrame::OnColorBarMessage(WPARAM kind, LPARAM value)
+{
+    OnColorBarNotify((int)kind, value);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowVariantsMessage(WPARAM bar, LPARAM index)
+{
+    if (index == -1)
+        return 0;
+    m_pVariantBar = frameBar(bar);
+    m_hVariantBar = m_pVariantBar != NULL ? m_pVariantBar->m_hWnd : NULL;
+    m_nVariantIndex = (int)index;
+    if (m_pVariantBar != NULL)
+        ShowToolVariants(m_pVariantBar, m_nVariantIndex);
+    return 0;
+}
+
+LRESULT CMainFrame::OnVariantPickedMessage(WPARAM popup, LPARAM index)
+{
+    if (index == -1 || m_nVariantIndex == -1)
+        return 0;
+    // The remembered bar may have gone since (an option bar is replaced at every tool change).
+    CDudTBar* origin = frameBar((WPARAM)m_pVariantBar);
+    CDudTBar* source = frameBar(popup);
+    if (origin == NULL || origin->m_hWnd != m_hVariantBar || source == NULL)
+        return 0;
+    ApplyToolVariant(origin, m_nVariantIndex, source, (int)index);
+    CZuvoView* view = GetActiveZuvoView();
+    if (!m_bBusy && view != NULL && view->GetCurrentCmd() != NULL)
+        view->GetCurrentCmd()->OnToolChanged();
+    return 0;
+}
+
+LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
+{
+    int command = (int)id;
+    // -1 is a release on no button of a popup: no command, so the tool and its option bar stay.
+    if (command == 0 || command == -1 || command == 17501 || command == 754 || command == 755)
+        return 0;
+    if (OnToolCommand(frameBar(bar), command) || m_bBusy)
+        return 0;
+    if (CZuvoView* view = GetActiveZuvoView()) {
+        view->SendMessage(kMsgToolCommand, bar, id);
+        // The view has installed the tool's command by now; it learns which bar chose it.
+        if (bar != (WPARAM)m_pVariantsPopup && view->GetCurrentCmd() != NULL)
+            view->GetCurrentCmd()->OnToolChanged();
+    }
+    // A toggle switches a state and leaves the selection tool current.
+    if (CTBox::IsToggleCommand((UINT)command))
+        SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowStitchDropMessage(WPARAM stitchBar, LPARAM index)
+{
+    if (index == -1)
+        return 0;
+    m_nDropIndex = (int)index;
+    CDudTBar* bar = frameBar(stitchBar);
+    if (bar != NULL && bar == m_pStitchBar)
+        ShowStitchDropdown(bar, m_nDropIndex);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStitchDropPickMessage(WPARAM popup, LPARAM index)
+{
+    OnStitchDropdownPick(m_nDropIndex, frameBar(popup), (int)index);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSelectToolMessage(WPARAM, LPARAM)
+{
+    SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Colour bar
+
+void CMainFrame::OnColorBarNotify(int kind, LPARAM value)
+{
+    if (m_hWnd == NULL || MDIGetActive() == NULL)
+        return;
+    COLORREF colour = 0;
+    switch (kind) {
+    case 1:
+        m_wndColorBar.GetCurrentColor(&colour);
+        break;
+    case 2:
+        // A slot of none leaves the view's colour and the swatch as they are.
+        if ((int)value < 0)
+            return;
+        if (CZuvoView* view = GetActiveZuvoView())
+            view->SetCurrentColorIndex((int)value);
+        break;
+    case 3:
+        m_wndColorBar.SetCurrentColor((COLORREF)value);
+        colour = (COLORREF)value;
+        break;
+    case 4:
+        colour = (COLORREF)value;
+        break;
+    default:
+        return;
+    }
+    SetStatusColor(colour);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tool commands
+
+BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
+{
+    if (isStandardCommand(id)) {
+        // A document command from a tool box ends the current tool: back to the selection tool.
+        if (id != kPasteCommand) {
+            ReleaseToolButtons();
+            pressButton(&m_wndMainToolBox, kNewCommand, FALSE);
+            pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
+            SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+        }
+        return TRUE;
+    }
+    if (id == 17090)
+        return TRUE;
+    if (id == 17000 || id == 17101) {
+        if (CZuvoView* view = GetActiveZuvoView())
+            view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
+        return TRUE;
+    }
+    // The stitch statistics (17002) report on the active view's design.
+    if (id == 17002) {
+        if (CZuvoView* view = GetActiveZuvoView())
+            statsDialogShow(m_hWnd, view->GetDocument());
+        return TRUE;
+    }
+    // The layer control (17001), the stitch browser (17003), the colour bar's colour (17505) and
+    // the colour card (17506) are the active view's own operations; none becomes the current tool.
+    if (id == 17001 || id == 17003 || id == 17505 || id == 17506) {
+        if (CZuvoView* view = GetActiveZuvoView()) {
+            if (id == 17001)
+                view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
+            else if (id == 17003)
+                cmdRunTool(view, id);
+            else if (id == 17505)
+                view->EditColorBarColor();
+            else
+                OpenColorPad(view);
+        }
+        return TRUE;
+    }
+    // The settings sheet (17004): its OK shows the edited defaults in the stitch bar; otherwise the
+    // defaults it held before come back, whatever a Save under the current name applied.
+    if (id == 17004) {
+        CDefStiPara before;
+        before = m_defaults;
+        if (ShowSettingsSheet() == IDOK)
+            LoadStitchToolBarValues();
+        else
+            m_defaults = before;
+        return TRUE;
+    }
+    // The pattern and motif tools (17006, 17007) open their library with a design open; neither
+    // becomes the current tool.
+    if (id == 17006 || id == 17007) {
+        if (CZuvoView* view = GetActiveZuvoView())
+            cmdRunTool(view, id);
+        return TRUE;
+    }
+    if (id == 57664)
+        return TRUE;
+    if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
+        return TRUE;
+    // The adjacent stitch object (17374, 17375) and the background fading (17376, 17377) are the
+    // active view's own operations.
+    if (inRange(id, 17374, 17377)) {
+        if (CZuvoView* view = GetActiveZuvoView()) {
+            if (id <= 17375)
+                view->SelectAdjacentStitch(id);
+            else
+                view->StepBackgroundFade(id);
+        }
+        return TRUE;
+    }
+
+    if (!inRange(id, 17200, 17275) && !inRange(id, 17420, 17474))
+        m_nLastToolCommand = id;
+    if (!tbarIsStateCommand(id) && bar != &m_wndColorBar)
+        ShowOptionBar(id);
+    // The option bar the command came from may have been replaced just now.
+    PressToolButton(frameBar((WPARAM)bar), id);
+    return FALSE;
+}
+
+void CMainFrame::PressToolButton(CDudTBar* bar, int id)
+{
+    if (bar == NULL || bar == m_pVariantsPopup || bar == m_pStitchDrop || bar == m_pOptionBar ||
+        frameBar((WPARAM)bar) == NULL || !isWindow(bar))
+        return;
+    ReleaseToolButtons();
+    pressButton(bar, id, CTBox::IsToggleCommand((UINT)id) ? FALSE : TRUE);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Variants of held buttons
+
+void CMainFrame::ShowToolVariants(CDudTBar* bar, int index)
+{
+    if (!isWindow(bar) || index < 0 || index >= bar->GetCount())
+        return;
+    if (!RecreateAuxToolBar()) {
+        _debug_mprintf3("Failed to CreateTBStitchDrop()\n");
+        return;
+    }
+    m_pVariantsPopup->SetNotifyWnd(this);
+    PlaceVariantPopup(bar);
+    CRect rect = screenButtonRect(bar, index);
+    int id = (int)bar->GetItemID(index);
+    if (!m_pVariantsPopup->ShowCommandGroup(bar->m_nKind, id))
+        m_pVariantsPopup->ShowBar(FALSE);
+    else if (!m_bBusy)
+        m_pVariantsPopup->PopupAt(&rect);
+}
+
+void CMainFrame::PlaceVariantPopup(CDudTBar* bar)
+{
+    if (m_pVariantsPopup == NULL || !isWindow(bar))
+        return;
+    int rows = (int)bar->SendMessage(TB_GETROWS);
+    if (rows < 1)
+        rows = 1;
+    int columns = (bar->GetCount() + rows - 1) / rows;
+    CRect frameRect, barRect;
+    GetWindowRect(&frameRect);
+    bar->GetWindowRect(&barRect);
+    if (columns < rows)
+        m_pVariantsPopup->m_nSide = barRect.left < frameRect.CenterPoint().x ? 64 : 16;
+    else
+        m_pVariantsPopup->m_nSide = barRect.top > frameRect.CenterPoint().y ? 32 : 128;
+}
+
+void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar* popup, int popupIndex)
+{
+    if (!isWindow(originBar) || !isWindow(popup) || originIndex < 0 || originIndex >= originBar->GetCount() ||
+        popupIndex < 0 || popupIndex >= popup->GetCount())
+        return;
+    int newId = (int)popup->GetItemID(popupIndex);
+    int originId = (int)originBar->GetItemID(originIndex);
+    int positions = originBar->GetVariantCount();
+    int resourceId = originBar->m_nResourceId;
+
+    // The bar's variant commands after the pick, in variant-position order.
+    std::vector<int> ids;
+    auto replaceFirst = [&](int* set, int count) {
+        for (int i = 0; i < count; i++)
+            if (set[i] == originId) {
+                set[i] = newId;
+                break;
+            }
+        ids.assign(set, set + count);
+    };
+    switch (originBar->m_nKind) {
+    case 1:
+        if (CGenTBarCmd* set = FindToolBoxSet(resourceId))
+            replaceFirst(set->m_pIds, set->m_nCount);
+        break;
+    case 2: {
+        for (int i = 0; i < positions; i++) {
+            int position = originBar->GetVariantPositions()[i];
+            ids.push_back(position < originBar->GetCount() ? (int)originBar->GetItemID(position) : 0);
+        }
+        if (positions == 2) {
+            ids[newId == 17200 || newId == 17201 ? 0 : 1] = newId;
+        } else if (positions > 0) {
+            int first = ids[0];
+            if (first == 17080 || first == 17081 || first == 17200 || first == 17201 || first == 17222 ||
+                first == 17223)
+                ids.assign(1, newId);
+            else if (first == 17145 || first == 17146 || first == 17147) {
+                ids.assign(1, newId);
+                resourceId = 108;
+                originBar->m_nResourceId = 108;
+            }
+        }
+        break;
+    }
+    case 3: {
+        CStiTBarInitCmd* set = NULL;
+        if (originId == 17273 || originId == 17274)
+            set = FindStitchOptionSet(17439, 17473);
+        else if (m_pStitchBar != NULL) {
+            int group = m_pStitchBar->GetGroupId();
+            int type = m_pStitchBar->GetTypeId();
+            POSITION pos = m_stitchOptionSets.GetHeadPosition();
+            while (pos != NULL && set == NULL) {
+                CStiTBarInitCmd* candidate = (CStiTBarInitCmd*)m_stitchOptionSets.GetNext(pos);
+                if (candidate->m_nTypeId == type && (group == kFreeGroup || candidate->m_nGroupId == group))
+                    set = candidate;
+            }
+        }
+        if (set != NULL)
+            replaceFirst(set->m_pIds, set->m_nCount);
+        break;
+    }
+    default:
+        break;
+    }
+
+    // Images and shown flags for the bar's variant positions from the image table of its kind.
+    int count = std::min(positions, (int)ids.size());
+    if (count > 0) {
+        std::vector<int> images((size_t)count, 0);
+        std::vector<BYTE> shown((size_t)count, 1);
+        for (int i = 0; i < count; i++)
+            shown[(size_t)i] = tbarKindImage(originBar->m_nKind, ids[(size_t)i], &images[(size_t)i]) ? 1 : 0;
+        if (originBar->IsKindOf(RUNTIME_CLASS(COptBar)) && resourceId != 108)
+            RebuildOptionBar(originBar, count, images.data(), ids.data(), shown.data(), resourceId);
+        else
+            originBar->SetButtonsFiltered(count, images.data(), ids.data(), shown.data(), resourceId, 0);
+    }
+
+    int picked = newId;
+    bool toggle = CTBox::IsToggleCommand((UINT)picked) || tbarIsStateCommand(picked);
+    if (m_hWnd != NULL && MDIGetActive() != NULL) {
+        CZuvoView* view = GetActiveZuvoView();
+        // While selecting, the selection tool stays the pressed one.
+        if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
+            if (picked != kSelectTool) {
+                ReleaseToolButtons();
+                pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
+            }
+            return;
+        }
+        if (originBar->IsKindOf(RUNTIME_CLASS(COptBar)))
+            return;
+    }
+    ReleaseToolButtons();
+    pressButton(originBar, picked, toggle ? FALSE : TRUE);
+}
+
+int UpdateToolBoxButton(CWnd* toolBox, int commandId, int tableKind)
+{
+    // The switch goes through the variants popup, which offers a button's variants only once the
+    // popups list them: until then no button is switched.
+    (void)toolBox;
+    (void)commandId;
+    (void)tableKind;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stitch drop-down
+
+void CMainFrame::ShowStitchDropdown(CDudTBar* stitchBar, int index)
+{
+    if (!isWindow(stitchBar) || stitchBar != m_pStitchBar)
+        return;
+    if (!CreateTBStitchDrop()) {
+        _debug_mprintf3("Failed to CreateTBStitchDrop()\n");
+        return;
+    }
+    PlaceStitchDropdown(stitchBar);
+    CRect rect = screenButtonRect(stitchBar, index);
+    if (!SetStitchDropWnd(index, m_pStitchBar, &rect))
+        _debug_mprintf3("Failed to SetStitchDropWnd()\n");
+}
+
+void CMainFrame::PlaceStitchDropdown(CDudTBar* stitchBar)
+{
+    if (m_pStitchDrop == NULL || !isWindow(stitchBar))
+        return;
+    CRect frameRect, barRect;
+    GetWindowRect(&frameRect);
+    stitchBar->GetWindowRect(&barRect);
+    m_pStitchDrop->m_nSide = barRect.top > frameRect.CenterPoint().y ? 32 : 128;
+}
+
+BOOL CMainFrame::SetStitchDropWnd(int index, CTBStitch* stitchBar, LPCRECT rect)
+{
+    if (m_pStitchDrop == NULL || stitchBar == NULL)
+        return FALSE;
+    int filled;
+    if (index == 0 && stitchBar->m_nMode == 0)
+        filled = m_pStitchDrop->ShowGroups();
+    else if (index == 1 && stitchBar->GetGroupId() == kChangeStitchGroup)
+        filled = m_pStitchDrop->ShowFixedTypes();
+    else if (index == 1)
+        filled = m_pStitchDrop->ShowTypes(CTBStitch::GroupIndexOf(stitchBar->GetGroupId()));
+    else
+        return TRUE; // a locked group or another button: nothing to offer
+    if (!filled)
+        return FALSE;
+    if (!m_bBusy)
+        m_pStitchDrop->PopupAt(rect);
+    return TRUE;
+}
+
+void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int pickedIndex)
+{
+    (void)popup;
+    if (rememberedIndex == -1 || pickedIndex == -1 || m_hWnd == NULL || MDIGetActive() == NULL ||
+        m_pStitchBar == NULL)
+        return;
+    CZuvoView* view = GetActiveZuvoView();
+    if (view != NULL)
+        view->DeleteCommands(1 | 4);
+    // The change-number-and-size bars: the way of changing picked.
+    if (m_pStitchBar->GetGroupId() == 17462) {
+        DoStitchDropdownCmd(rememberedIndex, pickedIndex);
+        return;
+    }
+    // The change-type command keeps the fill group it edits.
+    if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
+        m_pStitchBar->GetGroupId() == 17439)
+        return;
+    DoStitchDropdownCmd(rememberedIndex, pickedIndex);
+    // A stitch creation under way goes on with the type now shown.
+    if (view != NULL && !m_bBusy &&
+        (view->GetCurrentCmd() == NULL || IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiAuto")))
+        view->OnTB_Stitch(kCreateStitches);
+}
+
+void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
+{
+    if (rememberedIndex == -1 || pickedIndex == -1) {
+        _debug_mprintf3("The parameter of the DoStitchDropdownCmd() invalid\n");
+        return;
+    }
+    if (m_pStitchBar == NULL)
+        return;
+    // The change-number-and-size bars offer only their types: the bar of the way picked, filled
+    // with the values of the running change command's objects.
+    if (m_pStitchBar->GetGroupId() == kChangeStitchGroup) {
+        if (!ShowChangeStitchBar(pickedIndex))
+            return;
+        CZuvoView* view = GetActiveZuvoView();
+        if (CCmd* cmd = view != NULL ? view->GetCurrentCmd() : NULL)
+            if (IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))
+                cmd->ShowCurrentValues();
+        return;
+    }
+    int currentGroup = CTBStitch::GroupIndexOf(m_pStitchBar->GetGroupId());
+    int currentType = CTBStitch::TypeIndexOf(currentGroup, m_pStitchBar->GetTypeId());
+    int group, type;
+    if (rememberedIndex == 0) {
+        group = pickedIndex;
+        if (CTBStitch::GroupIdAt(group) == 0)
+            return;
+        type = m_nLastTypes[group];
+    } else {
+        group = currentGroup;
+        type = pickedIndex;
+        // Only a type the group has is remembered for it.
+        if (CTBStitch::TypeIdAt(group, type) == 0)
+            return;
+        m_nLastTypes[group] = type;
+    }
+    if (group == currentGroup && type == currentType)
+        return;
+    if (!CreateTBStitch(group, type, 0))
+        _debug_mprintf3("Failed to CreateTBStitch(nMainIndex, nSubIndex)\n");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Enabled states
+
+BOOL CMainFrame::CanCreateStitches(CZuvoDoc* doc)
+{
+    if (doc == NULL)
+        return FALSE;
+    if (m_pStitchBar != NULL && m_pStitchBar->GetTypeId() == kContourType) {
+        CBkImage* image = doc->GetBkImage();
+        return image != NULL && (image->GetWidth() != 0 || image->GetHeight() != 0);
+    }
+    return hasOutlines(doc);
+}
+
+void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
+{
+    int id = (int)pCmdUI->m_nID;
+    switch (id) {
+    case ID_MENU_SIMULATION:
+    case ID_MENU_PLAY:
+    case ID_MENU_PLAY_REALISTIC:
+    case ID_MENU_LAYER_CONTROL:
+    case ID_MENU_MACHINE_CODES:
+    case ID_BROWSER_ENTRY_FIRST:
+    case ID_BROWSER_ENTRY_LAST:
+    case ID_EMBLEM_LIBRARY:
+    case 2504:
+    case 2505:
+    case ID_PATTERN_LIBRARY:
+    case ID_MOTIF_LIBRARY:
+    case ID_STITCH_SETTINGS:
+    case 17006:
+    case 17007:
+    case 17004:
+        pCmdUI->Enable(TRUE);
+        return;
+    case 17693:
+        pCmdUI->Enable(FALSE);
+        return;
+    default:
+        break;
+    }
+
+    CZuvoDoc* doc = GetActiveZuvoDoc();
+    if (doc == NULL) {
+        // Without a design the drawing tools are offered only among a held button's variants.
+        if ((inRange(id, 17024, 17040) || id == 17044 || id == 17045) &&
+            (pCmdUI->m_pOther == &m_wndToolBoxA || pCmdUI->m_pOther == m_pVariantsPopup))
+            pCmdUI->Enable(pCmdUI->m_pOther != &m_wndToolBoxA);
+        else
+            pCmdUI->ContinueRouting();
+        return;
+    }
+
+    bool outlines = hasOutlines(doc);
+    bool stitches = hasStitches(doc);
+    if (id == 17520) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    if (id == 17003 || id == ID_MENU_STITCH_BROWSER || id == ID_MENU_STITCH_STATISTICS || id == 17002) {
+        pCmdUI->Enable(stitches);
+        return;
+    }
+    if (!outlines && !stitches &&
+        (id == kSelectTool || id == 17183 || id == 57603 || id == 57607 || id == 57634 || id == 57635 ||
+         id == 57637 || id == 57643 || id == 57644)) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    if (id == 17394 || id == 17395) {
+        pCmdUI->Enable(outlines || stitches);
+        return;
+    }
+    if (id == kCreateStitches) {
+        pCmdUI->Enable(CanCreateStitches(doc));
+        return;
+    }
+    CEleGroup* selection = doc->GetSelection();
+    if (m_nLastToolCommand == kCreateStitches && selection != NULL) {
+        // Selections that only some stitch groups can fill.
+        WORD flags = selection->GetFlags();
+        bool off = false;
+        if (flags & 0x20)
+            off = id == 17420 || id == 17427 || id == 17433 || id == 17440 || id == 17454;
+        else if (flags & 0x40)
+            off = id == 17420 || id == 17427 || id == 17433 || inRange(id, 17441, 17448) || id == 17453 ||
+                  id == 17454;
+        if (off) {
+            pCmdUI->Enable(FALSE);
+            return;
+        }
+    }
+    pCmdUI->ContinueRouting();
+}
