@@ -1,11 +1,12 @@
-// Row layout of the shape commands: natural spacing of a row, spreading a row over a guide and
-// straight guides.
+// Row layout of the shape commands (CCmd3FontShape): natural spacing of a row, spreading a row over
+// a guide and straight guides.
+#include "letteringtool/fontshape.h"
+
 #include "elements/curve.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
 #include "lettering/characters.h"
 #include "lettering/rows.h"
-#include "letteringtool/fontshape.h"
 
 #include <cmath>
 #include <vector>
