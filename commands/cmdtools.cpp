@@ -32,14 +32,8 @@ template <int shape> CCmd* makePlygonStar(CZuvoView* view)
     return new CCmd3DrawPlygonStar(view, shape);
 }
 
-struct ToolInstall {
-    UINT id;
-    BOOL needsOutlines;
-    CommandMaker make;
-};
-
 // The tools that install their command as the current command.
-const ToolInstall kToolInstalls[] = {
+const CmdToolRow kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope.
     {17390, TRUE, makeCommand<CCmd3EditObject>},
     {17392, TRUE, makeCommand<CCmd3AutoReduceObjKnot>},
@@ -188,7 +182,7 @@ template <ToolLauncher launch> void withView(CZuvoView* view, UINT id)
 
 void commandsRegisterTools()
 {
-    for (const ToolInstall& row : kToolInstalls)
+    for (const CmdToolRow& row : kToolInstalls)
         cmdRegisterTool(row.id, row.make, row.needsOutlines);
     cmdRegisterLauncher(17024, withView<startPolyCurve>);
     cmdRegisterLauncher(17025, withView<startPolyCurve>);

@@ -20,14 +20,8 @@
 
 namespace
 {
-struct ToolInstall {
-    UINT id;
-    BOOL needsOutlines;
-    CommandMaker make;
-};
-
 // The tools that install their command as the current command.
-const ToolInstall kToolInstalls[] = {
+const CmdToolRow kToolInstalls[] = {
     // Typing in TrueType faces and in embroidery fonts.
     {17291, FALSE, makeCommand<CCmd3TTFTyping>},
     {17293, FALSE, makeCommand<CCmd3DudTyping>},
@@ -39,7 +33,7 @@ const ToolInstall kToolInstalls[] = {
 };
 
 // The shapes of a lettering: box, line 1, line 2, diamond, object 1, object 2.
-const ToolInstall kShapes[] = {
+const CmdToolRow kShapes[] = {
     {17280, TRUE, makeCommand<CCmd3FontShapeBox>},   {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
     {17282, TRUE, makeCommand<CCmd3FontShapeLine2>}, {17283, TRUE, makeCommand<CCmd3FontShapeDiamond>},
     {17284, TRUE, makeCommand<CCmd3FontShapeObj1>},  {17285, TRUE, makeCommand<CCmd3FontShapeObj2>},
@@ -89,7 +83,7 @@ void startShape(CZuvoView* view, UINT id)
 {
     if (view == NULL)
         return;
-    for (const ToolInstall& row : kShapes)
+    for (const CmdToolRow& row : kShapes)
         if (row.id == id) {
             if (view->InstallCommand(row.make, row.needsOutlines) &&
                 isLetteringShapeCommand(view->GetCurrentCmd()))
@@ -112,9 +106,9 @@ void changeFontType(CZuvoView* view, UINT)
 
 void letteringRegisterTools()
 {
-    for (const ToolInstall& row : kToolInstalls)
+    for (const CmdToolRow& row : kToolInstalls)
         cmdRegisterTool(row.id, row.make, row.needsOutlines);
-    for (const ToolInstall& row : kShapes)
+    for (const CmdToolRow& row : kShapes)
         cmdRegisterLauncher(row.id, startShape);
     cmdRegisterLauncher(kMsgApplyFont, changeFontType);
 }

@@ -29,6 +29,14 @@ bool cmdIsRegistered(UINT id);
 // Runs the id's entry on the view: TRUE when one is registered (a command tool also needs a view).
 BOOL cmdRunTool(CZuvoView* view, UINT id);
 
+// A row of a library's table of tools that install their command: the id, whether the tool needs
+// outlines shown, the maker (cmdRegisterTool).
+struct CmdToolRow {
+    UINT id;
+    BOOL needsOutlines;
+    CommandMaker make;
+};
+
 // A command of class T made for the view with its plain constructor.
 template <class T> CCmd* makeCommand(CZuvoView* view)
 {
