@@ -30,11 +30,6 @@ void cmdRegisterLauncher(UINT id, ToolLauncher launch)
     tools()[id] = ToolEntry{NULL, FALSE, launch};
 }
 
-bool cmdIsRegistered(UINT id)
-{
-    return tools().count(id) != 0;
-}
-
 BOOL cmdRunTool(CZuvoView* view, UINT id)
 {
     auto found = tools().find(id);

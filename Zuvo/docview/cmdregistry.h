@@ -24,8 +24,6 @@ typedef void (*ToolLauncher)(CZuvoView* view, UINT id);
 void cmdRegisterTool(UINT id, CommandMaker make, BOOL needsOutlines);
 // The tool runs `launch`.
 void cmdRegisterLauncher(UINT id, ToolLauncher launch);
-// Whether anything is registered for the id.
-bool cmdIsRegistered(UINT id);
 // Runs the id's entry on the view: TRUE when one is registered (a command tool also needs a view).
 BOOL cmdRunTool(CZuvoView* view, UINT id);
 
