@@ -8,8 +8,8 @@
 #include "lettering/letteringclasses.h"
 #include "lettering/letterrec.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/strike.h"
 
 #include <cstdlib>
 #include <vector>

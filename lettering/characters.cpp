@@ -7,14 +7,14 @@
 
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
+#include "elements/ownedfield.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "elements/stitypes.h"
 #include "engine/kernels/connectrun.h"
 #include "engine/kernels/pairnearest.h"
-#include "lettering/ownedfield.h"
-#include "lettering/strike.h"
 #include "stitches/manual.h"
+#include "stitches/strike.h"
 
 IMPLEMENT_SERIAL(CStdChar, CEleGroup, 1)
 IMPLEMENT_SERIAL(CEleChar, CEleGroup, 1)

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "elements/drawer.h"
+#include "elements/ownedfield.h"
 #include "elements/ply.h"
 #include "lettering/characters.h"
 #include "lettering/kerning.h"
-#include "lettering/ownedfield.h"
 #include "lettering/rows.h"
 
 IMPLEMENT_SERIAL(CEleCharGrp, CEleGroup, 1)

@@ -8,13 +8,13 @@
 #include "engine/kernels/pairnearest.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
-#include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
 #include "ornaments/motifjoin.h"
 #include "stitches/defstipara.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
+#include "stitches/strike.h"
 
 IMPLEMENT_SERIAL(CStitch_Font_Line, CStitch_Font, 1)
 IMPLEMENT_SERIAL(CStitch_Font_Motif_Line, CStitch_Font, 1)

@@ -11,7 +11,6 @@
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
 #include "ornaments/fillpattern.h"
 #include "stitches/fill.h"
@@ -21,6 +20,7 @@
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
+#include "stitches/strike.h"
 
 IMPLEMENT_SERIAL(CStitch_Font, CStitch, 1)
 

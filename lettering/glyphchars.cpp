@@ -12,9 +12,9 @@
 #include "engine/records/rect.h"
 #include "lettering/characters.h"
 #include "lettering/fontlib.h"
-#include "lettering/strike.h"
 #include "library/glyph.h"
 #include "stitches/manual.h"
+#include "stitches/strike.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "lettering/fontstitch.h"
 #include "lettering/letterrec.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
+#include "stitches/strike.h"
 
 void letteringRegisterClasses()
 {

@@ -7,9 +7,9 @@
 #include "files/elemrec.h"
 #include "lettering/characters.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "machine/mbytes.h"
 #include "stitches/manual.h"
+#include "stitches/strike.h"
 
 #include <cmath>
 #include <cstdlib>

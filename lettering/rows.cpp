@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "elements/curve.h"
+#include "elements/ownedfield.h"
 #include "elements/ply.h"
 #include "lettering/characters.h"
-#include "lettering/ownedfield.h"
 
 IMPLEMENT_SERIAL(CEleRow, CEleCharGrp, 1)
 IMPLEMENT_SERIAL(CEleParaGraph, CEleCharGrp, 1)

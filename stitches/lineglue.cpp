@@ -13,9 +13,9 @@
 #include "engine/kernels/linestitch.h"
 #include "engine/kernels/motifline.h"
 #include "engine/records/path.h"
-#include "lettering/strike.h"
 #include "stitches/glue.h"
 #include "stitches/line.h"
+#include "stitches/strike.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "elements/elepoint.h"
 #include "lettering/characters.h"
 #include "lettering/fontline.h"
-#include "lettering/strike.h"
 #include "stitches/manual.h"
+#include "stitches/strike.h"
 
 #include <algorithm>
 

@@ -14,9 +14,9 @@
 #include "lettering/characters.h"
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "stitches/manual.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/strike.h"
 #include "stitches/tests/stitch_fixture.h"
 
 struct LetteringTest : ::testing::Test {

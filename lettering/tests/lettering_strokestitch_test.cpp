@@ -2,12 +2,12 @@
 
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
-#include "lettering/strike.h"
 #include "lettering/tbfontvalues.h"
 #include "lettering_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
+#include "stitches/strike.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "engine/records/path.h"
 #include "engine/records/points.h"
 #include "lettering/characters.h"
-#include "lettering/strike.h"
 #include "lettering/ttfglyph.h"
 #include "lettering_fixture.h"
+#include "stitches/strike.h"
 
 namespace
 {

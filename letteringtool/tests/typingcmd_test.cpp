@@ -16,11 +16,11 @@
 #include "lettering/fontlist.h"
 #include "lettering/letteringclasses.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "letteringtool/tests/fontfolder_fixture.h"
 #include "letteringtool/typingcmd.h"
 #include "library/tests/testfonts.h"
 #include "stitches/stitch.h"
+#include "stitches/strike.h"
 
 #include <cstdio>
 #include <string>

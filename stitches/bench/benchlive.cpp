@@ -5,7 +5,6 @@
 #include "lettering/characters.h"
 #include "lettering/fontfill.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "stitches/bench/benchdesign.h"
 #include "stitches/bench/benchdoc.h"
 #include "stitches/collectstitches.h"
@@ -13,6 +12,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/stitchsources.h"
+#include "stitches/strike.h"
 #include "stitches/tbvalues.h"
 
 #include <cmath>

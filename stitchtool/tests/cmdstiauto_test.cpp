@@ -17,7 +17,6 @@
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "ornaments/motifcurrent.h"
 #include "ornaments/patcurrent.h"
 #include "ornaments/tests/fillpattern_fixture.h"
@@ -27,6 +26,7 @@
 #include "stitches/fillspecial.h"
 #include "stitches/line.h"
 #include "stitches/stitchstats.h"
+#include "stitches/strike.h"
 #include "stitchtool/cmdstiautotypes.h"
 
 #include <cmath>

@@ -12,12 +12,12 @@
 #include "interfacetool/dudtbar.h"
 #include "lettering/fontline.h"
 #include "lettering/letteringclasses.h"
-#include "lettering/strike.h"
 #include "lettering/tests/lettering_fixture.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/stitchclasses.h"
+#include "stitches/strike.h"
 #include "stitchtool/cmdstimodgline.h"
 #include "stitchtool/cmdstiradial.h"
 

@@ -13,8 +13,8 @@
 #include "elements/rectd.h"
 #include "lettering/characters.h"
 #include "lettering/rows.h"
-#include "lettering/strike.h"
 #include "platform/debuglog.h"
+#include "stitches/strike.h"
 
 #include <cmath>
 #include <cstring>

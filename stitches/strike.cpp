@@ -1,4 +1,4 @@
-#include "lettering/strike.h"
+#include "stitches/strike.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "elements/geomhelp.h"
+#include "elements/ownedfield.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
 #include "engine/kernels/guiderungs.h"
@@ -14,7 +15,6 @@
 #include "engine/records/node.h"
 #include "engine/records/path.h"
 #include "engine/records/records.h"
-#include "lettering/ownedfield.h"
 #include "stitches/manual.h"
 
 IMPLEMENT_SERIAL(CStrike, CEleGroup, 1)

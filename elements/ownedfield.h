@@ -1,5 +1,6 @@
-// Owned element fields of the lettering classes (an envelope, guides, shape lines, a glyph and its
-// outline, a stroke guide): each is null or an object its holder deletes with itself.
+// Owned element fields of the lettering classes and the font strokes (an envelope, guides, shape
+// lines, a glyph and its outline, a stroke guide): each is null or an object its holder deletes
+// with itself.
 #pragma once
 
 #include <cstddef>
