@@ -20,9 +20,6 @@
 #include "engine/records/params.h"
 #include "engine/records/rectedge.h"
 #include "files/convrecord.h"
-#include "lettering/chargroup.h"
-#include "lettering/fontfill.h"
-#include "lettering/fontline.h"
 #include "platform/debuglog.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
@@ -36,6 +33,7 @@
 namespace
 {
 int32_t convHeight = 0; // tenths of a millimetre
+ConvLetteringSide letteringSide = {nullptr, nullptr};
 
 // Identifies each place of the module that writes the untranslated-object trace.
 enum TracePlace {
@@ -324,18 +322,13 @@ bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay
 // the types that have one.
 void convFontKind(ObjectPart* part, CStitch* s, bool underlay)
 {
-    int mode = 0;
-    if (CStitch_Font_Radial* r = DYNAMIC_DOWNCAST(CStitch_Font_Radial, s)) {
+    bool radial = false;
+    int mode = letteringSide.underlay != NULL ? letteringSide.underlay(s, &radial) : 0;
+    if (radial) {
         if (underlay && s->GetType() == STI_FONT_RADIAL)
-            part->type = radialUnderlayKind(r->UnderlayKind);
+            part->type = radialUnderlayKind(mode);
         return;
     }
-    if (CStitch_Font_Fill* f = DYNAMIC_DOWNCAST(CStitch_Font_Fill, s))
-        mode = f->UnderlayMode;
-    else if (CStitch_Font_Column* c = DYNAMIC_DOWNCAST(CStitch_Font_Column, s))
-        mode = c->UnderlayMode;
-    else if (CStitch_Font_Fill_Pattern* t = DYNAMIC_DOWNCAST(CStitch_Font_Fill_Pattern, s))
-        mode = t->UnderlayMode;
     switch (s->GetType()) {
     case STI_FONT_FILL:
     case STI_FONT_COLUMN:
@@ -609,13 +602,15 @@ struct FlatLists {
 };
 
 // A lettering broken apart: its outlines in its place among the flat elements, and the plain
-// stitch objects of its lettering stitch object, remembered to take that object's place.
-void convFlattenLettering(CEleCharGrp* lettering, FlatLists& flat,
+// stitch objects of its lettering stitch object, remembered to take that object's place. Any
+// other element, or a lettering that does not break apart, is a flat element as it is.
+void convFlattenLettering(CElement* element, FlatLists& flat,
                           std::vector<std::pair<CObject*, std::vector<CStitch*>>>& replaced)
 {
     CDudList *outlines = NULL, *parts = NULL;
-    if (lettering->BreakApart(&outlines, &parts) != 1 || outlines == NULL) {
-        flat.elements.push_back(lettering);
+    if (letteringSide.breakApart == NULL || letteringSide.breakApart(element, &outlines, &parts) != 1 ||
+        outlines == NULL) {
+        flat.elements.push_back(element);
         return;
     }
     for (POSITION p = outlines->GetHeadPosition(); p != NULL;) {
@@ -633,7 +628,7 @@ void convFlattenLettering(CEleCharGrp* lettering, FlatLists& flat,
         flat.tempParts.push_back(part);
     }
     delete parts;
-    replaced.emplace_back(lettering->CElement::GetAttachedList()->GetHead(), made);
+    replaced.emplace_back(element->CElement::GetAttachedList()->GetHead(), made);
 }
 
 void convFlattenLists(CDudList* elements, CDudList* stitches, FlatLists& flat)
@@ -642,9 +637,8 @@ void convFlattenLists(CDudList* elements, CDudList* stitches, FlatLists& flat)
     if (elements != NULL)
         for (POSITION pos = elements->GetHeadPosition(); pos != NULL;) {
             CElement* e = (CElement*)elements->GetNext(pos);
-            CEleCharGrp* lettering = stitches != NULL ? DYNAMIC_DOWNCAST(CEleCharGrp, e) : NULL;
-            if (lettering != NULL)
-                convFlattenLettering(lettering, flat, replaced);
+            if (stitches != NULL)
+                convFlattenLettering(e, flat, replaced);
             else
                 flat.elements.push_back(e);
         }
@@ -890,6 +884,11 @@ void convEntryExitToEngine(CStitch* stitch, PointF* entryOut, PointF* exitOut, d
         *entryOut = PointF{entry.x, entry.y};
     if (exitOut != NULL)
         *exitOut = PointF{exit.x, exit.y};
+}
+
+void convSetLetteringSide(const ConvLetteringSide* side)
+{
+    letteringSide = side != NULL ? *side : ConvLetteringSide{nullptr, nullptr};
 }
 
 int convDocToDesignRecord(CStitchDoc* doc, DesignRecord** record)

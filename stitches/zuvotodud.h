@@ -13,6 +13,11 @@
 // were; the temporary pieces (a fill's parts, a lettering's outlines and the plain stitch objects
 // of its lettering stitch) are deleted before the document conversion returns. Objects or elements that
 // cannot be translated write the untranslated-object trace and the conversion goes on.
+//
+// The lettering classes build on the stitch objects: what the conversions ask of them comes
+// through the lettering side, which lettering/ hands over when it registers its classes
+// (letteringRegisterClasses). Until then a lettering is converted as one element, and the parts of
+// a lettering stitch object converted whole take no underlay kind.
 #pragma once
 
 #include "engine/records/design.h"
@@ -24,6 +29,19 @@ class CElement;
 class CStitch;
 class CStitchDoc;
 class CDudList;
+
+// What the conversions ask of the lettering classes.
+struct ConvLetteringSide {
+    // The underlay setting of a lettering stitch object: the underlay kind of a radial one, with
+    // *radial set; the underlay mode of a fill, column or fill-pattern one; 0 for any other.
+    int (*underlay)(CStitch* stitch, bool* radial);
+    // For a lettering element (a character group): its plain outlines and the plain stitch objects
+    // of its lettering stitch object as new lists (CEleCharGrp::BreakApart and its answer); -1 for
+    // any other element.
+    int (*breakApart)(CElement* element, CDudList** outlines, CDudList** stitches);
+};
+// Sets the lettering side (copied); null clears it.
+void convSetLetteringSide(const ConvLetteringSide* side);
 
 // Appends the element's node to the list, the conversion height set from height (millimetres).
 // 1, or 0 for a null element or list or a node that cannot be made.
