@@ -10,10 +10,9 @@
 #
 # Links: the project's CMake library targets must not link each other round in a cycle. The link
 # graph comes from `cmake --graphviz` on a tree configured as the Wine build (no build needed),
-# kept in build-layers/ (ZUVO_LAYERS_BUILD names another). The cycles present today are listed
-# below; a cycle outside them fails.
+# kept in build-layers/ (ZUVO_LAYERS_BUILD names another). Any cycle fails.
 #
-# Prints each include that breaks the order and each new cycle, and exits with 1 when there is one.
+# Prints each include that breaks the order and each cycle, and exits with 1 when there is one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -101,12 +100,6 @@ printf '%s\n' $files | awk -v table="$table" '
         exit bad
     }' - && echo "layers: every include runs downward" || status=1
 
-# The library cycles of today, one strongly connected set of targets a line (every target of a set
-# reaches every other through links). They are to be removed: a set may shrink or go, never grow,
-# and no other set may appear.
-known_cycles='
-lettering stitches
-'
 graph_dir=${ZUVO_LAYERS_BUILD:-build-layers}
 if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_WINE=ON -DZUVO_NATIVE_TESTS=OFF \
     --graphviz="$graph_dir/links.dot" >"$graph_dir.log" 2>&1; then
@@ -114,7 +107,7 @@ if ! cmake -S . -B "$graph_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV
     exit 1
 fi
 rm -f "$graph_dir.log"
-python3 - "$graph_dir/links.dot" "$known_cycles" <<'PY' || status=1
+python3 - "$graph_dir/links.dot" <<'PY' || status=1
 import re
 import sys
 
@@ -186,16 +179,13 @@ def cycle_in(members):
     return members
 
 
-known = [set(line.split()) for line in sys.argv[2].splitlines() if line.strip()]
-new = 0
+# Each strongly connected set of targets (every target of a set reaches every other through links).
 for members in sets:
-    listed = any(set(members) <= k for k in known)
     chain = " -> ".join(cycle_in(members))
-    print("layers: %s link cycle: %s (e.g. %s)" % ("known" if listed else "NEW", " ".join(members), chain))
-    new += not listed
-if new:
-    print("layers: %d link cycle(s) beyond the known ones" % new)
+    print("layers: link cycle: %s (e.g. %s)" % (" ".join(members), chain))
+if sets:
+    print("layers: %d link cycle(s)" % len(sets))
     sys.exit(1)
-print("layers: no link cycle beyond the known ones")
+print("layers: no link cycle")
 PY
 exit $status
