@@ -1,0 +1,67 @@
+// The command ids of the stitch tool bar's groups and types, one id a stitch type (and the change
+// and mixed-settings bars' own pairs). The stitch objects' family and type codes map to them
+// (elements/stitypes.h); the bars, frames and commands name them through Zuvo/res/toolids.h.
+#pragma once
+
+// The stitch groups of the stitch tool bar.
+#define ID_STITCH_GROUP_FILL 17420
+#define ID_STITCH_GROUP_RADIAL 17427
+#define ID_STITCH_GROUP_LINE 17433
+#define ID_STITCH_GROUP_LETTERING 17439
+#define ID_STITCH_GROUP_SPECIAL 17454
+#define ID_STITCH_GROUP_CHANGE 17462
+#define ID_STITCH_GROUP_MIXED 17466
+#define ID_STITCH_GROUP_MANUAL 17468
+
+// The fill types.
+#define ID_STITCH_TATAMI_FILL 17421
+#define ID_STITCH_FILL_BLEEDS 17422
+#define ID_STITCH_COLUMN_BLEEDS 17423
+#define ID_STITCH_COLUMN 17424
+#define ID_STITCH_PATTERN_FILL 17425
+#define ID_STITCH_GRADUAL_FILL 17458
+#define ID_STITCH_MELCO_FILL 17474
+
+// The radial types.
+#define ID_STITCH_RADIAL_LINE 17428
+#define ID_STITCH_RADIAL_TWO_LINES 17429
+#define ID_STITCH_RADIAL_FILL_BLEEDS 17430
+#define ID_STITCH_RADIAL_SATIN_BLEEDS 17431
+#define ID_STITCH_RADIAL_PATTERN_FILL 17432
+#define ID_STITCH_RADIAL_FREE_HAND 17461
+
+// The line types.
+#define ID_STITCH_WALK 17434
+#define ID_STITCH_DOUBLE 17435
+#define ID_STITCH_BEAN 17436
+#define ID_STITCH_ETYPE 17437
+
+// The lettering types and the lettering shape bars.
+#define ID_STITCH_LETTERING_RADIAL 17440
+#define ID_STITCH_LETTERING_FILL 17441
+#define ID_STITCH_LETTERING_COLUMN 17442
+#define ID_STITCH_LETTERING_FILL_BLEEDS 17443
+#define ID_STITCH_LETTERING_COLUMN_BLEEDS 17444
+#define ID_STITCH_LETTERING_MOTIF_FILL 17445
+#define ID_STITCH_LETTERING_PATTERN_FILL 17446
+#define ID_STITCH_LETTERING_GRADUAL_FILL 17447
+#define ID_STITCH_LETTERING_LINE 17448
+#define ID_STITCH_LETTERING_MOTIF_LINE 17453
+#define ID_STITCH_LETTERING_SHAPE 17471
+#define ID_STITCH_LETTERING_ALONG_ONE 17472
+#define ID_STITCH_LETTERING_BETWEEN_TWO 17473
+
+// The special types.
+#define ID_STITCH_MOTIF_FILL 17426
+#define ID_STITCH_MOTIF_LINE 17438
+#define ID_STITCH_CROSS 17455
+#define ID_STITCH_MULTI_PATTERN 17456
+#define ID_STITCH_CONTOUR 17457
+#define ID_STITCH_PARALLEL 17459
+#define ID_STITCH_OVERLAP 17460
+
+// The bars that change stitch objects: counts and sizes, and settings of mixed types.
+#define ID_STITCH_CHANGE_COUNT 17463
+#define ID_STITCH_CHANGE_SIZE 17464
+#define ID_STITCH_CHANGE_FAMILIES 17465
+#define ID_STITCH_MIXED_SETTINGS 17467
