@@ -1,4 +1,5 @@
 #include "elements/stitypes.h"
+#include "elements/stitchtypeids.h"
 
 #include <cstddef>
 
@@ -9,22 +10,33 @@ struct FamilyRow {
     int family;
     int groupId;
 };
-const FamilyRow familyRows[] = {{1000, 17468}, {1010, 17420}, {1030, 17427},
-                                {1050, 17433}, {1070, 17439}, {1080, 17454}};
+const FamilyRow familyRows[] = {{1000, ID_STITCH_GROUP_MANUAL},    {1010, ID_STITCH_GROUP_FILL},
+                                {1030, ID_STITCH_GROUP_RADIAL},    {1050, ID_STITCH_GROUP_LINE},
+                                {1070, ID_STITCH_GROUP_LETTERING}, {1080, ID_STITCH_GROUP_SPECIAL}};
 
 struct TypeRow {
     int type;
     int subId;
 };
-const TypeRow fillRows[] = {{1011, 17421}, {1012, 17422}, {1013, 17424}, {1014, 17423},
-                            {1015, 17425}, {1084, 17458}, {1017, 17474}};
-const TypeRow radialRows[] = {{1031, 17428}, {1032, 17429}, {1033, 17430},
-                              {1034, 17431}, {1035, 17432}, {1032, 17461}};
-const TypeRow lineRows[] = {{1051, 17434}, {1052, 17435}, {1053, 17436}, {1054, 17437}};
-const TypeRow letteringRows[] = {{1071, 17440}, {1072, 17441}, {1073, 17442}, {1074, 17443}, {1075, 17444},
-                                 {1076, 17448}, {1077, 17446}, {1078, 17445}, {1069, 17453}, {1079, 17447}};
-const TypeRow specialRows[] = {{1081, 17455}, {1082, 17456}, {1083, 17457}, {1085, 17459},
-                               {1086, 17460}, {1016, 17426}, {1055, 17438}};
+const TypeRow fillRows[] = {{1011, ID_STITCH_TATAMI_FILL},  {1012, ID_STITCH_FILL_BLEEDS},
+                            {1013, ID_STITCH_COLUMN},       {1014, ID_STITCH_COLUMN_BLEEDS},
+                            {1015, ID_STITCH_PATTERN_FILL}, {1084, ID_STITCH_GRADUAL_FILL},
+                            {1017, ID_STITCH_MELCO_FILL}};
+const TypeRow radialRows[] = {{1031, ID_STITCH_RADIAL_LINE},         {1032, ID_STITCH_RADIAL_TWO_LINES},
+                              {1033, ID_STITCH_RADIAL_FILL_BLEEDS},  {1034, ID_STITCH_RADIAL_SATIN_BLEEDS},
+                              {1035, ID_STITCH_RADIAL_PATTERN_FILL}, {1032, ID_STITCH_RADIAL_FREE_HAND}};
+const TypeRow lineRows[] = {
+    {1051, ID_STITCH_WALK}, {1052, ID_STITCH_DOUBLE}, {1053, ID_STITCH_BEAN}, {1054, ID_STITCH_ETYPE}};
+const TypeRow letteringRows[] = {
+    {1071, ID_STITCH_LETTERING_RADIAL},        {1072, ID_STITCH_LETTERING_FILL},
+    {1073, ID_STITCH_LETTERING_COLUMN},        {1074, ID_STITCH_LETTERING_FILL_BLEEDS},
+    {1075, ID_STITCH_LETTERING_COLUMN_BLEEDS}, {1076, ID_STITCH_LETTERING_LINE},
+    {1077, ID_STITCH_LETTERING_PATTERN_FILL},  {1078, ID_STITCH_LETTERING_MOTIF_FILL},
+    {1069, ID_STITCH_LETTERING_MOTIF_LINE},    {1079, ID_STITCH_LETTERING_GRADUAL_FILL}};
+const TypeRow specialRows[] = {{1081, ID_STITCH_CROSS},     {1082, ID_STITCH_MULTI_PATTERN},
+                               {1083, ID_STITCH_CONTOUR},   {1085, ID_STITCH_PARALLEL},
+                               {1086, ID_STITCH_OVERLAP},   {1016, ID_STITCH_MOTIF_FILL},
+                               {1055, ID_STITCH_MOTIF_LINE}};
 
 struct TypeTable {
     int family;
@@ -92,7 +104,7 @@ int stiTypeGroupToFamily(int groupId)
 int stiTypeFamilyToGroup(int family)
 {
     if (family == 1000)
-        return 17433; // manual stitches are offered on the line group
+        return ID_STITCH_GROUP_LINE; // manual stitches are offered on the line group
     for (const FamilyRow& r : familyRows)
         if (r.family == family)
             return r.groupId;
@@ -102,7 +114,7 @@ int stiTypeFamilyToGroup(int family)
 int stiTypeToSubCmdId(int family, int type)
 {
     if (family == 1000)
-        return (type == 1001 || type == 1002) ? 17434 : 0;
+        return (type == 1001 || type == 1002) ? ID_STITCH_WALK : 0;
     const TypeTable* t = tableOf(family);
     if (t == NULL)
         return 0;

@@ -9,6 +9,8 @@
 // pointing down, design rectangles in millimetres with y pointing up.
 #pragma once
 
+#include "elements/stitchtypeids.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -88,15 +90,18 @@ LetterFit stiEditFitLettering(double left, double top, double right, double bott
 // ---- Stitch type popup of a row ----
 
 // The five stitch groups and the lettering ids the popup treats apart.
-constexpr int kStiGroupFill = 17420, kStiGroupRadial = 17427, kStiGroupLine = 17433,
-              kStiGroupLettering = 17439, kStiGroupSpecial = 17454;
-constexpr int kStiTypeRadialLettering = 17440, kStiTypeLastLettering = 17453;
+constexpr int kStiGroupFill = ID_STITCH_GROUP_FILL, kStiGroupRadial = ID_STITCH_GROUP_RADIAL,
+              kStiGroupLine = ID_STITCH_GROUP_LINE, kStiGroupLettering = ID_STITCH_GROUP_LETTERING,
+              kStiGroupSpecial = ID_STITCH_GROUP_SPECIAL;
+constexpr int kStiTypeRadialLettering = ID_STITCH_LETTERING_RADIAL,
+              kStiTypeLastLettering = ID_STITCH_LETTERING_MOTIF_LINE;
 constexpr int kStiFamilyLettering = 1070;
 constexpr int kStiRadialLetteringType = 1071;
 
 // Whether the popup enables a group or type command id for a row: a lettering row offers only the
-// lettering group and, of its types, 17440 alone for radial lettering (type 1071), else 17441 to
-// 17448 and 17453; any other row offers every group but lettering.
+// lettering group and, of its types, ID_STITCH_LETTERING_RADIAL alone for radial lettering (type 1071), else
+// ID_STITCH_LETTERING_FILL to ID_STITCH_LETTERING_LINE and ID_STITCH_LETTERING_MOTIF_LINE; any other row
+// offers every group but lettering.
 bool stiEditPopupEnables(bool letteringRow, bool radialLettering, int id);
 
 // Popup sides of the tool bars (right 64, left 16, up 32, down 128).

@@ -1,6 +1,7 @@
 // The command tables of the tool bars and their look-ups.
 #include "interfacetool/core/tbartables.h"
 
+#include "Zuvo/res/toolids.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "stitches/fill.h"
@@ -22,108 +23,508 @@ template <class T, int N> constexpr int countOf(const T (&)[N])
 
 // Stitch options: command id / button number / bitmap id.
 const TBarImageRow kStitchOptionImages[] = {
-    {17200, 0, 237},    {17201, 1, 240},    {17202, 2, 238},    {17203, 3, 241},    {17204, 4, 242},
-    {17205, 5, 239},    {17206, 6, 243},    {17207, 7, 251},    {17208, 8, 244},    {17209, 9, 249},
-    {17249, 10, 248},   {17248, 11, 247},   {17250, 12, 246},   {17251, 13, 245},   {17252, 14, 250},
-    {17210, 15, 252},   {17211, 16, 253},   {17212, 17, 255},   {17213, 18, 254},   {17214, 19, 256},
-    {17215, 20, 257},   {17216, 21, 256},   {17217, 22, 257},   {17218, 23, 258},   {17219, 24, 259},
-    {17221, 25, 261},   {17220, 26, 260},   {17222, 27, 263},   {17223, 28, 262},   {17247, 29, 265},
-    {17246, 30, 264},   {17224, 31, 266},   {17225, 32, 267},   {17226, 33, 268},   {17227, 34, 164},
-    {17228, 35, 269},   {17229, 36, 270},   {17230, 37, 17711}, {17231, 38, 17712}, {17232, 39, 17713},
-    {17233, 40, 17714}, {17234, 41, 17715}, {17235, 42, 17716}, {17236, 43, 17717}, {17237, 44, 17718},
-    {17238, 45, 17719}, {17239, 46, 17720}, {17240, 47, 17721}, {17241, 48, 17722}, {17242, 49, 17723},
-    {17243, 50, 17724}, {17270, 52, 17738}, {17272, 54, 17740}, {17269, 51, 17737}, {17271, 53, 17739},
-    {17273, 55, 17741}, {17274, 56, 17742}, {17244, 57, 17725}, {17245, 58, 17726}, {17253, 59, 17728},
-    {17254, 60, 17729}, {17255, 61, 17730}, {17256, 62, 17731}, {17257, 63, 17732}, {17258, 64, 17733},
-    {17259, 65, 17734}, {17260, 66, 17735}, {17261, 67, 17736}, {17262, 68, 356},   {17263, 69, 357},
-    {17264, 70, 358},   {17265, 71, 359},   {17266, 72, 360},   {17267, 73, 361},   {17268, 74, 362},
+    {ID_OPTION_STITCH_LENGTH_ON, 0, 237},
+    {ID_OPTION_STITCH_LENGTH_OFF, 1, 240},
+    {ID_OPTION_TIE_OFF_AT_TRIM, 2, 238},
+    {ID_OPTION_TIE_OFF_ALWAYS, 3, 241},
+    {ID_OPTION_TIE_OFF_NONE, 4, 242},
+    {ID_OPTION_SHORT_STITCHES_OFF, 5, 239},
+    {ID_OPTION_SHORT_STITCHES_ON, 6, 243},
+    {ID_OPTION_BLEED_LEFT, 7, 251},
+    {ID_OPTION_BLEED_MIDDLE, 8, 244},
+    {ID_OPTION_BLEED_RIGHT, 9, 249},
+    {ID_OPTION_COLUMN_SHORT_STITCHES_OFF, 10, 248},
+    {ID_OPTION_COLUMN_SHORT_STITCHES_ON, 11, 247},
+    {ID_OPTION_MOTIF_ROWS, 12, 246},
+    {ID_OPTION_MOTIF_BRICKS, 13, 245},
+    {ID_OPTION_MOTIF_DIAGONAL, 14, 250},
+    {ID_OPTION_RADIAL_PLAIN, 15, 252},
+    {ID_OPTION_RADIAL_MARKED, 16, 253},
+    {ID_OPTION_RADIAL_RESAMPLE_OFF, 17, 255},
+    {ID_OPTION_RADIAL_RESAMPLE_ON, 18, 254},
+    {ID_OPTION_SPACING_CLAMP_ON, 19, 256},
+    {ID_OPTION_SPACING_CLAMP_OFF, 20, 257},
+    {ID_OPTION_LETTERING_CLAMP_ON, 21, 256},
+    {ID_OPTION_LETTERING_CLAMP_OFF, 22, 257},
+    {ID_OPTION_RADIAL_HOLD_OFF, 23, 258},
+    {ID_OPTION_RADIAL_HOLD_ON, 24, 259},
+    {ID_OPTION_TWO_LINES_PLAIN, 25, 261},
+    {ID_OPTION_TWO_LINES_MARKED, 26, 260},
+    {ID_OPTION_TWO_LINES_FIXED, 27, 263},
+    {ID_OPTION_TWO_LINES_FREE, 28, 262},
+    {ID_OPTION_RADIAL_OPTION_OFF, 29, 265},
+    {ID_OPTION_RADIAL_OPTION_ON, 30, 264},
+    {ID_OPTION_LINE_CORNERS_KEPT, 31, 266},
+    {ID_OPTION_LINE_CORNERS_FREE, 32, 267},
+    {ID_OPTION_ETYPE_PRONGS_UP, 33, 268},
+    {ID_OPTION_ETYPE_PRONGS_DOWN, 34, 164},
+    {ID_OPTION_EVEN_SPACING_ON, 35, 269},
+    {ID_OPTION_EVEN_SPACING_OFF, 36, 270},
+    {ID_OPTION_LETTERS_JOINED, 37, IDB_LETTERS_JOINED},
+    {ID_OPTION_LETTERS_TRIMMED, 38, IDB_LETTERS_TRIMMED},
+    {ID_OPTION_GUIDE_CURVE_FIVE, 39, IDB_GUIDE_CURVE_FIVE},
+    {ID_OPTION_GUIDE_CURVE_THREE, 40, IDB_GUIDE_CURVE_THREE},
+    {ID_OPTION_GUIDE_LINE_FIVE, 41, IDB_GUIDE_LINE_FIVE},
+    {ID_OPTION_GUIDE_LINE_THREE, 42, IDB_GUIDE_LINE_THREE},
+    {ID_OPTION_ALIGN_LEFT, 43, IDB_ALIGN_LEFT},
+    {ID_OPTION_ALIGN_CENTRE, 44, IDB_ALIGN_CENTRE},
+    {ID_OPTION_ALIGN_RIGHT, 45, IDB_ALIGN_RIGHT},
+    {ID_OPTION_ALIGN_FULL, 46, IDB_ALIGN_FULL},
+    {ID_OPTION_LETTERING_CHOICE_4, 47, IDB_LETTERING_CHOICE_4},
+    {ID_OPTION_LETTERING_CHOICE_1, 48, IDB_LETTERING_CHOICE_1},
+    {ID_OPTION_LETTERING_CHOICE_2, 49, IDB_LETTERING_CHOICE_2},
+    {ID_OPTION_LETTERING_CHOICE_3, 50, IDB_LETTERING_CHOICE_3},
+    {ID_OPTION_STAND_THIS_SIDE, 52, IDB_STAND_THIS_SIDE},
+    {ID_OPTION_HANG_THIS_SIDE, 54, IDB_HANG_THIS_SIDE},
+    {ID_OPTION_HANG_OTHER_SIDE, 51, IDB_HANG_OTHER_SIDE},
+    {ID_OPTION_STAND_OTHER_SIDE, 53, IDB_STAND_OTHER_SIDE},
+    {ID_OPTION_BETWEEN_STAND_THIS_SIDE, 55, IDB_BETWEEN_STAND_THIS_SIDE},
+    {ID_OPTION_BETWEEN_HANG_OTHER_SIDE, 56, IDB_BETWEEN_HANG_OTHER_SIDE},
+    {ID_OPTION_KERNING_ON, 57, IDB_KERNING_ON},
+    {ID_OPTION_KERNING_OFF, 58, IDB_KERNING_OFF},
+    {ID_OPTION_PATTERN_SINGLE, 59, IDB_PATTERN_SINGLE},
+    {ID_OPTION_PATTERN_SEVERAL, 60, IDB_PATTERN_SEVERAL},
+    {ID_OPTION_CONTOUR_MODE_1, 61, IDB_CONTOUR_MODE_1},
+    {ID_OPTION_CONTOUR_MODE_2, 62, IDB_CONTOUR_MODE_2},
+    {ID_OPTION_CONTOUR_MODE_3, 63, IDB_CONTOUR_MODE_3},
+    {ID_OPTION_CONTOUR_MODE_4, 64, IDB_CONTOUR_MODE_4},
+    {ID_OPTION_CONTOUR_MODE_5, 65, IDB_CONTOUR_MODE_5},
+    {ID_OPTION_CONTOUR_MODE_6, 66, IDB_CONTOUR_MODE_6},
+    {ID_OPTION_CONTOUR_MODE_7, 67, IDB_CONTOUR_MODE_7},
+    {ID_OPTION_CONTOUR_MODE_8, 68, 356},
+    {ID_OPTION_CONTOUR_SAME_WAY, 69, 357},
+    {ID_OPTION_CONTOUR_ALTERNATING, 70, 358},
+    {ID_OPTION_GRADIENT_RIGHT, 71, 359},
+    {ID_OPTION_GRADIENT_DOWN, 72, 360},
+    {ID_OPTION_GRADIENT_LEFT, 73, 361},
+    {ID_OPTION_GRADIENT_UP, 74, 362},
 };
 static_assert(countOf(kStitchOptionImages) == 75, "75 stitch option rows");
 
 // General options.
 const TBarImageRow kOptionImages[] = {
-    {17200, 0, 237},    {17201, 1, 240},    {17202, 2, 238},    {17203, 3, 241},    {17204, 4, 242},
-    {17080, 176, 349},  {17081, 177, 350},  {17222, 27, 263},   {17223, 28, 262},   {17145, 178, 351},
-    {17146, 179, 352},  {17147, 180, 353},  {17232, 39, 17713}, {17233, 40, 17714}, {17234, 41, 17715},
-    {17235, 42, 17716}, {17236, 43, 17717}, {17237, 44, 17718}, {17238, 45, 17719}, {17239, 46, 17720},
-    {17240, 47, 17721}, {17241, 48, 17722}, {17242, 49, 17723}, {17243, 50, 17724}, {17270, 52, 17738},
-    {17272, 54, 17740}, {17269, 51, 17737}, {17271, 53, 17739}, {17273, 55, 17741}, {17274, 56, 17742},
-    {17244, 57, 17725}, {17245, 58, 17726},
+    {ID_OPTION_STITCH_LENGTH_ON, 0, 237},
+    {ID_OPTION_STITCH_LENGTH_OFF, 1, 240},
+    {ID_OPTION_TIE_OFF_AT_TRIM, 2, 238},
+    {ID_OPTION_TIE_OFF_ALWAYS, 3, 241},
+    {ID_OPTION_TIE_OFF_NONE, 4, 242},
+    {ID_OPTION_STATE_ON, 176, 349},
+    {ID_OPTION_STATE_OFF, 177, 350},
+    {ID_OPTION_TWO_LINES_FIXED, 27, 263},
+    {ID_OPTION_TWO_LINES_FREE, 28, 262},
+    {ID_ZOOMBAR_PERCENT, 178, 351},
+    {ID_ZOOMBAR_ACTUAL_SIZE, 179, 352},
+    {ID_ZOOMBAR_PRESET, 180, 353},
+    {ID_OPTION_GUIDE_CURVE_FIVE, 39, IDB_GUIDE_CURVE_FIVE},
+    {ID_OPTION_GUIDE_CURVE_THREE, 40, IDB_GUIDE_CURVE_THREE},
+    {ID_OPTION_GUIDE_LINE_FIVE, 41, IDB_GUIDE_LINE_FIVE},
+    {ID_OPTION_GUIDE_LINE_THREE, 42, IDB_GUIDE_LINE_THREE},
+    {ID_OPTION_ALIGN_LEFT, 43, IDB_ALIGN_LEFT},
+    {ID_OPTION_ALIGN_CENTRE, 44, IDB_ALIGN_CENTRE},
+    {ID_OPTION_ALIGN_RIGHT, 45, IDB_ALIGN_RIGHT},
+    {ID_OPTION_ALIGN_FULL, 46, IDB_ALIGN_FULL},
+    {ID_OPTION_LETTERING_CHOICE_4, 47, IDB_LETTERING_CHOICE_4},
+    {ID_OPTION_LETTERING_CHOICE_1, 48, IDB_LETTERING_CHOICE_1},
+    {ID_OPTION_LETTERING_CHOICE_2, 49, IDB_LETTERING_CHOICE_2},
+    {ID_OPTION_LETTERING_CHOICE_3, 50, IDB_LETTERING_CHOICE_3},
+    {ID_OPTION_STAND_THIS_SIDE, 52, IDB_STAND_THIS_SIDE},
+    {ID_OPTION_HANG_THIS_SIDE, 54, IDB_HANG_THIS_SIDE},
+    {ID_OPTION_HANG_OTHER_SIDE, 51, IDB_HANG_OTHER_SIDE},
+    {ID_OPTION_STAND_OTHER_SIDE, 53, IDB_STAND_OTHER_SIDE},
+    {ID_OPTION_BETWEEN_STAND_THIS_SIDE, 55, IDB_BETWEEN_STAND_THIS_SIDE},
+    {ID_OPTION_BETWEEN_HANG_OTHER_SIDE, 56, IDB_BETWEEN_HANG_OTHER_SIDE},
+    {ID_OPTION_KERNING_ON, 57, IDB_KERNING_ON},
+    {ID_OPTION_KERNING_OFF, 58, IDB_KERNING_OFF},
 };
 static_assert(countOf(kOptionImages) == 32, "32 general option rows");
 
-// General commands (17047 and 17048 appear twice with the same values).
+// General commands (ID_TOOL_EDIT_NEEDLE_POINTS and ID_TOOL_REMOVE_SHORT_STITCHES appear twice with the same
+// values).
 const TBarImageRow kCommandImages[] = {
-    {17021, 75, 294},  {17022, 76, 295},  {17024, 77, 271},  {17025, 78, 272},  {17026, 79, 278},
-    {17027, 80, 279},  {17028, 81, 280},  {17029, 82, 281},  {17030, 83, 282},  {17031, 84, 283},
-    {17032, 85, 284},  {17033, 86, 285},  {17034, 87, 286},  {17035, 88, 287},  {17036, 89, 288},
-    {17037, 90, 289},  {17038, 91, 273},  {17044, 92, 274},  {17040, 93, 277},  {17039, 94, 275},
-    {17045, 95, 276},  {17047, 99, 292},  {17048, 96, 293},  {17043, 97, 290},  {17182, 102, 297},
-    {17183, 103, 296}, {17184, 104, 298}, {17185, 105, 299}, {17187, 106, 396}, {17188, 107, 395},
-    {17160, 108, 300}, {17161, 109, 301}, {17047, 99, 292},  {17048, 96, 293},  {17350, 100, 438},
-    {17378, 101, 439}, {17162, 112, 303}, {17163, 113, 302}, {17180, 114, 397}, {17181, 115, 404},
-    {17189, 116, 398}, {17280, 117, 387}, {17281, 118, 388}, {17282, 119, 389}, {17283, 120, 390},
-    {17284, 121, 391}, {17285, 122, 392}, {17287, 123, 306}, {17289, 124, 305}, {17290, 125, 304},
-    {17288, 126, 308}, {17291, 127, 307}, {17396, 128, 310}, {17397, 129, 309}, {17398, 130, 311},
-    {17390, 132, 315}, {17391, 133, 312}, {17392, 134, 313}, {17393, 135, 314}, {17394, 136, 316},
-    {17395, 137, 317}, {17314, 138, 321}, {17319, 139, 320}, {17320, 140, 319}, {17321, 141, 318},
-    {17322, 142, 363}, {17323, 143, 322}, {17333, 144, 403}, {17315, 145, 402}, {17324, 146, 323},
-    {17317, 147, 399}, {17318, 148, 400}, {17316, 149, 326}, {17325, 150, 325}, {17326, 151, 324},
-    {17312, 152, 327}, {17327, 153, 328}, {17310, 154, 330}, {17328, 155, 329}, {17331, 156, 381},
-    {17332, 157, 382}, {17311, 158, 331}, {17329, 159, 332}, {17351, 160, 333}, {17366, 161, 334},
-    {17357, 162, 336}, {17358, 163, 335}, {17359, 164, 337}, {17360, 165, 338}, {17361, 166, 339},
-    {17362, 167, 340}, {17363, 168, 342}, {17364, 169, 341}, {17365, 170, 343}, {17353, 171, 348},
-    {17367, 172, 344}, {17368, 173, 347}, {17369, 174, 345}, {17370, 175, 346},
+    {ID_TOOL_ZOOM, 75, 294},
+    {ID_TOOL_PAN, 76, 295},
+    {ID_TOOL_POLYLINE, 77, 271},
+    {ID_TOOL_CURVE, 78, 272},
+    {ID_TOOL_TRIANGLE, 79, 278},
+    {ID_TOOL_SQUARE_ON_CORNER, 80, 279},
+    {ID_TOOL_PENTAGON, 81, 280},
+    {ID_TOOL_HEXAGON, 82, 281},
+    {ID_TOOL_HEPTAGON, 83, 282},
+    {ID_TOOL_OCTAGON, 84, 283},
+    {ID_TOOL_STAR_5, 85, 284},
+    {ID_TOOL_STAR_7, 86, 285},
+    {ID_TOOL_STAR_8, 87, 286},
+    {ID_TOOL_STAR_9, 88, 287},
+    {ID_TOOL_STAR_11, 89, 288},
+    {ID_TOOL_STAR_12, 90, 289},
+    {ID_TOOL_ELLIPSE, 91, 273},
+    {ID_TOOL_CIRCLE, 92, 274},
+    {ID_TOOL_ARC, 93, 277},
+    {ID_TOOL_RECTANGLE, 94, 275},
+    {ID_TOOL_SQUARE, 95, 276},
+    {ID_TOOL_EDIT_NEEDLE_POINTS, 99, 292},
+    {ID_TOOL_REMOVE_SHORT_STITCHES, 96, 293},
+    {ID_TOOL_MEASURE, 97, 290},
+    {ID_TOOL_CREATE_STITCHES, 102, 297},
+    {ID_TOOL_STITCH_OBJECT, 103, 296},
+    {ID_TOOL_MANUAL_STITCHES, 104, 298},
+    {ID_TOOL_MANUAL_JUMPS, 105, 299},
+    {ID_TOOL_TRIMS, 106, 396},
+    {ID_TOOL_FRAME_MOVE, 107, 395},
+    {ID_TOOL_SHOW_BACKGROUND_IMAGE, 108, 300},
+    {ID_TOOL_HIDE_BACKGROUND_IMAGE, 109, 301},
+    {ID_TOOL_EDIT_NEEDLE_POINTS, 99, 292},
+    {ID_TOOL_REMOVE_SHORT_STITCHES, 96, 293},
+    {ID_TOOL_PLAY, 100, 438},
+    {ID_TOOL_PLAY_REALISTIC, 101, 439},
+    {ID_TOOL_IMAGE_LETTERING_FRAME, 112, 303},
+    {ID_TOOL_IMAGE_LETTERING_ON_LINE, 113, 302},
+    {ID_TOOL_ONE_TOUCH_PUNCH, 114, 397},
+    {ID_TOOL_REDUCE_COLORS, 115, 404},
+    {ID_TOOL_TRACE_EDGES, 116, 398},
+    {ID_TOOL_LETTERING_FRAME, 117, 387},
+    {ID_TOOL_LETTERING_ON_LINE, 118, 388},
+    {ID_TOOL_LETTERING_BETWEEN_LINES, 119, 389},
+    {ID_TOOL_LETTERING_DIAMOND, 120, 390},
+    {ID_TOOL_LETTERING_ALONG_OBJECT, 121, 391},
+    {ID_TOOL_LETTERING_BETWEEN_OBJECTS, 122, 392},
+    {ID_TOOL_LETTERING_MONOGRAM, 123, 306},
+    {ID_TOOL_LETTERING_EMBLEM, 124, 305},
+    {ID_TOOL_LETTERING_LIBRARY, 125, 304},
+    {ID_TOOL_LETTERING_STITCHED, 126, 308},
+    {ID_TOOL_TRUETYPE_LETTERING, 127, 307},
+    {ID_TOOL_CUT_OUTLINE, 128, 310},
+    {ID_TOOL_JOIN_OUTLINES, 129, 309},
+    {ID_TOOL_CUT_CLOSED_OUTLINE, 130, 311},
+    {ID_TOOL_EDIT_KNOTS, 132, 315},
+    {ID_TOOL_OUTLINE_OPTIONS, 133, 312},
+    {ID_TOOL_REDUCE_KNOTS, 134, 313},
+    {ID_TOOL_ENVELOPE, 135, 314},
+    {ID_TOOL_MIRROR_HORIZONTALLY, 136, 316},
+    {ID_TOOL_MIRROR_VERTICALLY, 137, 317},
+    {ID_TOOL_NEEDLE_POINTS_SELECT, 138, 321},
+    {ID_TOOL_STITCH_SPLIT, 139, 320},
+    {ID_TOOL_STITCH_MERGE, 140, 319},
+    {ID_TOOL_STITCH_REVERSE, 141, 318},
+    {ID_TOOL_STITCH_DENSITY, 142, 363},
+    {ID_TOOL_STITCH_CHECK, 143, 322},
+    {ID_TOOL_DESIGN_START_END, 144, 403},
+    {ID_TOOL_ENTRY_EXIT_POINTS, 145, 402},
+    {ID_TOOL_GUIDE_LINES, 146, 323},
+    {ID_TOOL_COUNT_AND_SIZE, 147, 399},
+    {ID_TOOL_CHANGE_SETTINGS, 148, 400},
+    {ID_TOOL_CHANGE_STITCH_TYPE, 149, 326},
+    {ID_TOOL_MANUAL_TO_AUTOMATIC, 150, 325},
+    {ID_TOOL_STITCH_EDIT_END, 151, 324},
+    {ID_TOOL_DELETE_NEEDLE_POINTS, 152, 327},
+    {ID_TOOL_INSERT_NEEDLE_POINTS, 153, 328},
+    {ID_TOOL_STITCH_MOVE, 154, 330},
+    {ID_TOOL_STITCH_COPY, 155, 329},
+    {ID_TOOL_EDIT_TRIMS, 156, 381},
+    {ID_TOOL_REMOVE_ALL_TRIMS, 157, 382},
+    {ID_TOOL_SEWING_ORDER, 158, 331},
+    {ID_TOOL_SEW_AFTER, 159, 332},
+    {ID_TOOL_SHOW_ALL_STITCHES, 160, 333},
+    {ID_TOOL_SHOW_JUMPS, 161, 334},
+    {ID_TOOL_SHOW_NEEDLE_POINTS, 162, 336},
+    {ID_TOOL_SHOW_TRIMS, 163, 335},
+    {ID_TOOL_SHOW_COLOR_CHANGES, 164, 337},
+    {ID_TOOL_SHOW_STOPS, 165, 338},
+    {ID_TOOL_SHOW_UNDERLAY, 166, 339},
+    {ID_TOOL_SHOW_TIE_OFFS, 167, 340},
+    {ID_TOOL_SHOW_SHORT_STITCHES, 168, 342},
+    {ID_TOOL_SHOW_LONG_STITCHES, 169, 341},
+    {ID_TOOL_SHOW_DENSITY, 170, 343},
+    {ID_TOOL_TOGGLE_STITCHES, 171, 348},
+    {ID_TOOL_TOGGLE_OUTLINES, 172, 344},
+    {ID_TOOL_TOGGLE_ENTRY_EXIT, 173, 347},
+    {ID_TOOL_TOGGLE_GUIDE_LINES, 174, 345},
+    {ID_TOOL_TOGGLE_GRID, 175, 346},
 };
 static_assert(countOf(kCommandImages) == 99, "99 general command rows");
 
 const TBarGroupRow kGeneralGroups[] = {
-    {17021, 1},  {17022, 1},  {17024, 2},  {17025, 2},  {17026, 3},  {17027, 3},  {17028, 3},  {17029, 3},
-    {17030, 3},  {17031, 3},  {17038, 4},  {17044, 4},  {17040, 4},  {17039, 5},  {17045, 5},  {17390, 6},
-    {17392, 6},  {17393, 6},  {17396, 6},  {17397, 6},  {17398, 6},  {17047, 7},  {17048, 7},  {17350, 30},
-    {17378, 30}, {17182, 8},  {17184, 9},  {17185, 9},  {17187, 10}, {17188, 10}, {17160, 12}, {17161, 12},
-    {17372, 29}, {17373, 29}, {17162, 13}, {17180, 11}, {17181, 11}, {17280, 14}, {17281, 14}, {17282, 14},
-    {17283, 14}, {17284, 14}, {17285, 14}, {17287, 15}, {17289, 15}, {17290, 15}, {17288, 16}, {17291, 16},
-    {17318, 21}, {17315, 21}, {17324, 21}, {17333, 21}, {17316, 21}, {17325, 21}, {17317, 21}, {17310, 24},
-    {17328, 24}, {17331, 26}, {17332, 26}, {17311, 25}, {17329, 25}, {17351, 27}, {17366, 27}, {17357, 27},
-    {17358, 27}, {17359, 27}, {17360, 27}, {17361, 27}, {17362, 27}, {17363, 27}, {17364, 27}, {17365, 27},
-    {17353, 28}, {17367, 28}, {17368, 28}, {17369, 28}, {17370, 28},
+    {ID_TOOL_ZOOM, 1},
+    {ID_TOOL_PAN, 1},
+    {ID_TOOL_POLYLINE, 2},
+    {ID_TOOL_CURVE, 2},
+    {ID_TOOL_TRIANGLE, 3},
+    {ID_TOOL_SQUARE_ON_CORNER, 3},
+    {ID_TOOL_PENTAGON, 3},
+    {ID_TOOL_HEXAGON, 3},
+    {ID_TOOL_HEPTAGON, 3},
+    {ID_TOOL_OCTAGON, 3},
+    {ID_TOOL_ELLIPSE, 4},
+    {ID_TOOL_CIRCLE, 4},
+    {ID_TOOL_ARC, 4},
+    {ID_TOOL_RECTANGLE, 5},
+    {ID_TOOL_SQUARE, 5},
+    {ID_TOOL_EDIT_KNOTS, 6},
+    {ID_TOOL_REDUCE_KNOTS, 6},
+    {ID_TOOL_ENVELOPE, 6},
+    {ID_TOOL_CUT_OUTLINE, 6},
+    {ID_TOOL_JOIN_OUTLINES, 6},
+    {ID_TOOL_CUT_CLOSED_OUTLINE, 6},
+    {ID_TOOL_EDIT_NEEDLE_POINTS, 7},
+    {ID_TOOL_REMOVE_SHORT_STITCHES, 7},
+    {ID_TOOL_PLAY, 30},
+    {ID_TOOL_PLAY_REALISTIC, 30},
+    {ID_TOOL_CREATE_STITCHES, 8},
+    {ID_TOOL_MANUAL_STITCHES, 9},
+    {ID_TOOL_MANUAL_JUMPS, 9},
+    {ID_TOOL_TRIMS, 10},
+    {ID_TOOL_FRAME_MOVE, 10},
+    {ID_TOOL_SHOW_BACKGROUND_IMAGE, 12},
+    {ID_TOOL_HIDE_BACKGROUND_IMAGE, 12},
+    {ID_TOOL_SHOW_IMAGE_LAYER, 29},
+    {ID_TOOL_HIDE_IMAGE_LAYER, 29},
+    {ID_TOOL_IMAGE_LETTERING_FRAME, 13},
+    {ID_TOOL_ONE_TOUCH_PUNCH, 11},
+    {ID_TOOL_REDUCE_COLORS, 11},
+    {ID_TOOL_LETTERING_FRAME, 14},
+    {ID_TOOL_LETTERING_ON_LINE, 14},
+    {ID_TOOL_LETTERING_BETWEEN_LINES, 14},
+    {ID_TOOL_LETTERING_DIAMOND, 14},
+    {ID_TOOL_LETTERING_ALONG_OBJECT, 14},
+    {ID_TOOL_LETTERING_BETWEEN_OBJECTS, 14},
+    {ID_TOOL_LETTERING_MONOGRAM, 15},
+    {ID_TOOL_LETTERING_EMBLEM, 15},
+    {ID_TOOL_LETTERING_LIBRARY, 15},
+    {ID_TOOL_LETTERING_STITCHED, 16},
+    {ID_TOOL_TRUETYPE_LETTERING, 16},
+    {ID_TOOL_CHANGE_SETTINGS, 21},
+    {ID_TOOL_ENTRY_EXIT_POINTS, 21},
+    {ID_TOOL_GUIDE_LINES, 21},
+    {ID_TOOL_DESIGN_START_END, 21},
+    {ID_TOOL_CHANGE_STITCH_TYPE, 21},
+    {ID_TOOL_MANUAL_TO_AUTOMATIC, 21},
+    {ID_TOOL_COUNT_AND_SIZE, 21},
+    {ID_TOOL_STITCH_MOVE, 24},
+    {ID_TOOL_STITCH_COPY, 24},
+    {ID_TOOL_EDIT_TRIMS, 26},
+    {ID_TOOL_REMOVE_ALL_TRIMS, 26},
+    {ID_TOOL_SEWING_ORDER, 25},
+    {ID_TOOL_SEW_AFTER, 25},
+    {ID_TOOL_SHOW_ALL_STITCHES, 27},
+    {ID_TOOL_SHOW_JUMPS, 27},
+    {ID_TOOL_SHOW_NEEDLE_POINTS, 27},
+    {ID_TOOL_SHOW_TRIMS, 27},
+    {ID_TOOL_SHOW_COLOR_CHANGES, 27},
+    {ID_TOOL_SHOW_STOPS, 27},
+    {ID_TOOL_SHOW_UNDERLAY, 27},
+    {ID_TOOL_SHOW_TIE_OFFS, 27},
+    {ID_TOOL_SHOW_SHORT_STITCHES, 27},
+    {ID_TOOL_SHOW_LONG_STITCHES, 27},
+    {ID_TOOL_SHOW_DENSITY, 27},
+    {ID_TOOL_TOGGLE_STITCHES, 28},
+    {ID_TOOL_TOGGLE_OUTLINES, 28},
+    {ID_TOOL_TOGGLE_ENTRY_EXIT, 28},
+    {ID_TOOL_TOGGLE_GUIDE_LINES, 28},
+    {ID_TOOL_TOGGLE_GRID, 28},
 };
 static_assert(countOf(kGeneralGroups) == 77, "77 general command rows");
 
 const TBarGroupRow kOptionGroups[] = {
-    {17200, 33}, {17201, 33}, {17202, 34}, {17203, 34}, {17204, 34},
-    {17080, 31}, {17081, 31}, {17222, 45}, {17223, 45}, {17145, 32},
+    {ID_OPTION_STITCH_LENGTH_ON, 33}, {ID_OPTION_STITCH_LENGTH_OFF, 33}, {ID_OPTION_TIE_OFF_AT_TRIM, 34},
+    {ID_OPTION_TIE_OFF_ALWAYS, 34},   {ID_OPTION_TIE_OFF_NONE, 34},      {ID_OPTION_STATE_ON, 31},
+    {ID_OPTION_STATE_OFF, 31},        {ID_OPTION_TWO_LINES_FIXED, 45},   {ID_OPTION_TWO_LINES_FREE, 45},
+    {ID_ZOOMBAR_PERCENT, 32},
 };
 
 const TBarGroupRow kStitchOptionGroups[] = {
-    {17200, 33}, {17201, 33}, {17202, 34}, {17203, 34}, {17204, 34}, {17205, 35}, {17206, 35}, {17207, 36},
-    {17208, 36}, {17209, 36}, {17249, 37}, {17248, 37}, {17250, 38}, {17251, 38}, {17252, 38}, {17210, 39},
-    {17211, 39}, {17212, 40}, {17213, 40}, {17214, 41}, {17215, 41}, {17216, 42}, {17217, 42}, {17218, 43},
-    {17219, 43}, {17220, 44}, {17221, 44}, {17222, 45}, {17223, 45}, {17246, 46}, {17247, 46}, {17224, 47},
-    {17225, 47}, {17226, 48}, {17227, 48}, {17228, 49}, {17229, 49}, {17230, 50}, {17231, 50}, {17232, 51},
-    {17233, 51}, {17234, 51}, {17235, 51}, {17236, 52}, {17237, 52}, {17238, 52}, {17239, 52}, {17240, 53},
-    {17241, 53}, {17242, 53}, {17243, 53}, {17270, 54}, {17272, 54}, {17269, 54}, {17271, 54}, {17273, 55},
-    {17274, 55}, {17244, 56}, {17245, 56}, {17253, 57}, {17254, 57}, {17255, 58}, {17256, 58}, {17257, 58},
-    {17258, 58}, {17259, 58}, {17260, 58}, {17261, 58}, {17262, 58}, {17263, 59}, {17264, 59}, {17265, 60},
-    {17266, 60}, {17267, 60}, {17268, 60},
+    {ID_OPTION_STITCH_LENGTH_ON, 33},
+    {ID_OPTION_STITCH_LENGTH_OFF, 33},
+    {ID_OPTION_TIE_OFF_AT_TRIM, 34},
+    {ID_OPTION_TIE_OFF_ALWAYS, 34},
+    {ID_OPTION_TIE_OFF_NONE, 34},
+    {ID_OPTION_SHORT_STITCHES_OFF, 35},
+    {ID_OPTION_SHORT_STITCHES_ON, 35},
+    {ID_OPTION_BLEED_LEFT, 36},
+    {ID_OPTION_BLEED_MIDDLE, 36},
+    {ID_OPTION_BLEED_RIGHT, 36},
+    {ID_OPTION_COLUMN_SHORT_STITCHES_OFF, 37},
+    {ID_OPTION_COLUMN_SHORT_STITCHES_ON, 37},
+    {ID_OPTION_MOTIF_ROWS, 38},
+    {ID_OPTION_MOTIF_BRICKS, 38},
+    {ID_OPTION_MOTIF_DIAGONAL, 38},
+    {ID_OPTION_RADIAL_PLAIN, 39},
+    {ID_OPTION_RADIAL_MARKED, 39},
+    {ID_OPTION_RADIAL_RESAMPLE_OFF, 40},
+    {ID_OPTION_RADIAL_RESAMPLE_ON, 40},
+    {ID_OPTION_SPACING_CLAMP_ON, 41},
+    {ID_OPTION_SPACING_CLAMP_OFF, 41},
+    {ID_OPTION_LETTERING_CLAMP_ON, 42},
+    {ID_OPTION_LETTERING_CLAMP_OFF, 42},
+    {ID_OPTION_RADIAL_HOLD_OFF, 43},
+    {ID_OPTION_RADIAL_HOLD_ON, 43},
+    {ID_OPTION_TWO_LINES_MARKED, 44},
+    {ID_OPTION_TWO_LINES_PLAIN, 44},
+    {ID_OPTION_TWO_LINES_FIXED, 45},
+    {ID_OPTION_TWO_LINES_FREE, 45},
+    {ID_OPTION_RADIAL_OPTION_ON, 46},
+    {ID_OPTION_RADIAL_OPTION_OFF, 46},
+    {ID_OPTION_LINE_CORNERS_KEPT, 47},
+    {ID_OPTION_LINE_CORNERS_FREE, 47},
+    {ID_OPTION_ETYPE_PRONGS_UP, 48},
+    {ID_OPTION_ETYPE_PRONGS_DOWN, 48},
+    {ID_OPTION_EVEN_SPACING_ON, 49},
+    {ID_OPTION_EVEN_SPACING_OFF, 49},
+    {ID_OPTION_LETTERS_JOINED, 50},
+    {ID_OPTION_LETTERS_TRIMMED, 50},
+    {ID_OPTION_GUIDE_CURVE_FIVE, 51},
+    {ID_OPTION_GUIDE_CURVE_THREE, 51},
+    {ID_OPTION_GUIDE_LINE_FIVE, 51},
+    {ID_OPTION_GUIDE_LINE_THREE, 51},
+    {ID_OPTION_ALIGN_LEFT, 52},
+    {ID_OPTION_ALIGN_CENTRE, 52},
+    {ID_OPTION_ALIGN_RIGHT, 52},
+    {ID_OPTION_ALIGN_FULL, 52},
+    {ID_OPTION_LETTERING_CHOICE_4, 53},
+    {ID_OPTION_LETTERING_CHOICE_1, 53},
+    {ID_OPTION_LETTERING_CHOICE_2, 53},
+    {ID_OPTION_LETTERING_CHOICE_3, 53},
+    {ID_OPTION_STAND_THIS_SIDE, 54},
+    {ID_OPTION_HANG_THIS_SIDE, 54},
+    {ID_OPTION_HANG_OTHER_SIDE, 54},
+    {ID_OPTION_STAND_OTHER_SIDE, 54},
+    {ID_OPTION_BETWEEN_STAND_THIS_SIDE, 55},
+    {ID_OPTION_BETWEEN_HANG_OTHER_SIDE, 55},
+    {ID_OPTION_KERNING_ON, 56},
+    {ID_OPTION_KERNING_OFF, 56},
+    {ID_OPTION_PATTERN_SINGLE, 57},
+    {ID_OPTION_PATTERN_SEVERAL, 57},
+    {ID_OPTION_CONTOUR_MODE_1, 58},
+    {ID_OPTION_CONTOUR_MODE_2, 58},
+    {ID_OPTION_CONTOUR_MODE_3, 58},
+    {ID_OPTION_CONTOUR_MODE_4, 58},
+    {ID_OPTION_CONTOUR_MODE_5, 58},
+    {ID_OPTION_CONTOUR_MODE_6, 58},
+    {ID_OPTION_CONTOUR_MODE_7, 58},
+    {ID_OPTION_CONTOUR_MODE_8, 58},
+    {ID_OPTION_CONTOUR_SAME_WAY, 59},
+    {ID_OPTION_CONTOUR_ALTERNATING, 59},
+    {ID_OPTION_GRADIENT_RIGHT, 60},
+    {ID_OPTION_GRADIENT_DOWN, 60},
+    {ID_OPTION_GRADIENT_LEFT, 60},
+    {ID_OPTION_GRADIENT_UP, 60},
 };
 static_assert(countOf(kStitchOptionGroups) == 75, "75 stitch option rows");
 
 static_assert(countOf(kOptionGroups) == 10, "10 general option rows");
 
-const int kStateCommandIds[] = {
-    17502, 17080, 17081, 17060, 17061, 17062, 17063, 17140, 17141, 17142, 17143, 17144, 17145, 17146, 17147,
-    17503, 17504, 17100, 17101, 17102, 17103, 17104, 17105, 17106, 17107, 17120, 17121, 17122, 17123, 17201,
-    17200, 17202, 17203, 17204, 17205, 17206, 17207, 17208, 17209, 17249, 17248, 17250, 17251, 17252, 17210,
-    17211, 17212, 17213, 17214, 17215, 17216, 17217, 17218, 17219, 17220, 17221, 17222, 17223, 17246, 17247,
-    17224, 17225, 17226, 17227, 17228, 17229, 17230, 17231, 17232, 17233, 17234, 17235, 17236, 17237, 17238,
-    17239, 17240, 17241, 17242, 17243, 17269, 17270, 17271, 17272, 17273, 17274, 17244, 17245, 17253, 17254,
-    17255, 17256, 17257, 17258, 17259, 17260, 17261, 17262, 17263, 17264, 17265, 17266, 17267, 17268};
+const int kStateCommandIds[] = {ID_OPTION_STATE_SPARE,
+                                ID_OPTION_STATE_ON,
+                                ID_OPTION_STATE_OFF,
+                                ID_SELECT_ALL,
+                                ID_SELECT_NONE,
+                                ID_SELECT_CURRENT_COLOR,
+                                ID_SELECT_SPARE,
+                                ID_ZOOMBAR_IN,
+                                ID_ZOOMBAR_OUT,
+                                ID_ZOOMBAR_WHOLE_DESIGN,
+                                ID_ZOOMBAR_SELECTION,
+                                ID_ZOOMBAR_SPARE,
+                                ID_ZOOMBAR_PERCENT,
+                                ID_ZOOMBAR_ACTUAL_SIZE,
+                                ID_ZOOMBAR_PRESET,
+                                ID_START_END_DESIGN_CENTER,
+                                ID_START_END_STITCH_CENTER,
+                                ID_PLAY_FORWARD_10,
+                                ID_PLAY_WINDOW,
+                                ID_PLAY_FORWARD_100,
+                                ID_PLAY_BACK_10,
+                                ID_PLAY_BACK_100,
+                                ID_PLAY_BACK_1,
+                                ID_PLAY_FORWARD_1,
+                                ID_PLAY_MARK_POINT,
+                                ID_CODE_PREVIOUS_CODE_POINT,
+                                ID_CODE_NEXT_CODE_POINT,
+                                ID_CODE_PREVIOUS_NEEDLE_POINT,
+                                ID_CODE_NEXT_NEEDLE_POINT,
+                                ID_OPTION_STITCH_LENGTH_OFF,
+                                ID_OPTION_STITCH_LENGTH_ON,
+                                ID_OPTION_TIE_OFF_AT_TRIM,
+                                ID_OPTION_TIE_OFF_ALWAYS,
+                                ID_OPTION_TIE_OFF_NONE,
+                                ID_OPTION_SHORT_STITCHES_OFF,
+                                ID_OPTION_SHORT_STITCHES_ON,
+                                ID_OPTION_BLEED_LEFT,
+                                ID_OPTION_BLEED_MIDDLE,
+                                ID_OPTION_BLEED_RIGHT,
+                                ID_OPTION_COLUMN_SHORT_STITCHES_OFF,
+                                ID_OPTION_COLUMN_SHORT_STITCHES_ON,
+                                ID_OPTION_MOTIF_ROWS,
+                                ID_OPTION_MOTIF_BRICKS,
+                                ID_OPTION_MOTIF_DIAGONAL,
+                                ID_OPTION_RADIAL_PLAIN,
+                                ID_OPTION_RADIAL_MARKED,
+                                ID_OPTION_RADIAL_RESAMPLE_OFF,
+                                ID_OPTION_RADIAL_RESAMPLE_ON,
+                                ID_OPTION_SPACING_CLAMP_ON,
+                                ID_OPTION_SPACING_CLAMP_OFF,
+                                ID_OPTION_LETTERING_CLAMP_ON,
+                                ID_OPTION_LETTERING_CLAMP_OFF,
+                                ID_OPTION_RADIAL_HOLD_OFF,
+                                ID_OPTION_RADIAL_HOLD_ON,
+                                ID_OPTION_TWO_LINES_MARKED,
+                                ID_OPTION_TWO_LINES_PLAIN,
+                                ID_OPTION_TWO_LINES_FIXED,
+                                ID_OPTION_TWO_LINES_FREE,
+                                ID_OPTION_RADIAL_OPTION_ON,
+                                ID_OPTION_RADIAL_OPTION_OFF,
+                                ID_OPTION_LINE_CORNERS_KEPT,
+                                ID_OPTION_LINE_CORNERS_FREE,
+                                ID_OPTION_ETYPE_PRONGS_UP,
+                                ID_OPTION_ETYPE_PRONGS_DOWN,
+                                ID_OPTION_EVEN_SPACING_ON,
+                                ID_OPTION_EVEN_SPACING_OFF,
+                                ID_OPTION_LETTERS_JOINED,
+                                ID_OPTION_LETTERS_TRIMMED,
+                                ID_OPTION_GUIDE_CURVE_FIVE,
+                                ID_OPTION_GUIDE_CURVE_THREE,
+                                ID_OPTION_GUIDE_LINE_FIVE,
+                                ID_OPTION_GUIDE_LINE_THREE,
+                                ID_OPTION_ALIGN_LEFT,
+                                ID_OPTION_ALIGN_CENTRE,
+                                ID_OPTION_ALIGN_RIGHT,
+                                ID_OPTION_ALIGN_FULL,
+                                ID_OPTION_LETTERING_CHOICE_4,
+                                ID_OPTION_LETTERING_CHOICE_1,
+                                ID_OPTION_LETTERING_CHOICE_2,
+                                ID_OPTION_LETTERING_CHOICE_3,
+                                ID_OPTION_HANG_OTHER_SIDE,
+                                ID_OPTION_STAND_THIS_SIDE,
+                                ID_OPTION_STAND_OTHER_SIDE,
+                                ID_OPTION_HANG_THIS_SIDE,
+                                ID_OPTION_BETWEEN_STAND_THIS_SIDE,
+                                ID_OPTION_BETWEEN_HANG_OTHER_SIDE,
+                                ID_OPTION_KERNING_ON,
+                                ID_OPTION_KERNING_OFF,
+                                ID_OPTION_PATTERN_SINGLE,
+                                ID_OPTION_PATTERN_SEVERAL,
+                                ID_OPTION_CONTOUR_MODE_1,
+                                ID_OPTION_CONTOUR_MODE_2,
+                                ID_OPTION_CONTOUR_MODE_3,
+                                ID_OPTION_CONTOUR_MODE_4,
+                                ID_OPTION_CONTOUR_MODE_5,
+                                ID_OPTION_CONTOUR_MODE_6,
+                                ID_OPTION_CONTOUR_MODE_7,
+                                ID_OPTION_CONTOUR_MODE_8,
+                                ID_OPTION_CONTOUR_SAME_WAY,
+                                ID_OPTION_CONTOUR_ALTERNATING,
+                                ID_OPTION_GRADIENT_RIGHT,
+                                ID_OPTION_GRADIENT_DOWN,
+                                ID_OPTION_GRADIENT_LEFT,
+                                ID_OPTION_GRADIENT_UP};
 static_assert(countOf(kStateCommandIds) == 104, "104 option-state commands");
 
-const int kToggleCommandIds[] = {17312, 17327, 17326, 17397, 17003, 17394, 17395, 17330, 17160,
-                                 17161, 17372, 17373, 17353, 17367, 17368, 17369, 17370, 17313};
+const int kToggleCommandIds[] = {
+    ID_TOOL_DELETE_NEEDLE_POINTS,  ID_TOOL_INSERT_NEEDLE_POINTS, ID_TOOL_STITCH_EDIT_END,
+    ID_TOOL_JOIN_OUTLINES,         ID_TOOL_STITCH_BROWSER,       ID_TOOL_MIRROR_HORIZONTALLY,
+    ID_TOOL_MIRROR_VERTICALLY,     ID_TOOL_STITCH_EDIT_TOGGLE,   ID_TOOL_SHOW_BACKGROUND_IMAGE,
+    ID_TOOL_HIDE_BACKGROUND_IMAGE, ID_TOOL_SHOW_IMAGE_LAYER,     ID_TOOL_HIDE_IMAGE_LAYER,
+    ID_TOOL_TOGGLE_STITCHES,       ID_TOOL_TOGGLE_OUTLINES,      ID_TOOL_TOGGLE_ENTRY_EXIT,
+    ID_TOOL_TOGGLE_GUIDE_LINES,    ID_TOOL_TOGGLE_GRID,          ID_TOOL_SHORT_STITCH_REMOVAL};
 
 bool imageOf(const TBarImageRow* rows, int count, int commandId, int* imageId)
 {
@@ -275,9 +676,11 @@ const int* tbarToggleCommandIds(int* count)
 
 void tbarStitchEndIds(const CStitch* stitch, int ids[2])
 {
-    ids[0] = stitch->GetStitchLengthFlag() != 0 ? 17200 : 17201;
+    ids[0] = stitch->GetStitchLengthFlag() != 0 ? ID_OPTION_STITCH_LENGTH_ON : ID_OPTION_STITCH_LENGTH_OFF;
     int mode = stitch->GetEndMode();
-    ids[1] = mode == 1 ? 17203 : mode != 0 ? 17202 : 17204;
+    ids[1] = mode == 1   ? ID_OPTION_TIE_OFF_ALWAYS
+             : mode != 0 ? ID_OPTION_TIE_OFF_AT_TRIM
+                         : ID_OPTION_TIE_OFF_NONE;
 }
 
 namespace
@@ -299,10 +702,10 @@ struct StateIds {
     void add(int id) { ids[count++] = id; }
 };
 
-// The bleed mode -1, 0, 1: 17207, 17208, 17209.
+// The bleed mode -1, 0, 1: ID_OPTION_BLEED_LEFT, ID_OPTION_BLEED_MIDDLE, ID_OPTION_BLEED_RIGHT.
 void bleedIds(StateIds& s, int mode)
 {
-    s.cases(mode, -1, 3, 17207);
+    s.cases(mode, -1, 3, ID_OPTION_BLEED_LEFT);
 }
 
 template <class T> const T* as(const CStitch* stitch)
@@ -323,7 +726,8 @@ bool typeOptions(const CStitch* s, StateIds& out)
         return true;
     case STI_FILL_FILL:
         if (const auto* o = as<CStitch_Fill_Fill>(s))
-            return out.pair(o->ShortStitchOption, 17206, 17205), true;
+            return out.pair(o->ShortStitchOption, ID_OPTION_SHORT_STITCHES_ON, ID_OPTION_SHORT_STITCHES_OFF),
+                   true;
         return false;
     case STI_FILL_FILLBLEEDS:
         if (const auto* o = as<CStitch_Fill_FillBleeds>(s))
@@ -335,81 +739,85 @@ bool typeOptions(const CStitch* s, StateIds& out)
         return false;
     case STI_FILL_COLUMN:
         if (const auto* o = as<CStitch_Fill_Column>(s))
-            return out.pair(o->ShortStitchOption, 17248, 17249), true;
+            return out.pair(o->ShortStitchOption, ID_OPTION_COLUMN_SHORT_STITCHES_ON,
+                            ID_OPTION_COLUMN_SHORT_STITCHES_OFF),
+                   true;
         return false;
     case STI_FILL_PATTERNFILL:
         if (const auto* o = as<CStitch_Fill_PatternFill>(s))
-            return out.pair(o->ShortStitchOption, 17206, 17205), true;
+            return out.pair(o->ShortStitchOption, ID_OPTION_SHORT_STITCHES_ON, ID_OPTION_SHORT_STITCHES_OFF),
+                   true;
         return false;
     case STI_SPECIAL_GRADUAL:
         if (const auto* o = as<CStitch_Special_Gradual>(s)) {
-            out.cases(o->GradientDirection, 1, 4, 17265);
-            out.pair(o->ShortStitchOption, 17206, 17205);
+            out.cases(o->GradientDirection, 1, 4, ID_OPTION_GRADIENT_RIGHT);
+            out.pair(o->ShortStitchOption, ID_OPTION_SHORT_STITCHES_ON, ID_OPTION_SHORT_STITCHES_OFF);
             return true;
         }
         return false;
     case STI_RADIAL_LINE:
         if (const auto* o = as<CStitch_Radial_Line>(s)) {
-            out.pair(o->Flag1, 17211, 17210);
-            out.pair(o->SpacingClamp, 17214, 17215);
+            out.pair(o->Flag1, ID_OPTION_RADIAL_MARKED, ID_OPTION_RADIAL_PLAIN);
+            out.pair(o->SpacingClamp, ID_OPTION_SPACING_CLAMP_ON, ID_OPTION_SPACING_CLAMP_OFF);
             return true;
         }
         return false;
     case STI_RADIAL_2LINES:
         if (const auto* o = as<CStitch_Radial_2Lines>(s)) {
-            out.pair(o->FreeLength, 17223, 17222);
-            out.pair(o->SpacingClamp, 17214, 17215);
-            out.pair(o->OptionFlag, 17246, 17247);
+            out.pair(o->FreeLength, ID_OPTION_TWO_LINES_FREE, ID_OPTION_TWO_LINES_FIXED);
+            out.pair(o->SpacingClamp, ID_OPTION_SPACING_CLAMP_ON, ID_OPTION_SPACING_CLAMP_OFF);
+            out.pair(o->OptionFlag, ID_OPTION_RADIAL_OPTION_ON, ID_OPTION_RADIAL_OPTION_OFF);
             return true;
         }
         return false;
     case STI_RADIAL_BLEEDSFILL:
         if (const auto* o = as<CStitch_Radial_BleedsFill>(s)) {
             bleedIds(out, o->BleedDirection);
-            out.pair(o->OptionFlag, 17246, 17247);
+            out.pair(o->OptionFlag, ID_OPTION_RADIAL_OPTION_ON, ID_OPTION_RADIAL_OPTION_OFF);
             return true;
         }
         return false;
     case STI_RADIAL_BLEEDSSATIN:
         if (const auto* o = as<CStitch_Radial_BleedsSatin>(s)) {
             bleedIds(out, o->BleedDirection);
-            out.pair(o->ResampleVariant, 17213, 17212);
-            out.pair(o->SpacingClamp, 17214, 17215);
-            out.pair(o->OptionFlag, 17246, 17247);
+            out.pair(o->ResampleVariant, ID_OPTION_RADIAL_RESAMPLE_ON, ID_OPTION_RADIAL_RESAMPLE_OFF);
+            out.pair(o->SpacingClamp, ID_OPTION_SPACING_CLAMP_ON, ID_OPTION_SPACING_CLAMP_OFF);
+            out.pair(o->OptionFlag, ID_OPTION_RADIAL_OPTION_ON, ID_OPTION_RADIAL_OPTION_OFF);
             return true;
         }
         return false;
     case STI_RADIAL_PATTERNFILL:
         if (const auto* o = as<CStitch_Radial_PatternFill>(s))
-            return out.pair(o->OptionFlag, 17246, 17247), true;
+            return out.pair(o->OptionFlag, ID_OPTION_RADIAL_OPTION_ON, ID_OPTION_RADIAL_OPTION_OFF), true;
         return false;
     case STI_LINE_WALK:
         if (const auto* o = as<CStitch_Line_Walk>(s))
-            return out.pair(o->Corner, 17224, 17225), true;
+            return out.pair(o->Corner, ID_OPTION_LINE_CORNERS_KEPT, ID_OPTION_LINE_CORNERS_FREE), true;
         return false;
     case STI_LINE_DOUBLE:
     case STI_LINE_BEAN:
         if (const auto* o = as<CStitch_Line_Double>(s))
-            return out.pair(o->Corner, 17224, 17225), true;
+            return out.pair(o->Corner, ID_OPTION_LINE_CORNERS_KEPT, ID_OPTION_LINE_CORNERS_FREE), true;
         return false;
     case STI_LINE_ETYPE:
         if (const auto* o = as<CStitch_Line_EType>(s))
-            return out.pair(o->Side, 17226, 17227), true;
+            return out.pair(o->Side, ID_OPTION_ETYPE_PRONGS_UP, ID_OPTION_ETYPE_PRONGS_DOWN), true;
         return false;
     case STI_LINE_MOTIF:
         if (const auto* o = as<CStitch_Line_Motif>(s))
-            return out.pair(o->EvenSpacing, 17228, 17229), true;
+            return out.pair(o->EvenSpacing, ID_OPTION_EVEN_SPACING_ON, ID_OPTION_EVEN_SPACING_OFF), true;
         return false;
     case STI_SPECIAL_CONTOUR:
         if (const auto* o = as<CStitch_Special_Contour>(s)) {
-            out.add(o->Mode >= 1 && o->Mode <= 7 ? 17254 + o->Mode : 17262);
-            out.pair(o->Flag, 17264, 17263);
+            out.add(o->Mode >= 1 && o->Mode <= 7 ? ID_OPTION_PATTERN_SEVERAL + o->Mode
+                                                 : ID_OPTION_CONTOUR_MODE_8);
+            out.pair(o->Flag, ID_OPTION_CONTOUR_ALTERNATING, ID_OPTION_CONTOUR_SAME_WAY);
             return true;
         }
         return false;
     case STI_FILL_MOTIF:
         if (const auto* o = as<CStitch_Fill_Motif>(s))
-            return out.cases(o->MotifArrangement, 1, 3, 17250), true;
+            return out.cases(o->MotifArrangement, 1, 3, ID_OPTION_MOTIF_ROWS), true;
         return false;
     default:
         break;
@@ -430,7 +838,7 @@ bool typeOptions(const CStitch* s, StateIds& out)
     case STI_FONT_GRADUAL_FILL:
         if (font == nullptr)
             return false;
-        out.pair(font->TrimEachChar, 17231, 17230);
+        out.pair(font->TrimEachChar, ID_OPTION_LETTERS_TRIMMED, ID_OPTION_LETTERS_JOINED);
         break;
     default:
         return false;
@@ -438,18 +846,20 @@ bool typeOptions(const CStitch* s, StateIds& out)
     switch (s->GetType()) {
     case STI_FONT_MOTIF_LINE:
         if (const auto* o = as<CStitch_Font_Motif_Line>(s))
-            return out.pair(o->EvenSpacing, 17228, 17229), true;
+            return out.pair(o->EvenSpacing, ID_OPTION_EVEN_SPACING_ON, ID_OPTION_EVEN_SPACING_OFF), true;
         return false;
     case STI_FONT_RADIAL:
         if (const auto* o = as<CStitch_Font_Radial>(s)) {
-            out.pair(o->ClampFlag, 17216, 17217);
-            out.pair(o->OptionFlag, 17246, 17247);
+            out.pair(o->ClampFlag, ID_OPTION_LETTERING_CLAMP_ON, ID_OPTION_LETTERING_CLAMP_OFF);
+            out.pair(o->OptionFlag, ID_OPTION_RADIAL_OPTION_ON, ID_OPTION_RADIAL_OPTION_OFF);
             return true;
         }
         return false;
     case STI_FONT_COLUMN:
         if (const auto* o = as<CStitch_Font_Column>(s))
-            return out.pair(o->ShortStitchOption, 17248, 17249), true;
+            return out.pair(o->ShortStitchOption, ID_OPTION_COLUMN_SHORT_STITCHES_ON,
+                            ID_OPTION_COLUMN_SHORT_STITCHES_OFF),
+                   true;
         return false;
     case STI_FONT_FILLBLEEDS:
         if (const auto* o = as<CStitch_Font_FillBleeds>(s))
@@ -461,24 +871,25 @@ bool typeOptions(const CStitch* s, StateIds& out)
         return false;
     case STI_FONT_LINE:
         if (const auto* o = as<CStitch_Font_Line>(s)) {
-            out.pair(o->Corner, 17224, 17225);
-            out.pair(o->Side, 17226, 17227);
-            out.pair(o->EvenSpacing, 17228, 17229);
+            out.pair(o->Corner, ID_OPTION_LINE_CORNERS_KEPT, ID_OPTION_LINE_CORNERS_FREE);
+            out.pair(o->Side, ID_OPTION_ETYPE_PRONGS_UP, ID_OPTION_ETYPE_PRONGS_DOWN);
+            out.pair(o->EvenSpacing, ID_OPTION_EVEN_SPACING_ON, ID_OPTION_EVEN_SPACING_OFF);
             return true;
         }
         return false;
     case STI_FONT_FILL_PATTERN:
         if (const auto* o = as<CStitch_Font_Fill_Pattern>(s))
-            return out.pair(o->ShortStitchOption, 17206, 17205), true;
+            return out.pair(o->ShortStitchOption, ID_OPTION_SHORT_STITCHES_ON, ID_OPTION_SHORT_STITCHES_OFF),
+                   true;
         return false;
     case STI_FONT_MOTIF_FILL:
         if (const auto* o = as<CStitch_Font_Motif_Fill>(s))
-            return out.cases(o->MotifArrangement, 1, 3, 17250), true;
+            return out.cases(o->MotifArrangement, 1, 3, ID_OPTION_MOTIF_ROWS), true;
         return false;
     case STI_FONT_GRADUAL_FILL:
         if (const auto* o = as<CStitch_Font_Gradual_Fill>(s)) {
-            out.cases(o->GradientDirection, 1, 4, 17265);
-            out.pair(o->ShortStitchOption, 17206, 17205);
+            out.cases(o->GradientDirection, 1, 4, ID_OPTION_GRADIENT_RIGHT);
+            out.pair(o->ShortStitchOption, ID_OPTION_SHORT_STITCHES_ON, ID_OPTION_SHORT_STITCHES_OFF);
             return true;
         }
         return false;
@@ -500,7 +911,7 @@ void tbarStitchStateIds(const CStitch* stitch, int** ids, int* count)
     case STI_SPECIAL_MULTIPATTERN:
         // Only the pattern flag: no flag and tie-off ids.
         if (const auto* o = as<CStitch_Special_MultiPattern>(stitch))
-            state.pair(o->MultiPatternMode, 17254, 17253);
+            state.pair(o->MultiPatternMode, ID_OPTION_PATTERN_SEVERAL, ID_OPTION_PATTERN_SINGLE);
         break;
     default:
         tbarStitchEndIds(stitch, state.ids);

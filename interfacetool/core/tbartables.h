@@ -5,6 +5,8 @@
 // The tables are program-wide and read-only; every look-up is a plain function.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
+
 class CStitch;
 
 // A row of a command image table: the command, its button number (which decides whether the
@@ -56,8 +58,9 @@ bool tbarIsStateCommand(int commandId);
 // The 18 commands that switch a state on or off instead of becoming the current tool.
 const int* tbarToggleCommandIds(int* count);
 
-// The two ids that show how a stitch object ends: ids[0] 17200 with its stitch-length flag set,
-// else 17201; ids[1] 17203 for tie-off mode 1, 17202 for another non-zero mode, 17204 for 0.
+// The two ids that show how a stitch object ends: ids[0] ID_OPTION_STITCH_LENGTH_ON with its stitch-length
+// flag set, else ID_OPTION_STITCH_LENGTH_OFF; ids[1] ID_OPTION_TIE_OFF_ALWAYS for tie-off mode 1,
+// ID_OPTION_TIE_OFF_AT_TRIM for another non-zero mode, ID_OPTION_TIE_OFF_NONE for 0.
 void tbarStitchEndIds(const CStitch* stitch, int ids[2]);
 
 // The option-bar ids that show a stitch object's current options, in button order: a new array
