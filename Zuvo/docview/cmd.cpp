@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
@@ -17,8 +18,8 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = 17182;
-const UINT kRunWithSelection = 17560;
+const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
+const UINT kRunWithSelection = ID_RUN_CREATE_STITCHES;
 const int kDisplaySubmenu = 2; // the popup's entry that opens the display options
 const double kEdgeTolerance = 0.00001;
 
@@ -26,10 +27,23 @@ const double kEdgeTolerance = 0.00001;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{17560, 16003}, {2001, 16004}, {2003, 16005},  {57635, 16033}, {57634, 16034},
-                  {57637, 16035}, {2417, 16036}, {17060, 16002}, {17561, 16006}, {17562, 16007},
-                  {2007, 16008},  {2008, 16009}, {2004, 16010},  {2490, 16014},  {2491, 16015},
-                  {2492, 16016},  {2005, 16037}};
+} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, 16003},
+                  {2001, 16004},
+                  {2003, 16005},
+                  {57635, 16033},
+                  {57634, 16034},
+                  {57637, 16035},
+                  {2417, 16036},
+                  {ID_SELECT_ALL, 16002},
+                  {ID_MIRROR_SELECTION_HORIZONTALLY, 16006},
+                  {ID_MIRROR_SELECTION_VERTICALLY, 16007},
+                  {2007, 16008},
+                  {2008, 16009},
+                  {2004, 16010},
+                  {2490, 16014},
+                  {2491, 16015},
+                  {2492, 16016},
+                  {2005, 16037}};
 // The display options 2435-2450 of the submenu take the strings from 16017 on.
 const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
 const UINT kDisplayMenuText = 16000;

@@ -12,6 +12,7 @@
 // renderer are referenced only.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 #include "platform/mfc/afxwin.h"
 
@@ -149,7 +150,7 @@ public:
     // is touched afterwards.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
     // The common command menu (menu 2000, its second popup) at the cursor, with the view as its
-    // owner; 17560 is greyed without a selection. 1.
+    // owner; ID_RUN_CREATE_STITCHES is greyed without a selection. 1.
     short OnRButtonDown(UINT flags, int x, int y) override;
     // The item texts of the common command menu from the string table; an empty string keeps the
     // resource's text.
@@ -163,7 +164,8 @@ public:
     virtual short OnStart() { return -1; }
     virtual void ShowStepPrompt() {}
     // Document operations asked about while this command is current (1 copy or cut, 2
-    // background save, 4 change of the selected objects, 8 view commands 17561 and 17562).
+    // background save, 4 change of the selected objects, 8 view commands ID_MIRROR_SELECTION_HORIZONTALLY and
+    // ID_MIRROR_SELECTION_VERTICALLY).
     virtual BOOL AllowsDocOperation(UINT) { return TRUE; }
     virtual BOOL BeginDocOperation(UINT) { return TRUE; }
     virtual BOOL EndDocOperation(UINT) { return TRUE; }

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/bkimage.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "files/designdata.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace
 {
 const UINT kMoveCursor = 501;
 // The stitch tool box's one-touch punching.
-const UINT kOneTouchPunchTool = 17180;
+const UINT kOneTouchPunchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 // Pixels of the image that stay inside the design area however far the cursor goes.
 const int kKeptInside = 20;
 

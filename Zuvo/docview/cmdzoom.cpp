@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
@@ -189,20 +190,20 @@ void CCmdZoom::OnCommand(LONG_PTR value, UINT id)
         return;
     CMainFrameLink* main = view->GetMainFrameLink();
     switch (id) {
-    case 17140:
-    case 17690:
+    case ID_ZOOMBAR_IN:
+    case ID_ZOOM_MENU_IN:
         view->SendMessage(WM_COMMAND, kZoomIn, 0);
         break;
-    case 17141:
-    case 17691:
+    case ID_ZOOMBAR_OUT:
+    case ID_ZOOM_MENU_OUT:
         view->SendMessage(WM_COMMAND, kZoomOut, 0);
         break;
-    case 17142:
-    case 17688:
+    case ID_ZOOMBAR_WHOLE_DESIGN:
+    case ID_ZOOM_MENU_WHOLE_DESIGN:
         mapping->ZoomToFit();
         break;
-    case 17143:
-    case 17689: {
+    case ID_ZOOMBAR_SELECTION:
+    case ID_ZOOM_MENU_SELECTION: {
         CZuvoDoc* doc = view->GetDocument();
         CRectD* box = doc != NULL ? doc->GetSelectionBounds() : NULL;
         if (box == NULL)
@@ -214,17 +215,17 @@ void CCmdZoom::OnCommand(LONG_PTR value, UINT id)
         mapping->ZoomToRect(wide);
         break;
     }
-    case 17146:
+    case ID_ZOOMBAR_ACTUAL_SIZE:
         if (main != NULL)
             main->SetZoomChoice(1);
         mapping->SetZoom(1.0);
         break;
-    case 17147:
+    case ID_ZOOMBAR_PRESET:
         if (main != NULL)
             main->SetZoomChoice(2);
         mapping->SetZoom(optGetZoomPreset());
         break;
-    case 17148:
+    case ID_ZOOMBAR_VALUE:
         if (main != NULL)
             main->SetZoomChoice(0);
         mapping->SetZoom(value / 100.0);

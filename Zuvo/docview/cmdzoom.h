@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CViewMapping;
 class CRectD;
@@ -62,8 +63,10 @@ public:
     // A release within 3 pixels of the press zooms at the point, a longer drag zooms to the
     // rectangle (none that lies wholly outside the design). 1.
     short OnLButtonUpDev(UINT flags, int x, int y) override;
-    // The zoom commands: 17140/17690 in, 17141/17691 out, 17142/17688 fit, 17143/17689 the
-    // selection, 17146 actual size, 17147 the preset factor, 17148 value percent.
+    // The zoom commands: ID_ZOOMBAR_IN/ID_ZOOM_MENU_IN in, ID_ZOOMBAR_OUT/ID_ZOOM_MENU_OUT out,
+    // ID_ZOOMBAR_WHOLE_DESIGN/ID_ZOOM_MENU_WHOLE_DESIGN fit, ID_ZOOMBAR_SELECTION/ID_ZOOM_MENU_SELECTION the
+    // selection, ID_ZOOMBAR_ACTUAL_SIZE actual size, ID_ZOOMBAR_PRESET the preset factor, ID_ZOOMBAR_VALUE
+    // value percent.
     void OnCommand(LONG_PTR value, UINT id) override;
     // Zooms in by 1.5 at a device point inside the design (out with Shift or Ctrl held), within
     // 0.25..64.

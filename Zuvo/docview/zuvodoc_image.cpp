@@ -7,6 +7,7 @@
 #include "Zuvo/docview/clippaste.h"
 #include "Zuvo/docview/clipplace.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/undoring.h"
 #include "files/designdata.h"
@@ -20,7 +21,7 @@
 namespace
 {
 // The stitch tool box's one-touch punching.
-const UINT kOneTouchPunchTool = 17180;
+const UINT kOneTouchPunchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 
 HWND mainWindow()
 {

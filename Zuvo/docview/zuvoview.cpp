@@ -5,6 +5,7 @@
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoviewreal.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/elegroup.h"
@@ -94,20 +95,20 @@ ON_UPDATE_COMMAND_UI(ID_REALISTIC_IMAGE, OnUpdateRealisticImage)
 ON_COMMAND(ID_FILE_PRINT, OnPrintDesign)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrintDesign)
 
-// Basic shape drawing (17654 comes through OnButtonCommand).
+// Basic shape drawing (ID_SHAPE_RECTANGLE comes through OnButtonCommand).
 ON_COMMAND_RANGE(ID_SHAPE_LINE, ID_SHAPE_LINE, OnShapeToolCommand)
 ON_COMMAND_RANGE(ID_SHAPE_ELLIPSE, ID_SHAPE_ELLIPSE, OnShapeToolCommand)
 
 // Machine code command.
 ON_COMMAND_RANGE(ID_MACHINE_CODE_FIRST, ID_MACHINE_CODE_LAST, OnMenuCommand)
-// Colour reduction command (17600 comes through OnButtonCommand).
+// Colour reduction command (ID_COLOR_REDUCTION comes through OnButtonCommand).
 ON_UPDATE_COMMAND_UI(ID_COLOR_REDUCTION, OnUpdateColorReduce)
 
 END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kSelectTool = 17020;
+const UINT kSelectTool = ID_TOOL_SELECT;
 
 // The sixteen fixed colours of entries 240-255 (red in the low byte).
 const COLORREF kFixedColours[16] = {

@@ -17,6 +17,8 @@
 #include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/docview/elementpicker.h"
 #include "Zuvo/docview/viewdrawer.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "elements/dudlist.h"
 
@@ -289,17 +291,21 @@ public:
     // The groups of tool-box ids that message 1236 routes to the view.
     enum ToolGroup {
         kToolGroupNone,
-        kToolGroupGraEdit,     // 17390-17399 outline editing
-        kToolGroupImage,       // 17160-17165
-        kToolGroupStitch,      // 17180-17189
-        kToolGroupBasic,       // 17020-17048
-        kToolGroupMain,        // 17000-17009
-        kToolGroupStitchEdit,  // 17310-17335
-        kToolGroupChar,        // 17280-17293 lettering
-        kToolGroupStitchTools, // 17350-17378
-        kToolGroupOptStitch,   // 17100-17107, 17120-17123
-        kToolGroupOptOthers,   // 17060-17063, 17080, 17081, 17140-17148, 17222, 17223
-        kToolGroupCommand      // 17200-17204, passed on to the tool or command
+        kToolGroupGraEdit,     // ID_TOOL_EDIT_KNOTS-ID_TOOL_OUTLINE_LAST outline editing
+        kToolGroupImage,       // ID_TOOL_SHOW_BACKGROUND_IMAGE-ID_TOOL_IMAGE_LETTERING_ON_LINE_SECOND
+        kToolGroupStitch,      // ID_TOOL_ONE_TOUCH_PUNCH-ID_TOOL_TRACE_EDGES
+        kToolGroupBasic,       // ID_TOOL_SELECT-ID_TOOL_REMOVE_SHORT_STITCHES
+        kToolGroupMain,        // ID_TOOL_FIRST-ID_TOOL_PARAMETER_SET_BOX
+        kToolGroupStitchEdit,  // ID_TOOL_STITCH_MOVE-ID_TOOL_COUNT_AND_SIZE_THIRD
+        kToolGroupChar,        // ID_TOOL_LETTERING_FRAME-ID_TOOL_EMBROIDERY_LETTERING lettering
+        kToolGroupStitchTools, // ID_TOOL_PLAY-ID_TOOL_PLAY_REALISTIC
+        kToolGroupOptStitch,   // ID_PLAY_FORWARD_10-ID_PLAY_MARK_POINT,
+                               // ID_CODE_PREVIOUS_CODE_POINT-ID_CODE_NEXT_NEEDLE_POINT
+        kToolGroupOptOthers,   // ID_SELECT_ALL-ID_SELECT_SPARE, ID_OPTION_STATE_ON, ID_OPTION_STATE_OFF,
+                               // ID_ZOOMBAR_IN-ID_ZOOMBAR_VALUE, ID_OPTION_TWO_LINES_FIXED,
+                               // ID_OPTION_TWO_LINES_FREE
+        kToolGroupCommand      // ID_OPTION_STITCH_LENGTH_ON-ID_OPTION_TIE_OFF_NONE, passed on to the tool or
+                               // command
     };
     static ToolGroup GetToolGroup(UINT id);
     // The zoom factor one step in (zoomIn non-zero) or out from zoom, within 0.25..64; zoom
@@ -331,7 +337,7 @@ public:
     void OnTB_StitchEdit(UINT id);
     void OnTB_StitchTools(UINT id);
     void OnTB_Opt_Stitch(UINT id);
-    // WM_COMMAND 17000-17750: FALSE for ids the view does not handle (they go on to the
+    // WM_COMMAND ID_TOOL_FIRST-ID_TOOL_LAST: FALSE for ids the view does not handle (they go on to the
     // document and the frames).
     virtual BOOL OnButtonCommand(UINT id);
     // Message 1264 from the tool and option bars: a new value (wParam) for the tool or command.
@@ -376,28 +382,30 @@ public:
     void OnCommandToCmd(UINT id);
     // 14095, 16722, 16723, 16724: the outline editing tools of the same actions.
     void OnOutlineToolCommand(UINT id);
-    // 14092 the zoom tool, 14093 the pan tool: as the basic tool box's 17021 and 17022.
+    // 14092 the zoom tool, 14093 the pan tool: as the basic tool box's ID_TOOL_ZOOM and ID_TOOL_PAN.
     void OnViewToolCommand(UINT id);
-    // Basic shape drawing: 14120 the line, 16721 the ellipse, 17654 the rectangle tool.
+    // Basic shape drawing: 14120 the line, 16721 the ellipse, ID_SHAPE_RECTANGLE the rectangle tool.
     void OnShapeToolCommand(UINT id);
     // 2008: every selected lettering of the current layer becomes plain outlines and stitch
     // objects, as one undo step.
     void BreakLetteringApart();
     void OnUpdateBreakApart(CCmdUI* pCmdUI);
-    // 17505: the colour dialog (template 1350) edits the colour bar's current colour, when the
+    // ID_TOOL_EDIT_COLOR: the colour dialog (template 1350) edits the colour bar's current colour, when the
     // colour bar's window exists.
     void EditColorBarColor();
-    // 17326: deletes the commands before stitch editing; with stitches hidden a beep and
+    // ID_TOOL_STITCH_EDIT_END: deletes the commands before stitch editing; with stitches hidden a beep and
     // message 1254.
     void ClearForStitchEdit();
-    // 17374 (next, PageDown) and 17375 (previous, PageUp): selects the stitch object after the
-    // last or before the first selected one among those shown (the first or the last when none
-    // is selected) and tells the current command (1230). Past either end nothing changes.
+    // ID_TOOL_NEXT_STITCH_OBJECT (next, PageDown) and ID_TOOL_PREVIOUS_STITCH_OBJECT (previous, PageUp):
+    // selects the stitch object after the last or before the first selected one among those shown (the first
+    // or the last when none is selected) and tells the current command (1230). Past either end nothing
+    // changes.
     void SelectAdjacentStitch(UINT id);
     // The header and, for up to 8 bits per pixel, the colour table of a DIB section: a malloc
     // block the caller frees; null on failure.
     static BITMAPINFO* GetDibInfo(CBitmap* bitmap);
-    // 17376 lighter, 17377 darker: the background image's fade toward the background colour.
+    // ID_BACKGROUND_FADE_LIGHTER lighter, ID_BACKGROUND_FADE_DARKER darker: the background image's fade
+    // toward the background colour.
     void StepBackgroundFade(UINT id);
     void OnUpdateBackgroundFade(CCmdUI* pCmdUI);
 
@@ -570,7 +578,7 @@ public:
     HCURSOR GetViewCursor() const { return m_hCursor; }
 
 public:
-    // 17600 (the colour reduction command) is enabled only with a background image.
+    // ID_COLOR_REDUCTION (the colour reduction command) is enabled only with a background image.
     afx_msg void OnUpdateColorReduce(CCmdUI* pCmdUI);
     // Background image placement.
     // Deletes the view's commands and makes the placement of the background image with the mouse

@@ -9,6 +9,7 @@
 #include "Zuvo/docview/cmdhandles.h"
 #include "Zuvo/docview/cmdmoveknot.h"
 #include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
@@ -24,8 +25,8 @@ const UINT kZoomOut = 2473;
 const UINT kAxisLockFree = 2490;
 const UINT kAxisLockY = 2492;
 const UINT kRotateByAngle = 2007;
-const UINT kRemoveGuideLine = 17553; // the Delete key of the guide-line commands
-const UINT kPolylineF4 = 2221;       // F4 released while drawing a polyline or curve
+const UINT kRemoveGuideLine = ID_DELETE_GUIDE_LINE; // the Delete key of the guide-line commands
+const UINT kPolylineF4 = 2221;                      // F4 released while drawing a polyline or curve
 const int kPanCursor = 501;
 const int kNoHandles = -1000;
 const int kCrossArm = 20;  // pixels each way of the small crosses
@@ -517,9 +518,9 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
     if (key == VK_F2)
         m_nAxisLock = (m_nAxisLock + 1) % 3;
     else if (key == VK_PRIOR)
-        SelectAdjacentStitch(17375);
+        SelectAdjacentStitch(ID_TOOL_PREVIOUS_STITCH_OBJECT);
     else if (key == VK_NEXT)
-        SelectAdjacentStitch(17374);
+        SelectAdjacentStitch(ID_TOOL_NEXT_STITCH_OBJECT);
 
     CCmd* cmd = m_pCurrentCmd;
     if (cmd != NULL && (m_nStitchPointFlag || IsObjectOfClass(cmd, "CCmd3EditObject"))) {

@@ -9,6 +9,7 @@
 #include "Zuvo/docview/cmdzoom.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
@@ -33,9 +34,9 @@
 
 namespace
 {
-const UINT kCreateStitches = 17182;
-const UINT kLayerControl = 17001;
-const UINT kSelectTool = 17020;
+const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
+const UINT kLayerControl = ID_TOOL_LAYERS;
+const UINT kSelectTool = ID_TOOL_SELECT;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
 const double kMinZoom = 0.25;
@@ -48,14 +49,21 @@ struct ToolRange {
 };
 
 const ToolRange kToolRanges[] = {
-    {17390, 17399, CZuvoView::kToolGroupGraEdit},   {17160, 17165, CZuvoView::kToolGroupImage},
-    {17180, 17189, CZuvoView::kToolGroupStitch},    {17020, 17048, CZuvoView::kToolGroupBasic},
-    {17000, 17009, CZuvoView::kToolGroupMain},      {17310, 17335, CZuvoView::kToolGroupStitchEdit},
-    {17280, 17293, CZuvoView::kToolGroupChar},      {17350, 17378, CZuvoView::kToolGroupStitchTools},
-    {17100, 17107, CZuvoView::kToolGroupOptStitch}, {17120, 17123, CZuvoView::kToolGroupOptStitch},
-    {17060, 17063, CZuvoView::kToolGroupOptOthers}, {17080, 17081, CZuvoView::kToolGroupOptOthers},
-    {17140, 17148, CZuvoView::kToolGroupOptOthers}, {17222, 17223, CZuvoView::kToolGroupOptOthers},
-    {17200, 17204, CZuvoView::kToolGroupCommand},
+    {ID_TOOL_EDIT_KNOTS, ID_TOOL_OUTLINE_LAST, CZuvoView::kToolGroupGraEdit},
+    {ID_TOOL_SHOW_BACKGROUND_IMAGE, ID_TOOL_IMAGE_LETTERING_ON_LINE_SECOND, CZuvoView::kToolGroupImage},
+    {ID_TOOL_ONE_TOUCH_PUNCH, ID_TOOL_TRACE_EDGES, CZuvoView::kToolGroupStitch},
+    {ID_TOOL_SELECT, ID_TOOL_REMOVE_SHORT_STITCHES, CZuvoView::kToolGroupBasic},
+    {ID_TOOL_FIRST, ID_TOOL_PARAMETER_SET_BOX, CZuvoView::kToolGroupMain},
+    {ID_TOOL_STITCH_MOVE, ID_TOOL_COUNT_AND_SIZE_THIRD, CZuvoView::kToolGroupStitchEdit},
+    {ID_TOOL_LETTERING_FRAME, ID_TOOL_EMBROIDERY_LETTERING, CZuvoView::kToolGroupChar},
+    {ID_TOOL_PLAY, ID_TOOL_PLAY_REALISTIC, CZuvoView::kToolGroupStitchTools},
+    {ID_PLAY_FORWARD_10, ID_PLAY_MARK_POINT, CZuvoView::kToolGroupOptStitch},
+    {ID_CODE_PREVIOUS_CODE_POINT, ID_CODE_NEXT_NEEDLE_POINT, CZuvoView::kToolGroupOptStitch},
+    {ID_SELECT_ALL, ID_SELECT_SPARE, CZuvoView::kToolGroupOptOthers},
+    {ID_OPTION_STATE_ON, ID_OPTION_STATE_OFF, CZuvoView::kToolGroupOptOthers},
+    {ID_ZOOMBAR_IN, ID_ZOOMBAR_VALUE, CZuvoView::kToolGroupOptOthers},
+    {ID_OPTION_TWO_LINES_FIXED, ID_OPTION_TWO_LINES_FREE, CZuvoView::kToolGroupOptOthers},
+    {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_NONE, CZuvoView::kToolGroupCommand},
 };
 
 bool inAny(UINT id, std::initializer_list<std::pair<UINT, UINT>> ranges)
@@ -265,12 +273,12 @@ void CZuvoView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 void CZuvoView::OnTB_Basic(UINT id)
 {
     switch (id) {
-    case 17021:
+    case ID_TOOL_ZOOM:
         // The zoom tool replaces every command rather than suspending the current one.
         DeleteCommands(7);
         m_pTempTool = new CCmdZoom(this);
         break;
-    case 17022:
+    case ID_TOOL_PAN:
         // Panning is offered only when the design does not fit the window.
         DeleteCommands(7);
         if (CCmdPan::CanPan(this))
@@ -325,19 +333,19 @@ LRESULT CZuvoView::OnApplySelectedFont(WPARAM, LPARAM)
 void CZuvoView::OnTB_Image(UINT id)
 {
     switch (id) {
-    case 17160:
+    case ID_TOOL_SHOW_BACKGROUND_IMAGE:
         setImageLayerShown(true);
         break;
-    case 17161:
+    case ID_TOOL_HIDE_BACKGROUND_IMAGE:
         setImageLayerShown(false);
         break;
-    case 17162:
-    case 17164:
-        OnTB_Char(17280);
+    case ID_TOOL_IMAGE_LETTERING_FRAME:
+    case ID_TOOL_IMAGE_LETTERING_FRAME_SECOND:
+        OnTB_Char(ID_TOOL_LETTERING_FRAME);
         break;
-    case 17163:
-    case 17165:
-        OnTB_Char(17281);
+    case ID_TOOL_IMAGE_LETTERING_ON_LINE:
+    case ID_TOOL_IMAGE_LETTERING_ON_LINE_SECOND:
+        OnTB_Char(ID_TOOL_LETTERING_ON_LINE);
         break;
     }
 }
@@ -345,24 +353,24 @@ void CZuvoView::OnTB_Image(UINT id)
 void CZuvoView::OnTB_Opt_Others(UINT id)
 {
     switch (id) {
-    case 17140:
-    case 17141:
-    case 17142:
-    case 17143:
-    case 17144:
-    case 17146:
-    case 17147: {
+    case ID_ZOOMBAR_IN:
+    case ID_ZOOMBAR_OUT:
+    case ID_ZOOMBAR_WHOLE_DESIGN:
+    case ID_ZOOMBAR_SELECTION:
+    case ID_ZOOMBAR_SPARE:
+    case ID_ZOOMBAR_ACTUAL_SIZE:
+    case ID_ZOOMBAR_PRESET: {
         // A throwaway zoom tool carries out the zoom command; it leaves the slots alone.
         CCmdZoom zoom(this);
         zoom.OnCommand(0, id);
         break;
     }
-    case 17145:
+    case ID_ZOOMBAR_PERCENT:
         if (CMainFrameLink* main = mainFrameLink())
             main->SetZoomChoice(0);
         break;
-    case 17222:
-    case 17223:
+    case ID_OPTION_TWO_LINES_FIXED:
+    case ID_OPTION_TWO_LINES_FREE:
         forwardToCurrent(id);
         break;
     // The selection options come from the selection tool.
@@ -389,7 +397,7 @@ void CZuvoView::OnTB_Opt_Stitch(UINT id)
         m_pCurrentCmd->OnCommand(0, id);
         return;
     }
-    if (id != 17101)
+    if (id != ID_PLAY_WINDOW)
         if (CMainFrameLink* main = mainFrameLink())
             main->SetStatusText("No Stitches");
 }
@@ -427,34 +435,34 @@ LRESULT CZuvoView::OnBarValue(WPARAM wParam, LPARAM)
 
 BOOL CZuvoView::OnButtonCommand(UINT id)
 {
-    if (inAny(id, {{17232, 17239},
-                   {17244, 17245},
-                   {17269, 17274},
-                   {17503, 17504},
-                   {17550, 17554},
-                   {17570, 17573},
-                   {17580, 17584},
-                   {17590, 17591},
-                   {17676, 17677}})) {
+    if (inAny(id, {{ID_OPTION_GUIDE_CURVE_FIVE, ID_OPTION_ALIGN_FULL},
+                   {ID_OPTION_KERNING_ON, ID_OPTION_KERNING_OFF},
+                   {ID_OPTION_HANG_OTHER_SIDE, ID_OPTION_BETWEEN_HANG_OTHER_SIDE},
+                   {ID_START_END_DESIGN_CENTER, ID_START_END_STITCH_CENTER},
+                   {ID_RAIL_PASS_POINT_ON, ID_DELETE_ALL_GUIDE_LINES},
+                   {ID_KNOTS_DELETE_MARKED, ID_KNOTS_PASS_POINT},
+                   {ID_REDUCTION_APPLY, ID_PUNCH_WHOLE_PICTURE},
+                   {ID_START_END_DESIGN_CENTER_ITEM, ID_START_END_STITCH_CENTER_ITEM},
+                   {ID_CURVE_THROUGH_POINTS, ID_CURVE_AROUND_POINTS}})) {
         forwardToCurrent(id);
         return TRUE;
     }
     switch (id) {
-    case 17692:
-        forwardToCurrent(17677);
+    case ID_CURVE_AROUND_POINTS_KEY:
+        forwardToCurrent(ID_CURVE_AROUND_POINTS);
         return TRUE;
-    case 17560: {
+    case ID_RUN_CREATE_STITCHES: {
         CMainFrameLink* main = mainFrameLink();
         sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? main->GetThirdToolBox() : NULL),
                         kCreateStitches);
         return TRUE;
     }
     // Basic shape drawing: the rectangle's menu command.
-    case 17654:
+    case ID_SHAPE_RECTANGLE:
         OnShapeToolCommand(id);
         return TRUE;
-    case 17561:
-    case 17562: {
+    case ID_MIRROR_SELECTION_HORIZONTALLY:
+    case ID_MIRROR_SELECTION_VERTICALLY: {
         // Reflecting the selection is refused while the current command keeps the selection.
         CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd);
         if (cmd != NULL && cmd->AllowsDocOperation(8) != TRUE) {
@@ -466,7 +474,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
         return TRUE;
     }
     // Selection command.
-    case 17060:
+    case ID_SELECT_ALL:
         if (IsObjectOfClass(m_pCurrentCmd, "CCmd3EditObject")) {
             m_pCurrentCmd->OnCommand(0, id);
         } else if (!isLetteringShapeCommand(m_pCurrentCmd)) {
@@ -475,7 +483,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
         }
         return TRUE;
     // Colour reduction command.
-    case 17600:
+    case ID_COLOR_REDUCTION:
         cmdRunTool(this, id);
         return TRUE;
     }
@@ -491,7 +499,7 @@ BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
         BreakLetteringApart();
         return TRUE;
     }
-    if (id >= 17120 && id <= 17123) {
+    if (id >= ID_CODE_PREVIOUS_CODE_POINT && id <= ID_CODE_NEXT_NEEDLE_POINT) {
         forwardToCurrent(id);
         return TRUE;
     }
@@ -519,19 +527,22 @@ void CZuvoView::OnKeyCommand(UINT id)
 
 void CZuvoView::OnViewToolCommand(UINT id)
 {
-    OnTB_Basic(id == 14092 ? 17021 : 17022);
+    OnTB_Basic(id == 14092 ? ID_TOOL_ZOOM : ID_TOOL_PAN);
 }
 
 void CZuvoView::OnOutlineToolCommand(UINT id)
 {
-    UINT tool = id == 14095 ? 17390 : id == 16722 ? 17397 : id == 16723 ? 17392 : 17393;
+    UINT tool = id == 14095   ? ID_TOOL_EDIT_KNOTS
+                : id == 16722 ? ID_TOOL_JOIN_OUTLINES
+                : id == 16723 ? ID_TOOL_REDUCE_KNOTS
+                              : ID_TOOL_ENVELOPE;
     OnTB_GraEdit(tool);
 }
 
 // Basic shape drawing.
 void CZuvoView::OnShapeToolCommand(UINT id)
 {
-    OnTB_Basic(id == 14120 ? 17023 : id == 16721 ? 17038 : 17039);
+    OnTB_Basic(id == 14120 ? ID_TOOL_LINE : id == 16721 ? ID_TOOL_ELLIPSE : ID_TOOL_RECTANGLE);
 }
 
 void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
@@ -684,7 +695,7 @@ void CZuvoView::StepBackgroundFade(UINT id)
 void CZuvoView::SelectAdjacentStitch(UINT id)
 {
     CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || (id != 17374 && id != 17375))
+    if (doc == NULL || (id != ID_TOOL_NEXT_STITCH_OBJECT && id != ID_TOOL_PREVIOUS_STITCH_OBJECT))
         return;
     if (!IsStitchDisplay()) {
         appMessageBeep(kSimpleBeep);
@@ -703,7 +714,8 @@ void CZuvoView::SelectAdjacentStitch(UINT id)
             last = index;
         }
     }
-    int target = id == 17374 ? (first < 0 ? 0 : last + 1) : (first < 0 ? count - 1 : first - 1);
+    int target =
+        id == ID_TOOL_NEXT_STITCH_OBJECT ? (first < 0 ? 0 : last + 1) : (first < 0 ? count - 1 : first - 1);
     CElement* next = target >= 0 && target < count ? (CElement*)shown->GetAtIndex(target) : NULL;
     shown->RemoveAll();
     delete shown;

@@ -4,6 +4,7 @@
 // hidden.
 #include "Zuvo/docview/zuvoview.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "platform/win32/appmessages.h"
 
@@ -19,7 +20,7 @@ void CZuvoView::OnTB_Stitch(UINT id)
 
 void CZuvoView::OnTB_StitchEdit(UINT id)
 {
-    if (id == 17326) {
+    if (id == ID_TOOL_STITCH_EDIT_END) {
         ClearForStitchEdit();
         return;
     }
@@ -29,10 +30,10 @@ void CZuvoView::OnTB_StitchEdit(UINT id)
 void CZuvoView::OnTB_StitchTools(UINT id)
 {
     switch (id) {
-    case 17372:
+    case ID_TOOL_SHOW_IMAGE_LAYER:
         setImageLayerShown(true);
         break;
-    case 17373:
+    case ID_TOOL_HIDE_IMAGE_LAYER:
         setImageLayerShown(false);
         break;
     default:

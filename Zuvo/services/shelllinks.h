@@ -7,6 +7,7 @@
 // other frames and application objects the calls do nothing.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 #include "platform/mfc/afxwin.h"
 
@@ -43,7 +44,7 @@ public:
     virtual void SetStatusTextId(UINT stringId) = 0;
     virtual void SetStatusText(const CString& text) = 0;
     virtual int SetStatusProgress(double fraction) = 0;
-    // The third tool box, which holds the create-stitches button (17182); null when none.
+    // The third tool box, which holds the create-stitches button (ID_TOOL_CREATE_STITCHES); null when none.
     virtual CWnd* GetThirdToolBox() = 0;
     // How the zoom was last chosen: 0 a typed percentage, 1 actual size, 2 the preset factor.
     virtual void SetZoomChoice(int choice) = 0;
