@@ -3,6 +3,7 @@
 // user marked to the colour bar's current slot on OK. The view opens it modally.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/toolbarctrl.h"
@@ -82,7 +83,7 @@ private:
 
 class CZuvoView;
 
-// 17506: the colour card over the colour pads of the colour folder, which becomes the current
+// ID_TOOL_COLOR_CARD: the colour card over the colour pads of the colour folder, which becomes the current
 // folder. A folder without pads first gets "Default.clr" with the view's design's thread colours;
 // when that write fails the user is told and no card opens. 1 when the card ran, else 0.
 int OpenColorPad(CZuvoView* view);

@@ -1,5 +1,6 @@
 #include "interfacetool/optbar.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
 #include "interfacetool/barview.h"
@@ -476,7 +477,7 @@ void COptBarSelFnt::OnLButtonUp(UINT flags, CPoint point)
     COptBar::OnLButtonUp(flags, point);
     for (int i = 0; i < GetCount(); i++) {
         int command = (int)GetItemID(i);
-        if (command == 17062)
+        if (command == ID_SELECT_CURRENT_COLOR)
             return;
         CRect item;
         GetItemRect(i, &item);

@@ -1,6 +1,7 @@
 #include "interfacetool/stitchfactory.h"
 
 #include "Zuvo/services/stringload.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbfill.h"
 #include "interfacetool/tbfont.h"
 #include "interfacetool/tbline.h"
@@ -25,39 +26,39 @@ struct StitchPair {
 
 // Every pair the tool bars know.
 const StitchPair kPairs[] = {
-    {17420, 17421, "CStitch_Fill_Fill", true},
-    {17420, 17422, "CStitch_Fill_FillBleeds", true},
-    {17420, 17423, "CStitch_Fill_ColumnBleeds", true},
-    {17420, 17424, "CStitch_Fill_Column", true},
-    {17420, 17425, "CStitch_Fill_PatternFill", true},
-    {17420, 17458, "CStitch_Special_Gradual", true},
-    {17420, 17474, "CStitch_Fill_Melco", true},
-    {17427, 17428, "CStitch_Radial_Line", true},
-    {17427, 17429, "CStitch_Radial_2Lines", true},
-    {17427, 17430, "CStitch_Radial_BleedsFill", true},
-    {17427, 17431, "CStitch_Radial_BleedsSatin", true},
-    {17427, 17432, "CStitch_Radial_PatternFill", true},
-    {17433, 17434, "CStitch_Line_Walk", true},
-    {17433, 17435, "CStitch_Line_Double", true},
-    {17433, 17436, "CStitch_Line_Bean", true},
-    {17433, 17437, "CStitch_Line_EType", true},
-    {17439, 17440, "CStitch_Font_Radial", true},
-    {17439, 17441, "CStitch_Font_Fill", true},
-    {17439, 17442, "CStitch_Font_Column", true},
-    {17439, 17443, "CStitch_Font_FillBleeds", true},
-    {17439, 17444, "CStitch_Font_ColumnBleeds", true},
-    {17439, 17445, "CStitch_Font_Motif_Fill", false},
-    {17439, 17446, "CStitch_Font_Fill_Pattern", false},
-    {17439, 17447, "CStitch_Font_Gradual_Fill", false},
-    {17439, 17448, "CStitch_Font_Line", false},
-    {17439, 17453, "CStitch_Font_Motif_Line", false},
-    {17454, 17426, "CStitch_Fill_Motif", true},
-    {17454, 17438, "CStitch_Line_Motif", true},
-    {17454, 17455, "CStitch_Special_Cross", true},
-    {17454, 17456, "CStitch_Special_MultiPattern", true},
-    {17454, 17457, "CStitch_Special_Contour", true},
-    {17454, 17459, "CStitch_Special_Parallel", true},
-    {17454, 17460, NULL, true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, "CStitch_Fill_Fill", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_FILL_BLEEDS, "CStitch_Fill_FillBleeds", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_COLUMN_BLEEDS, "CStitch_Fill_ColumnBleeds", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_COLUMN, "CStitch_Fill_Column", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_PATTERN_FILL, "CStitch_Fill_PatternFill", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_GRADUAL_FILL, "CStitch_Special_Gradual", true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_MELCO_FILL, "CStitch_Fill_Melco", true},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_LINE, "CStitch_Radial_Line", true},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES, "CStitch_Radial_2Lines", true},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_FILL_BLEEDS, "CStitch_Radial_BleedsFill", true},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_SATIN_BLEEDS, "CStitch_Radial_BleedsSatin", true},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_PATTERN_FILL, "CStitch_Radial_PatternFill", true},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, "CStitch_Line_Walk", true},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_DOUBLE, "CStitch_Line_Double", true},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_BEAN, "CStitch_Line_Bean", true},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_ETYPE, "CStitch_Line_EType", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL, "CStitch_Font_Radial", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, "CStitch_Font_Fill", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_COLUMN, "CStitch_Font_Column", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL_BLEEDS, "CStitch_Font_FillBleeds", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_COLUMN_BLEEDS, "CStitch_Font_ColumnBleeds", true},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_MOTIF_FILL, "CStitch_Font_Motif_Fill", false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_PATTERN_FILL, "CStitch_Font_Fill_Pattern", false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_GRADUAL_FILL, "CStitch_Font_Gradual_Fill", false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_LINE, "CStitch_Font_Line", false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_MOTIF_LINE, "CStitch_Font_Motif_Line", false},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_FILL, "CStitch_Fill_Motif", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE, "CStitch_Line_Motif", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CROSS, "CStitch_Special_Cross", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MULTI_PATTERN, "CStitch_Special_MultiPattern", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CONTOUR, "CStitch_Special_Contour", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_PARALLEL, "CStitch_Special_Parallel", true},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_OVERLAP, NULL, true},
 };
 
 const StitchPair* findPair(int group, int sub)
@@ -120,62 +121,62 @@ CTBStitch* CreateStitchToolBarByCmdId(int groupId, int subId)
     if (pair == NULL || !pair->hasToolBar)
         return NULL;
     switch (subId) {
-    case 17421:
+    case ID_STITCH_TATAMI_FILL:
         return new CTBStitch_Fill_Fill;
-    case 17422:
+    case ID_STITCH_FILL_BLEEDS:
         return new CTBStitch_Fill_FillBleeds;
-    case 17423:
+    case ID_STITCH_COLUMN_BLEEDS:
         return new CTBStitch_Fill_ColumnBleeds;
-    case 17424:
+    case ID_STITCH_COLUMN:
         return new CTBStitch_Fill_Column;
-    case 17425:
+    case ID_STITCH_PATTERN_FILL:
         return new CTBStitch_Fill_PatternFill;
-    case 17426:
+    case ID_STITCH_MOTIF_FILL:
         return new CTBStitch_Fill_Motif;
-    case 17474:
+    case ID_STITCH_MELCO_FILL:
         return new CTBStitch_Fill_Melco;
-    case 17434:
+    case ID_STITCH_WALK:
         return new CTBStitch_Line_Walk;
-    case 17455:
+    case ID_STITCH_CROSS:
         return new CTBStitch_Special_Cross;
-    case 17456:
+    case ID_STITCH_MULTI_PATTERN:
         return new CTBStitch_Special_MultiPattern;
-    case 17457:
+    case ID_STITCH_CONTOUR:
         return new CTBStitch_Special_Contour;
-    case 17458:
+    case ID_STITCH_GRADUAL_FILL:
         return new CTBStitch_Special_Gradual;
-    case 17459:
+    case ID_STITCH_PARALLEL:
         return new CTBStitch_Special_Parallel;
-    case 17460:
+    case ID_STITCH_OVERLAP:
         return new CTBStitch_Special_Overlap;
-    case 17435:
+    case ID_STITCH_DOUBLE:
         return new CTBStitch_Line_Double;
-    case 17436:
+    case ID_STITCH_BEAN:
         return new CTBStitch_Line_Bean;
-    case 17437:
+    case ID_STITCH_ETYPE:
         return new CTBStitch_Line_EType;
-    case 17438:
+    case ID_STITCH_MOTIF_LINE:
         return new CTBStitch_Line_Motif;
-    case 17428:
+    case ID_STITCH_RADIAL_LINE:
         return new CTBStitch_Radial_Line;
-    case 17429:
+    case ID_STITCH_RADIAL_TWO_LINES:
         return new CTBStitch_Radial_2Lines;
-    case 17430:
+    case ID_STITCH_RADIAL_FILL_BLEEDS:
         return new CTBStitch_Radial_BleedsFill;
-    case 17431:
+    case ID_STITCH_RADIAL_SATIN_BLEEDS:
         return new CTBStitch_Radial_BleedsSatin;
-    case 17432:
+    case ID_STITCH_RADIAL_PATTERN_FILL:
         return new CTBStitch_Radial_PatternFill;
     // Lettering stitch bars.
-    case 17440:
+    case ID_STITCH_LETTERING_RADIAL:
         return new CTBStitch_Font_Radial;
-    case 17441:
+    case ID_STITCH_LETTERING_FILL:
         return new CTBStitch_Font_Fill;
-    case 17442:
+    case ID_STITCH_LETTERING_COLUMN:
         return new CTBStitch_Font_Column;
-    case 17443:
+    case ID_STITCH_LETTERING_FILL_BLEEDS:
         return new CTBStitch_Font_FillBleeds;
-    case 17444:
+    case ID_STITCH_LETTERING_COLUMN_BLEEDS:
         return new CTBStitch_Font_ColumnBleeds;
     default:
         return NULL;

@@ -1,13 +1,14 @@
-// The stitch types as the tool bars name them, by a pair of command ids (group 17420 fill, 17427
-// radial, 17433 line, 17439 lettering, 17454 special; and a sub id): the stitch object and the
-// parameter tool bar of a pair, the display name of a stitch object's type, and whether its
-// needle points may be edited one by one.
+// The stitch types as the tool bars name them, by a pair of command ids (group ID_STITCH_GROUP_FILL fill,
+// ID_STITCH_GROUP_RADIAL radial, ID_STITCH_GROUP_LINE line, ID_STITCH_GROUP_LETTERING lettering,
+// ID_STITCH_GROUP_SPECIAL special; and a sub id): the stitch object and the parameter tool bar of a pair, the
+// display name of a stitch object's type, and whether its needle points may be edited one by one.
 //
 // Stitch objects are made by their class name through the class library, so a pair yields an
 // object once its class is part of the program; tool bars once their value blocks exist. Nothing here keeps
 // state; every object made is the caller's.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "platform/mfc/afx.h"
 
 class CStitch;

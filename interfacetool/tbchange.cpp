@@ -5,6 +5,7 @@
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/services/helpers.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/barview.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
@@ -15,9 +16,9 @@
 
 namespace
 {
-const int kChangeGroupId = 17462;
+const int kChangeGroupId = ID_STITCH_GROUP_CHANGE;
 const int kChangeGroupImage = 364;
-const int kChangeTypeIds[3] = {17463, 17464, 17465};
+const int kChangeTypeIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
 const int kChangeTypeImages[3] = {365, 366, 367};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
 
@@ -275,8 +276,10 @@ int CTBStitch_ChgNumSize_Density::ShowValues(bool save)
 int FontShapeControls::Create(CTBStitch* bar)
 {
     TBControlGroup groups[] = {
-        tbGroup(&covers[0], 59, &labels[0], &edits[0], 17610, &labels[1], &edits[1], 17611),
-        tbGroup(&covers[1], 59, &labels[2], &edits[2], 17612, &labels[3], &edits[3], 17613),
+        tbGroup(&covers[0], 59, &labels[0], &edits[0], IDC_LETTERING_SIZE, &labels[1], &edits[1],
+                IDC_LETTERING_WIDTH_RATIO),
+        tbGroup(&covers[1], 59, &labels[2], &edits[2], IDC_LETTERING_LETTER_GAP, &labels[3], &edits[3],
+                IDC_LETTERING_LINE_GAP),
     };
     if (!bar->CreateControlGroups(groups, 2))
         return 0;

@@ -1,12 +1,14 @@
 // The bars the main frame shows in the place of the stitch parameter bar while certain commands
-// run: the three bars of the change-number-and-size command (pseudo group 17462: by stitch count,
-// by size, by density percentages) and the two lettering shape bars of the typing and shaping
-// commands (size, width ratio, letter gap and line gap of the lettering being shaped). The commands
-// fill the value blocks (stitches/tbchangevalues.h, lettering/tbfontvalues.h), show them and read
-// them back; these bars keep no reset and are never empty (ResetValues and IsValid of the base).
+// run: the three bars of the change-number-and-size command (pseudo group ID_STITCH_GROUP_CHANGE: by stitch
+// count, by size, by density percentages) and the two lettering shape bars of the typing and shaping commands
+// (size, width ratio, letter gap and line gap of the lettering being shaped). The commands fill the value
+// blocks (stitches/tbchangevalues.h, lettering/tbfontvalues.h), show them and read them back; these bars keep
+// no reset and are never empty (ResetValues and IsValid of the base).
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "stitches/tbchangevalues.h"
@@ -16,8 +18,8 @@
 class CTBStitch_ChgNumSize : public CTBStitch
 {
 public:
-    // The leading buttons of the way of changing at index 0 to 2: group 17462 and the type of that
-    // index. 0 for another index or a missing picture.
+    // The leading buttons of the way of changing at index 0 to 2: group ID_STITCH_GROUP_CHANGE and the type
+    // of that index. 0 for another index or a missing picture.
     int SetTypeIndex(int index);
 
 protected:
@@ -87,11 +89,12 @@ struct FontShapeControls {
 
     CStaticCoverSep covers[2];
     CBitmapLabel labels[4];
-    CTBStitchEdit edits[4]; // 17610 size, 17611 width ratio, 17612 letter gap, 17613 line gap
+    CTBStitchEdit edits[4]; // IDC_LETTERING_SIZE size, IDC_LETTERING_WIDTH_RATIO width ratio,
+                            // IDC_LETTERING_LETTER_GAP letter gap, IDC_LETTERING_LINE_GAP line gap
 };
 
-// The typing command's and the line and box shape commands' bar (17471). While the typing command
-// is current, an edit that takes the focus tells it with command 1264.
+// The typing command's and the line and box shape commands' bar (ID_STITCH_LETTERING_SHAPE). While the typing
+// command is current, an edit that takes the focus tells it with command 1264.
 class CTBStitch_FontShape : public CTBStitchOf<CTBStitch, CTBValues_FontShape_Typing>
 {
 public:
@@ -110,7 +113,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The bar of the shape along objects (17472 along one, 17473 between two).
+// The bar of the shape along objects (ID_STITCH_LETTERING_ALONG_ONE along one,
+// ID_STITCH_LETTERING_BETWEEN_TWO between two).
 class CTBStitch_FontShapeObj : public CTBStitchOf<CTBStitch, CTBValues_FontShape_Object>
 {
 public:

@@ -1,9 +1,11 @@
 // CTBStitch_ChgSettgs: the bar the change-settings command shows for a selection of stitch objects
-// of different types. Its fixed leading buttons (17466, 17467) open no popup; its eleven edits and
-// two picture combos start empty (zero), and whatever the user enters is applied to every selected
-// object that has the parameter. Radial objects in the selection change the underlay pictures.
+// of different types. Its fixed leading buttons (ID_STITCH_GROUP_MIXED, ID_STITCH_MIXED_SETTINGS) open no
+// popup; its eleven edits and two picture combos start empty (zero), and whatever the user enters is applied
+// to every selected object that has the parameter. Radial objects in the selection change the underlay
+// pictures.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbstitch.h"
@@ -16,8 +18,11 @@ public:
     ~CTBStitch_ChgSettgs() override;
 
     CTBValues_ChgSettgs* GetValues() override { return &Values; }
-    // The fixed group and type buttons (375 / 17466, 376 / 17467).
-    int SetFixedButtons() { return SetGroupTypeButtons(375, 17466, 376, 17467); }
+    // The fixed group and type buttons (375 / ID_STITCH_GROUP_MIXED, 376 / ID_STITCH_MIXED_SETTINGS).
+    int SetFixedButtons()
+    {
+        return SetGroupTypeButtons(375, ID_STITCH_GROUP_MIXED, 376, ID_STITCH_MIXED_SETTINGS);
+    }
 
     // Six control groups; the underlay combo offers three pictures (ids 16514-16516) when the
     // radial flag is 1, else nine (16535-16543). 0 when the groups cannot be made.

@@ -1,6 +1,7 @@
 // The family bases of the stitch parameter bars.
 #include "interfacetool/tbfamilies.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 
 #include <commctrl.h>
@@ -24,16 +25,16 @@ int CTBStitch_Font::ShowValues(bool save)
         if (!bar->SendMessage(TB_GETBUTTON, (WPARAM)i, (LPARAM)&button))
             continue;
         const int id = button.idCommand;
-        if (id == 17230 || id == 17231)
-            values->TrimEachChar = id == 17231 ? 1 : 0;
-        else if (id >= 17232 && id <= 17235)
-            values->OptionA = 4 - (id - 17232);
-        else if (id >= 17236 && id <= 17239)
-            values->OptionB = (id - 17236 + 1) % 4;
-        else if (id >= 17240 && id <= 17243)
-            values->OptionC = id == 17240 ? 4 : id - 17240;
-        else if (id == 17244 || id == 17245)
-            values->OptionD = id == 17244 ? 1 : 0;
+        if (id == ID_OPTION_LETTERS_JOINED || id == ID_OPTION_LETTERS_TRIMMED)
+            values->TrimEachChar = id == ID_OPTION_LETTERS_TRIMMED ? 1 : 0;
+        else if (id >= ID_OPTION_GUIDE_CURVE_FIVE && id <= ID_OPTION_GUIDE_LINE_THREE)
+            values->OptionA = 4 - (id - ID_OPTION_GUIDE_CURVE_FIVE);
+        else if (id >= ID_OPTION_ALIGN_LEFT && id <= ID_OPTION_ALIGN_FULL)
+            values->OptionB = (id - ID_OPTION_ALIGN_LEFT + 1) % 4;
+        else if (id >= ID_OPTION_LETTERING_CHOICE_4 && id <= ID_OPTION_LETTERING_CHOICE_3)
+            values->OptionC = id == ID_OPTION_LETTERING_CHOICE_4 ? 4 : id - ID_OPTION_LETTERING_CHOICE_4;
+        else if (id == ID_OPTION_KERNING_ON || id == ID_OPTION_KERNING_OFF)
+            values->OptionD = id == ID_OPTION_KERNING_ON ? 1 : 0;
     }
     return 1;
 }

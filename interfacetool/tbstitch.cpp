@@ -3,6 +3,7 @@
 // requests, the Tab walk and the focus move after a combo choice.
 #include "interfacetool/tbstitch.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "interfacetool/stnumedit.h"
 #include "platform/debuglog.h"
@@ -12,18 +13,24 @@
 
 namespace
 {
-const int kGroups[5] = {17420, 17427, 17433, 17439, 17454};
+const int kGroups[5] = {ID_STITCH_GROUP_FILL, ID_STITCH_GROUP_RADIAL, ID_STITCH_GROUP_LINE,
+                        ID_STITCH_GROUP_LETTERING, ID_STITCH_GROUP_SPECIAL};
 const int kGroupImages[5] = {173, 172, 218, 219, 220};
 const int kTypes[5][20] = {
-    {17421, 17422, 17458, 17425, 17474}, {17428, 17429}, {17434, 17435, 17437}, {17440, 17441}, {17438},
+    {ID_STITCH_TATAMI_FILL, ID_STITCH_FILL_BLEEDS, ID_STITCH_GRADUAL_FILL, ID_STITCH_PATTERN_FILL,
+     ID_STITCH_MELCO_FILL},
+    {ID_STITCH_RADIAL_LINE, ID_STITCH_RADIAL_TWO_LINES},
+    {ID_STITCH_WALK, ID_STITCH_DOUBLE, ID_STITCH_ETYPE},
+    {ID_STITCH_LETTERING_RADIAL, ID_STITCH_LETTERING_FILL},
+    {ID_STITCH_MOTIF_LINE},
 };
 const int kTypeImages[5][20] = {
     {168, 169, 234, 212, 168}, {171, 170}, {221, 222, 224}, {226, 227}, {225},
 };
 
 // The fixed leading buttons of modes 1 and 2.
-const int kFixedGroupId = 17466, kFixedGroupImage = 375;
-const int kFixedTypeId = 17467, kFixedTypeImage = 376;
+const int kFixedGroupId = ID_STITCH_GROUP_MIXED, kFixedGroupImage = 375;
+const int kFixedTypeId = ID_STITCH_MIXED_SETTINGS, kFixedTypeImage = 376;
 
 // The control id of every group's cover static.
 const UINT kCoverId = 200;
@@ -220,21 +227,21 @@ int CTBStitch::ShowValues(bool save)
         return 1;
     CTBValues* values = GetValues();
     switch (buttonIdAt(bar, 0)) {
-    case 17200:
+    case ID_OPTION_STITCH_LENGTH_ON:
         values->m_bStitchFlag = 1;
         break;
-    case 17201:
+    case ID_OPTION_STITCH_LENGTH_OFF:
         values->m_bStitchFlag = 0;
         break;
     }
     switch (buttonIdAt(bar, 1)) {
-    case 17202:
+    case ID_OPTION_TIE_OFF_AT_TRIM:
         values->m_nTieOffMode = 2;
         break;
-    case 17203:
+    case ID_OPTION_TIE_OFF_ALWAYS:
         values->m_nTieOffMode = 1;
         break;
-    case 17204:
+    case ID_OPTION_TIE_OFF_NONE:
         values->m_nTieOffMode = 0;
         break;
     }
@@ -446,7 +453,8 @@ void CTBStitch::OnPaint()
 {
     Default();
     CClientDC dc(this);
-    const bool freeHandRadial = GetGroupId() == 17427 && GetTypeId() == 17461;
+    const bool freeHandRadial =
+        GetGroupId() == ID_STITCH_GROUP_RADIAL && GetTypeId() == ID_STITCH_RADIAL_FREE_HAND;
     if (m_nMode == 0 && !freeHandRadial && GetCount() >= 2) {
         CRect button;
         GetItemRect(0, &button);
@@ -507,7 +515,8 @@ void CTBStitch::OnWindowPosChanging(WINDOWPOS* position)
 void CTBStitch::OnLButtonDown(UINT flags, CPoint point)
 {
     CControlBar::OnLButtonDown(flags, point);
-    if (m_hWnd == NULL || (GetGroupId() == 17427 && GetTypeId() == 17461))
+    if (m_hWnd == NULL ||
+        (GetGroupId() == ID_STITCH_GROUP_RADIAL && GetTypeId() == ID_STITCH_RADIAL_FREE_HAND))
         return;
     for (int index = 0; index < 2 && index < GetCount(); index++) {
         CRect button;

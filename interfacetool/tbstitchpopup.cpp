@@ -7,6 +7,7 @@
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
 #include "elements/elegroup.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbstitch.h"
 #include "platform/debuglog.h"
 
@@ -17,9 +18,9 @@ IMPLEMENT_DYNAMIC(CTBStitchPopup, CDudTBar)
 namespace
 {
 // The type no popup offers: the Melco fill stays in the fill row for the code that names it.
-constexpr int kUnlistedType = 17474;
+constexpr int kUnlistedType = ID_STITCH_MELCO_FILL;
 // The group of the frame-made change bars and its three fixed entries.
-const int kFixedIds[3] = {17463, 17464, 17465};
+const int kFixedIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
 const int kFixedImages[3] = {365, 366, 367};
 constexpr int kMaxButtons = 20;
 

@@ -1,7 +1,7 @@
 // CTBStitchPopup: the small floating bar that opens beside a leading button of the current stitch
 // parameter bar. From the group button it offers the stitch groups, from the type button the
-// types of the bar's group (or the three fixed entries of group 17462), each as a large picture
-// button taken from CTBStitch's group and type tables.
+// types of the bar's group (or the three fixed entries of group ID_STITCH_GROUP_CHANGE), each as a large
+// picture button taken from CTBStitch's group and type tables.
 //
 // A release on one of its buttons reports the button's index (message 1245) and then its command
 // (1236, -1 for a release on no button) to the notify window. While it shows, a mouse hook and a
@@ -9,6 +9,7 @@
 // and their target are globals of this class alone, so one stitch popup shows at a time.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "interfacetool/dudtbar.h"
 #include "platform/win32/appmessages.h"
 
@@ -22,10 +23,11 @@ public:
     // One button per group whose first type slot is filled, in group order: 0 when a picture is
     // missing.
     int ShowGroups();
-    // The filled slots of the group's row in order, without the Melco fill (17474): 0 for a
+    // The filled slots of the group's row in order, without the Melco fill (ID_STITCH_MELCO_FILL): 0 for a
     // negative or unknown group, an empty row or a missing picture.
     int ShowTypes(int groupIndex);
-    // The three fixed entries of group 17462 (17463, 17464, 17465).
+    // The three fixed entries of group ID_STITCH_GROUP_CHANGE (ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE,
+    // ID_STITCH_CHANGE_FAMILIES).
     int ShowFixedTypes();
     // count buttons of 41 x 42 with images of 33 x 35, button i with ids[i] and the picture
     // images[i] (owned by the bar): 0 for no entries or a missing picture.

@@ -5,6 +5,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
@@ -31,8 +32,8 @@ IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
 
 namespace
 {
-constexpr UINT kZoomBoxId = 17008;
-constexpr UINT kSetBoxId = 17009;
+constexpr UINT kZoomBoxId = ID_TOOL_ZOOM_BOX;
+constexpr UINT kSetBoxId = ID_TOOL_PARAMETER_SET_BOX;
 constexpr UINT kZoomSlotBefore = 57664;
 constexpr UINT kWholeDesignText = 16627;
 constexpr UINT kSelectionText = 16628;
@@ -97,7 +98,7 @@ bool CTBox::IsToggleCommand(UINT commandId)
 
 bool CTBox::IsKeptPressed(UINT commandId)
 {
-    return IsToggleCommand(commandId) || commandId == 17000 || commandId == 17101;
+    return IsToggleCommand(commandId) || commandId == ID_TOOL_FIRST || commandId == ID_PLAY_WINDOW;
 }
 
 void CTBox::ReleaseButtons()
@@ -310,11 +311,11 @@ void CTBoxMain::ApplyZoom(int value)
     {
         CCmdZoom zoom(view);
         if (value == kZoomSelection)
-            zoom.OnCommand(0, 17143);
+            zoom.OnCommand(0, ID_ZOOMBAR_SELECTION);
         else if (value == kZoomWholeDesign)
-            zoom.OnCommand(0, 17142);
+            zoom.OnCommand(0, ID_ZOOMBAR_WHOLE_DESIGN);
         else
-            zoom.OnCommand(value, 17148);
+            zoom.OnCommand(value, ID_ZOOMBAR_VALUE);
     }
     view->SetFocus();
     ::SetCursor(::LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
@@ -438,10 +439,10 @@ void CTBoxMain::RestoreParamSet()
 
 namespace
 {
-constexpr UINT kColorDialogButton = 17505;
-constexpr UINT kColorCardButton = 17506;
-constexpr UINT kScrollBackButton = 17507;
-constexpr UINT kScrollForwardButton = 17508;
+constexpr UINT kColorDialogButton = ID_TOOL_EDIT_COLOR;
+constexpr UINT kColorCardButton = ID_TOOL_COLOR_CARD;
+constexpr UINT kScrollBackButton = ID_TOOL_PREVIOUS_COLORS;
+constexpr UINT kScrollForwardButton = ID_TOOL_NEXT_COLORS;
 constexpr int kButtonImages = 4;
 constexpr char kPadFilter[] = "Color Pad File (*.clr)|*.clr||";
 

@@ -8,6 +8,8 @@
 // slot.
 #pragma once
 
+#include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/flatcombo.h"
@@ -36,7 +38,8 @@ public:
     // Whether the command is one of the 18 toggle commands of the tool boxes, which switch a state
     // on or off instead of becoming the current tool.
     static bool IsToggleCommand(UINT commandId);
-    // Whether the command stays pressed when the tools change (the toggle commands, 17000, 17101).
+    // Whether the command stays pressed when the tools change (the toggle commands, ID_TOOL_FIRST,
+    // ID_PLAY_WINDOW).
     static bool IsKeptPressed(UINT commandId);
 
     UINT_PTR m_nPressTimer; // the running hold timer, 0 when none
@@ -69,9 +72,9 @@ class CTBoxMain : public CTBox
 public:
     CTBoxMain();
 
-    // Creates the zoom box (id 17008) and the parameter-set box (id 17009) and places them on the
-    // bar: the zoom box before the button 57664 (at the end without one), the set box at the end.
-    // False when a box cannot be made.
+    // Creates the zoom box (id ID_TOOL_ZOOM_BOX) and the parameter-set box (id ID_TOOL_PARAMETER_SET_BOX) and
+    // places them on the bar: the zoom box before the button 57664 (at the end without one), the set box at
+    // the end. False when a box cannot be made.
     virtual BOOL CreateControls();
     // read true: the zoom box's text into the zoom value (a refused text warns with the bounds and
     // shows the old value again; false). read false: the zoom value into the box (false, and the
@@ -125,7 +128,7 @@ public:
 
     // The first swatch position and command id, and the number of swatches shown.
     static constexpr int kFirstSwatchPosition = 3;
-    static constexpr UINT kFirstSwatchId = 17521;
+    static constexpr UINT kFirstSwatchId = ID_COLOR_SWATCH_FIRST;
     static constexpr int kSwatchButtons = 16;
     static constexpr int kSlots = 32;
 
