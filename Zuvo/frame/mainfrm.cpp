@@ -5,6 +5,8 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/panellayout.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/debuglog.h"
 #include "Zuvo/services/designoptions.h"
@@ -38,7 +40,8 @@ constexpr DWORD kToolBoxStyle = 0x50002834; // child, visible, top, fly-by, tool
 constexpr DWORD kPopupStyle = 0x40002832;   // child, top, fly-by, tool tips, fixed size
 constexpr DWORD kStitchBarStyle = 0x50002830;
 // The overlap part of a fill-bleeds object, and the fill-bleeds type whose picture it shows.
-constexpr int kOverlapGroup = 17454, kOverlapType = 17460, kFillGroup = 17420, kFillBleedsType = 17422;
+constexpr int kOverlapGroup = ID_STITCH_GROUP_SPECIAL, kOverlapType = ID_STITCH_OVERLAP,
+              kFillGroup = ID_STITCH_GROUP_FILL, kFillBleedsType = ID_STITCH_FILL_BLEEDS;
 constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
 
 const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
@@ -51,10 +54,16 @@ struct ToolBoxSet {
     int ids[9];
 };
 const ToolBoxSet kToolBoxSets[] = {
-    {101, 4, {17024, 17026, 17038, 17039}},
-    {106, 9, {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318}},
-    {103, 7, {17182, 17184, 17187, 17180, 17311, 17312, 17327}},
-    {110, 1, {17350}},
+    {101, 4, {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE}},
+    {106,
+     9,
+     {ID_TOOL_ZOOM, ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE,
+      ID_TOOL_LETTERING_FRAME, ID_TOOL_EDIT_KNOTS, ID_TOOL_EDIT_NEEDLE_POINTS, ID_TOOL_CHANGE_SETTINGS}},
+    {103,
+     7,
+     {ID_TOOL_CREATE_STITCHES, ID_TOOL_MANUAL_STITCHES, ID_TOOL_TRIMS, ID_TOOL_ONE_TOUCH_PUNCH,
+      ID_TOOL_SEWING_ORDER, ID_TOOL_DELETE_NEEDLE_POINTS, ID_TOOL_INSERT_NEEDLE_POINTS}},
+    {110, 1, {ID_TOOL_PLAY}},
 };
 
 // The option-bar buttons of each stitch type.
@@ -65,41 +74,146 @@ struct StitchOptionSet {
     int ids[6];
 };
 const StitchOptionSet kStitchOptionSets[] = {
-    {17420, 17421, 3, {17200, 17202, 17205}},
-    {17420, 17422, 3, {17200, 17202, 17207}},
-    {17420, 17423, 3, {17200, 17202, 17207}},
-    {17420, 17424, 3, {17200, 17202, 17249}},
-    {17420, 17425, 3, {17200, 17202, 17205}},
-    {17420, 17458, 4, {17200, 17202, 17265, 17205}},
-    {17427, 17428, 5, {17201, 17202, 17210, 17215, 17218}},
-    {17427, 17429, 5, {17201, 17202, 17222, 17215, 17247}},
-    {17427, 17430, 4, {17201, 17202, 17207, 17247}},
-    {17427, 17431, 6, {17201, 17202, 17207, 17212, 17215, 17247}},
-    {17427, 17432, 3, {17201, 17202, 17247}},
-    {17433, 17434, 3, {17200, 17202, 17224}},
-    {17433, 17435, 3, {17200, 17202, 17224}},
-    {17433, 17436, 3, {17200, 17202, 17224}},
-    {17433, 17437, 3, {17200, 17202, 17226}},
-    {17439, 17440, 5, {17201, 17202, 17230, 17217, 17247}},
-    {17439, 17441, 3, {17200, 17202, 17230}},
-    {17439, 17442, 4, {17200, 17202, 17230, 17249}},
-    {17439, 17443, 4, {17200, 17202, 17230, 17207}},
-    {17439, 17444, 4, {17200, 17202, 17230, 17207}},
-    {17439, 17445, 4, {17200, 17202, 17230, 17250}},
-    {17439, 17446, 4, {17200, 17202, 17230, 17205}},
-    {17439, 17447, 5, {17200, 17202, 17230, 17265, 17205}},
-    {17439, 17448, 6, {17200, 17202, 17230, 17224, 17226, 17228}},
-    {17439, 17453, 4, {17200, 17202, 17230, 17228}},
-    {17439, 17471, 3, {17232, 17239, 17244}},
-    {17439, 17472, 2, {17270, 17244}},
-    {17439, 17473, 2, {17273, 17244}},
-    {17454, 17426, 3, {17200, 17202, 17250}},
-    {17454, 17438, 3, {17200, 17202, 17228}},
-    {17454, 17455, 2, {17200, 17202}},
-    {17454, 17456, 1, {17253}},
-    {17454, 17457, 4, {17200, 17202, 17255, 17263}},
-    {17454, 17459, 2, {17200, 17202}},
-    {17454, 17460, 1, {17207}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_TATAMI_FILL,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_FILL_BLEEDS,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_BLEED_LEFT}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_COLUMN_BLEEDS,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_BLEED_LEFT}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_COLUMN,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_COLUMN_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_PATTERN_FILL,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_FILL,
+     ID_STITCH_GRADUAL_FILL,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_GRADIENT_RIGHT,
+      ID_OPTION_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_RADIAL,
+     ID_STITCH_RADIAL_LINE,
+     5,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_RADIAL_PLAIN,
+      ID_OPTION_SPACING_CLAMP_OFF, ID_OPTION_RADIAL_HOLD_OFF}},
+    {ID_STITCH_GROUP_RADIAL,
+     ID_STITCH_RADIAL_TWO_LINES,
+     5,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_TWO_LINES_FIXED,
+      ID_OPTION_SPACING_CLAMP_OFF, ID_OPTION_RADIAL_OPTION_OFF}},
+    {ID_STITCH_GROUP_RADIAL,
+     ID_STITCH_RADIAL_FILL_BLEEDS,
+     4,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_BLEED_LEFT,
+      ID_OPTION_RADIAL_OPTION_OFF}},
+    {ID_STITCH_GROUP_RADIAL,
+     ID_STITCH_RADIAL_SATIN_BLEEDS,
+     6,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_BLEED_LEFT,
+      ID_OPTION_RADIAL_RESAMPLE_OFF, ID_OPTION_SPACING_CLAMP_OFF, ID_OPTION_RADIAL_OPTION_OFF}},
+    {ID_STITCH_GROUP_RADIAL,
+     ID_STITCH_RADIAL_PATTERN_FILL,
+     3,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_RADIAL_OPTION_OFF}},
+    {ID_STITCH_GROUP_LINE,
+     ID_STITCH_WALK,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LINE_CORNERS_KEPT}},
+    {ID_STITCH_GROUP_LINE,
+     ID_STITCH_DOUBLE,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LINE_CORNERS_KEPT}},
+    {ID_STITCH_GROUP_LINE,
+     ID_STITCH_BEAN,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LINE_CORNERS_KEPT}},
+    {ID_STITCH_GROUP_LINE,
+     ID_STITCH_ETYPE,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_ETYPE_PRONGS_UP}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_RADIAL,
+     5,
+     {ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_LETTERING_CLAMP_OFF, ID_OPTION_RADIAL_OPTION_OFF}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_FILL,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_COLUMN,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_COLUMN_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_FILL_BLEEDS,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED, ID_OPTION_BLEED_LEFT}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_COLUMN_BLEEDS,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED, ID_OPTION_BLEED_LEFT}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_MOTIF_FILL,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED, ID_OPTION_MOTIF_ROWS}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_PATTERN_FILL,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_GRADUAL_FILL,
+     5,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_GRADIENT_RIGHT, ID_OPTION_SHORT_STITCHES_OFF}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_LINE,
+     6,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_LINE_CORNERS_KEPT, ID_OPTION_ETYPE_PRONGS_UP, ID_OPTION_EVEN_SPACING_ON}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_MOTIF_LINE,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_LETTERS_JOINED,
+      ID_OPTION_EVEN_SPACING_ON}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_SHAPE,
+     3,
+     {ID_OPTION_GUIDE_CURVE_FIVE, ID_OPTION_ALIGN_FULL, ID_OPTION_KERNING_ON}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_ALONG_ONE,
+     2,
+     {ID_OPTION_STAND_THIS_SIDE, ID_OPTION_KERNING_ON}},
+    {ID_STITCH_GROUP_LETTERING,
+     ID_STITCH_LETTERING_BETWEEN_TWO,
+     2,
+     {ID_OPTION_BETWEEN_STAND_THIS_SIDE, ID_OPTION_KERNING_ON}},
+    {ID_STITCH_GROUP_SPECIAL,
+     ID_STITCH_MOTIF_FILL,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_MOTIF_ROWS}},
+    {ID_STITCH_GROUP_SPECIAL,
+     ID_STITCH_MOTIF_LINE,
+     3,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_EVEN_SPACING_ON}},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CROSS, 2, {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM}},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MULTI_PATTERN, 1, {ID_OPTION_PATTERN_SINGLE}},
+    {ID_STITCH_GROUP_SPECIAL,
+     ID_STITCH_CONTOUR,
+     4,
+     {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_CONTOUR_MODE_1,
+      ID_OPTION_CONTOUR_SAME_WAY}},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_PARALLEL, 2, {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM}},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_OVERLAP, 1, {ID_OPTION_BLEED_LEFT}},
 };
 static_assert(sizeof kStitchOptionSets / sizeof kStitchOptionSets[0] == 35, "35 stitch option sets");
 
@@ -109,9 +223,22 @@ struct OptionRow {
     int resourceId;
 };
 const OptionRow kOptionTable[] = {
-    {17184, 136}, {17185, 136}, {17391, 104}, {17291, 137}, {17288, 137}, {17021, 108},
-    {17350, 111}, {17378, 111}, {17355, 113}, {17333, 141}, {17650, 115}, {17651, 114},
-    {17687, 114}, {17653, 195}, {17679, 195}, {17678, 195},
+    {ID_TOOL_MANUAL_STITCHES, 136},
+    {ID_TOOL_MANUAL_JUMPS, 136},
+    {ID_TOOL_OUTLINE_OPTIONS, 104},
+    {ID_TOOL_TRUETYPE_LETTERING, 137},
+    {ID_TOOL_LETTERING_STITCHED, 137},
+    {ID_TOOL_ZOOM, 108},
+    {ID_TOOL_PLAY, 111},
+    {ID_TOOL_PLAY_REALISTIC, 111},
+    {ID_TOOL_MACHINE_CODES, 113},
+    {ID_TOOL_DESIGN_START_END, 141},
+    {ID_TOOL_SPARE_OPTIONS_A, 115},
+    {ID_TOOL_SPARE_OPTIONS_B, 114},
+    {ID_TOOL_SPARE_OPTIONS_F, 114},
+    {ID_TOOL_SPARE_OPTIONS_C, 195},
+    {ID_TOOL_SPARE_OPTIONS_E, 195},
+    {ID_TOOL_SPARE_OPTIONS_D, 195},
 };
 
 bool isWindow(CWnd* wnd)
@@ -249,7 +376,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     if (isWindow(m_pStitchBar))
         DockControlBar(m_pStitchBar, AFX_IDW_DOCKBAR_TOP);
-    int select = m_wndMainToolBox.CommandToIndex(17000);
+    int select = m_wndMainToolBox.CommandToIndex(ID_TOOL_FIRST);
     if (select != -1)
         m_wndMainToolBox.SetButtonStyle(select, m_wndMainToolBox.GetButtonStyle(select) | TBBS_CHECKBOX);
     StartAutoSaveTimer();
@@ -356,7 +483,7 @@ BOOL CMainFrame::CreateColorBar()
     if (!m_wndColorBar.CreateEx(this, TBSTYLE_FLAT, kToolBoxStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
         !m_wndColorBar.LoadToolBar(100))
         return FALSE;
-    m_wndColorBar.SetWindowText(loadText(17620));
+    m_wndColorBar.SetWindowText(loadText(IDS_COLOR_BAR_CAPTION));
     m_wndColorBar.SetNotifyWnd(this);
     m_wndColorBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -410,11 +537,12 @@ BOOL CMainFrame::CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock)
 
 BOOL CMainFrame::ShowFreeHandRadialBar()
 {
-    // The two-lines radial bar under the free-hand radial type (17461), which no popup offers.
+    // The two-lines radial bar under the free-hand radial type (ID_STITCH_RADIAL_FREE_HAND), which no popup
+    // offers.
     CTBStitch_Radial_2Lines* bar = new CTBStitch_Radial_2Lines;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(172, 17427, 401, 17461);
+    bar->SetGroupTypeButtons(172, ID_STITCH_GROUP_RADIAL, 401, ID_STITCH_RADIAL_FREE_HAND);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     return TRUE;
@@ -477,7 +605,7 @@ BOOL CMainFrame::ShowLetteringBar()
     CTBStitch_FontShape* bar = new CTBStitch_FontShape;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(219, 17439, 377, 17471);
+    bar->SetGroupTypeButtons(219, ID_STITCH_GROUP_LETTERING, 377, ID_STITCH_LETTERING_SHAPE);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     if (m_pOptionBar != NULL)
@@ -490,7 +618,8 @@ BOOL CMainFrame::ShowLetteringOnObjectBar(BOOL alongOne)
     CTBStitch_FontShapeObj* bar = new CTBStitch_FontShapeObj;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(219, 17439, 377, alongOne ? 17472 : 17473);
+    bar->SetGroupTypeButtons(219, ID_STITCH_GROUP_LETTERING, 377,
+                             alongOne ? ID_STITCH_LETTERING_ALONG_ONE : ID_STITCH_LETTERING_BETWEEN_TWO);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     if (m_pOptionBar != NULL)
@@ -565,13 +694,13 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         delete m_pOptionBar;
         m_pOptionBar = NULL;
     }
-    if (toolId == 17020 || toolId == 17041) {
+    if (toolId == ID_TOOL_SELECT || toolId == ID_TOOL_LETTERING) {
         // The font bars: the selection's (only with a design window) or the lettering tool's,
         // which starts from the kind and face kept from the last one.
-        if (toolId == 17020 && MDIGetActive() == NULL)
+        if (toolId == ID_TOOL_SELECT && MDIGetActive() == NULL)
             return FALSE;
         COptBar* bar;
-        if (toolId == 17020)
+        if (toolId == ID_TOOL_SELECT)
             bar = new COptBarSelFnt;
         else
             bar = new COptBarFont;
@@ -579,7 +708,7 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         bar->CreateControls();
         if (!isWindow(bar))
             return FALSE;
-        if (toolId == 17020) {
+        if (toolId == ID_TOOL_SELECT) {
             ((COptBarSelFnt*)bar)->Refresh();
         } else {
             COptBarFont* font = (COptBarFont*)bar;
@@ -598,18 +727,18 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         m_pOptionBar = NULL;
         return FALSE;
     }
-    bar->m_nKind = m_nLastToolCommand == 17182 ? 3 : 2;
+    bar->m_nKind = m_nLastToolCommand == ID_TOOL_CREATE_STITCHES ? 3 : 2;
     int resourceId = 0;
     for (const OptionRow& row : kOptionTable)
         if (row.toolId == toolId)
             resourceId = row.resourceId;
-    if (resourceId == 0 && m_nLastToolCommand != 17182) {
+    if (resourceId == 0 && m_nLastToolCommand != ID_TOOL_CREATE_STITCHES) {
         delete bar;
         m_pOptionBar = NULL;
         return FALSE;
     }
     bar->EnableWindow(TRUE);
-    if (m_nLastToolCommand == 17182) {
+    if (m_nLastToolCommand == ID_TOOL_CREATE_STITCHES) {
         CTBValues* values = m_pStitchBar != NULL ? m_pStitchBar->GetValues() : NULL;
         if (!isWindow(m_pStitchBar) || values == NULL ||
             !FillOptionBar(values->GetGroupId(), values->GetTypeId(), NULL)) {

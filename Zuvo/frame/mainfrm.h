@@ -13,6 +13,7 @@
 #include "Zuvo/docview/viewmapping.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "elements/pointd.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/dudstatusbar.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/toolbox.h"
@@ -105,22 +106,25 @@ public:
     // The stitch tool bar of (group index, type index); false for indexes outside the tables or
     // a pair without a bar (the old bar stays), or when the window cannot be made.
     BOOL CreateTBStitch(int nMainIndex, int nSubIndex, int groupLock);
-    // The stitch tool bar of the free-hand radial command (group 17427, type 17461).
+    // The stitch tool bar of the free-hand radial command (group ID_STITCH_GROUP_RADIAL, type
+    // ID_STITCH_RADIAL_FREE_HAND).
     BOOL ShowFreeHandRadialBar();
     // The bars of the change-number-and-size command: kind 0 by count, 1 by size, 2 by density;
     // false for another kind or when the window cannot be made. No defaults are loaded.
     BOOL ShowChangeStitchBar(int kind);
-    // The change-settings bar of a selection of mixed stitch types (group 17466, type 17467),
-    // its fields empty; noRadial goes to its radial flag. False when the window cannot be made.
+    // The change-settings bar of a selection of mixed stitch types (group ID_STITCH_GROUP_MIXED, type
+    // ID_STITCH_MIXED_SETTINGS), its fields empty; noRadial goes to its radial flag. False when the window
+    // cannot be made.
     BOOL ShowChgSettingsBar(int noRadial);
-    // The bar of a fill's overlap member (group 17454, type 17460), which no popup offers; its
-    // values are the caller's to fill. False when the window cannot be made.
+    // The bar of a fill's overlap member (group ID_STITCH_GROUP_SPECIAL, type ID_STITCH_OVERLAP), which no
+    // popup offers; its values are the caller's to fill. False when the window cannot be made.
     BOOL ShowOverlapBar();
-    // The lettering shape bar of the typing and shaping commands (type 17471), with the defaults;
-    // the option bar then takes its commands from the general options.
+    // The lettering shape bar of the typing and shaping commands (type ID_STITCH_LETTERING_SHAPE), with the
+    // defaults; the option bar then takes its commands from the general options.
     BOOL ShowLetteringBar();
-    // The lettering shape bar along one object (type 17472) or between two (17473), with the
-    // defaults; the option bar then takes its commands from the stitch options.
+    // The lettering shape bar along one object (type ID_STITCH_LETTERING_ALONG_ONE) or between two
+    // (ID_STITCH_LETTERING_BETWEEN_TWO), with the defaults; the option bar then takes its commands from the
+    // stitch options.
     BOOL ShowLetteringOnObjectBar(BOOL alongOne);
     void LoadStitchToolBarValues() override;
     BOOL ShowOptionBar(int toolId);

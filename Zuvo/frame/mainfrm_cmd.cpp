@@ -12,6 +12,7 @@
 #include "Zuvo/frame/childfrm.h"
 #include "Zuvo/frame/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
@@ -43,7 +44,7 @@ namespace
 
 constexpr UINT kAutoSaveTimer = 0;
 // The stitch tools bar's sewing simulation.
-constexpr UINT kSimulationTool = 17354;
+constexpr UINT kSimulationTool = ID_TOOL_SEWING_SIMULATION;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -206,7 +207,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             cmdRunTool(GetActiveZuvoView(), id);
             return TRUE;
         }
-        if (HIWORD(wParam) == 1 && id == 17090)
+        if (HIWORD(wParam) == 1 && id == ID_NO_ACTION_ACCELERATOR)
             return TRUE;
         // The settings sheet works on the frame's defaults itself; the command then goes on.
         if (id == ID_STITCH_SETTINGS)
@@ -616,7 +617,7 @@ void CMainFrame::OnBackgroundFadeCommand(UINT id)
 
 void CMainFrame::OnManualStitchCommand(UINT id)
 {
-    const int wanted = id == ID_MANUAL_STITCH ? 17184 : 17185;
+    const int wanted = id == ID_MANUAL_STITCH ? ID_TOOL_MANUAL_STITCHES : ID_TOOL_MANUAL_JUMPS;
     if (m_wndToolBoxC.m_hWnd == NULL)
         return;
     if ((int)m_wndToolBoxC.GetItemID(1) != wanted) {
@@ -661,22 +662,22 @@ void CMainFrame::OnStitchEditCommand(UINT id)
     int wanted = 0;
     switch (id) {
     case ID_EDIT_GUIDE_LINES:
-        wanted = 17324;
+        wanted = ID_TOOL_GUIDE_LINES;
         break;
     case ID_CHANGE_SETTINGS:
-        wanted = 17318;
+        wanted = ID_TOOL_CHANGE_SETTINGS;
         break;
     case ID_CHANGE_NUMBERS:
-        wanted = 17317;
+        wanted = ID_TOOL_COUNT_AND_SIZE;
         break;
     case ID_CHANGE_STITCH_TYPE:
-        wanted = 17316;
+        wanted = ID_TOOL_CHANGE_STITCH_TYPE;
         break;
     case ID_CHANGE_NUMBERS_SECOND:
-        wanted = 17334;
+        wanted = ID_TOOL_COUNT_AND_SIZE_SECOND;
         break;
     case ID_CHANGE_NUMBERS_THIRD:
-        wanted = 17335;
+        wanted = ID_TOOL_COUNT_AND_SIZE_THIRD;
         break;
     default:
         return;
@@ -687,12 +688,12 @@ void CMainFrame::OnStitchEditCommand(UINT id)
         UpdateToolBoxButton(&m_wndToolBoxA, wanted, m_wndToolBoxA.m_nKind);
         return;
     }
-    // 609, 612 and 613 all start the change of numbers and sizes (17317).
+    // 609, 612 and 613 all start the change of numbers and sizes (ID_TOOL_COUNT_AND_SIZE).
     if (CZuvoView* view = GetActiveZuvoView())
-        view->OnTB_StitchEdit(id == ID_EDIT_GUIDE_LINES     ? 17324
-                              : id == ID_CHANGE_SETTINGS    ? 17318
-                              : id == ID_CHANGE_STITCH_TYPE ? 17316
-                                                            : 17317);
+        view->OnTB_StitchEdit(id == ID_EDIT_GUIDE_LINES     ? ID_TOOL_GUIDE_LINES
+                              : id == ID_CHANGE_SETTINGS    ? ID_TOOL_CHANGE_SETTINGS
+                              : id == ID_CHANGE_STITCH_TYPE ? ID_TOOL_CHANGE_STITCH_TYPE
+                                                            : ID_TOOL_COUNT_AND_SIZE);
     ReleaseToolButtons();
     m_wndToolBoxA.GetToolBarCtrl().PressButton(wanted, TRUE);
 }

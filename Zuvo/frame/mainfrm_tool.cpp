@@ -10,6 +10,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/debuglog.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudlist.h"
@@ -27,12 +28,12 @@
 namespace
 {
 
-constexpr int kSelectTool = 17020;
-constexpr int kCreateStitches = 17182;
-constexpr int kContourType = 17457;
-constexpr int kFreeGroup = 17466;
+constexpr int kSelectTool = ID_TOOL_SELECT;
+constexpr int kCreateStitches = ID_TOOL_CREATE_STITCHES;
+constexpr int kContourType = ID_STITCH_CONTOUR;
+constexpr int kFreeGroup = ID_STITCH_GROUP_MIXED;
 // The group of the change-count and size bars, whose type button offers their three kinds.
-constexpr int kChangeStitchGroup = 17462;
+constexpr int kChangeStitchGroup = ID_STITCH_GROUP_CHANGE;
 
 // Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
 // Undo, Redo.
@@ -141,7 +142,8 @@ LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
 {
     int command = (int)id;
     // -1 is a release on no button of a popup: no command, so the tool and its option bar stay.
-    if (command == 0 || command == -1 || command == 17501 || command == 754 || command == 755)
+    if (command == 0 || command == -1 || command == ID_NO_ACTION_BAR_COMMAND || command == 754 ||
+        command == 755)
         return 0;
     if (OnToolCommand(frameBar(bar), command) || m_bBusy)
         return 0;
@@ -227,37 +229,39 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         }
         return TRUE;
     }
-    if (id == 17090)
+    if (id == ID_NO_ACTION_ACCELERATOR)
         return TRUE;
-    if (id == 17000 || id == 17101) {
+    if (id == ID_TOOL_FIRST || id == ID_PLAY_WINDOW) {
         if (CZuvoView* view = GetActiveZuvoView())
             view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
         return TRUE;
     }
-    // The stitch statistics (17002) report on the active view's design.
-    if (id == 17002) {
+    // The stitch statistics (ID_TOOL_STITCH_STATISTICS) report on the active view's design.
+    if (id == ID_TOOL_STITCH_STATISTICS) {
         if (CZuvoView* view = GetActiveZuvoView())
             statsDialogShow(m_hWnd, view->GetDocument());
         return TRUE;
     }
-    // The layer control (17001), the stitch browser (17003), the colour bar's colour (17505) and
-    // the colour card (17506) are the active view's own operations; none becomes the current tool.
-    if (id == 17001 || id == 17003 || id == 17505 || id == 17506) {
+    // The layer control (ID_TOOL_LAYERS), the stitch browser (ID_TOOL_STITCH_BROWSER), the colour bar's
+    // colour (ID_TOOL_EDIT_COLOR) and the colour card (ID_TOOL_COLOR_CARD) are the active view's own
+    // operations; none becomes the current tool.
+    if (id == ID_TOOL_LAYERS || id == ID_TOOL_STITCH_BROWSER || id == ID_TOOL_EDIT_COLOR ||
+        id == ID_TOOL_COLOR_CARD) {
         if (CZuvoView* view = GetActiveZuvoView()) {
-            if (id == 17001)
+            if (id == ID_TOOL_LAYERS)
                 view->SendMessage(kMsgToolCommand, (WPARAM)bar, id);
-            else if (id == 17003)
+            else if (id == ID_TOOL_STITCH_BROWSER)
                 cmdRunTool(view, id);
-            else if (id == 17505)
+            else if (id == ID_TOOL_EDIT_COLOR)
                 view->EditColorBarColor();
             else
                 OpenColorPad(view);
         }
         return TRUE;
     }
-    // The settings sheet (17004): its OK shows the edited defaults in the stitch bar; otherwise the
-    // defaults it held before come back, whatever a Save under the current name applied.
-    if (id == 17004) {
+    // The settings sheet (ID_TOOL_STITCH_SETTINGS): its OK shows the edited defaults in the stitch bar;
+    // otherwise the defaults it held before come back, whatever a Save under the current name applied.
+    if (id == ID_TOOL_STITCH_SETTINGS) {
         CDefStiPara before;
         before = m_defaults;
         if (ShowSettingsSheet() == IDOK)
@@ -266,22 +270,24 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             m_defaults = before;
         return TRUE;
     }
-    // The pattern and motif tools (17006, 17007) open their library with a design open; neither
-    // becomes the current tool.
-    if (id == 17006 || id == 17007) {
+    // The pattern and motif tools (ID_TOOL_PATTERN, ID_TOOL_MOTIF) open their library with a design open;
+    // neither becomes the current tool.
+    if (id == ID_TOOL_PATTERN || id == ID_TOOL_MOTIF) {
         if (CZuvoView* view = GetActiveZuvoView())
             cmdRunTool(view, id);
         return TRUE;
     }
     if (id == 57664)
         return TRUE;
-    if (inRange(id, 17506, 17508) || inRange(id, 17521, 17537))
+    if (inRange(id, ID_TOOL_COLOR_CARD, ID_TOOL_NEXT_COLORS) ||
+        inRange(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST))
         return TRUE;
-    // The adjacent stitch object (17374, 17375) and the background fading (17376, 17377) are the
-    // active view's own operations.
-    if (inRange(id, 17374, 17377)) {
+    // The adjacent stitch object (ID_TOOL_NEXT_STITCH_OBJECT, ID_TOOL_PREVIOUS_STITCH_OBJECT) and the
+    // background fading (ID_BACKGROUND_FADE_LIGHTER, ID_BACKGROUND_FADE_DARKER) are the active view's own
+    // operations.
+    if (inRange(id, ID_TOOL_NEXT_STITCH_OBJECT, ID_BACKGROUND_FADE_DARKER)) {
         if (CZuvoView* view = GetActiveZuvoView()) {
-            if (id <= 17375)
+            if (id <= ID_TOOL_PREVIOUS_STITCH_OBJECT)
                 view->SelectAdjacentStitch(id);
             else
                 view->StepBackgroundFade(id);
@@ -289,7 +295,8 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         return TRUE;
     }
 
-    if (!inRange(id, 17200, 17275) && !inRange(id, 17420, 17474))
+    if (!inRange(id, ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_LAST) &&
+        !inRange(id, ID_STITCH_GROUP_FILL, ID_STITCH_MELCO_FILL))
         m_nLastToolCommand = id;
     if (!tbarIsStateCommand(id) && bar != &m_wndColorBar)
         ShowOptionBar(id);
@@ -376,13 +383,15 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
             ids.push_back(position < originBar->GetCount() ? (int)originBar->GetItemID(position) : 0);
         }
         if (positions == 2) {
-            ids[newId == 17200 || newId == 17201 ? 0 : 1] = newId;
+            ids[newId == ID_OPTION_STITCH_LENGTH_ON || newId == ID_OPTION_STITCH_LENGTH_OFF ? 0 : 1] = newId;
         } else if (positions > 0) {
             int first = ids[0];
-            if (first == 17080 || first == 17081 || first == 17200 || first == 17201 || first == 17222 ||
-                first == 17223)
+            if (first == ID_OPTION_STATE_ON || first == ID_OPTION_STATE_OFF ||
+                first == ID_OPTION_STITCH_LENGTH_ON || first == ID_OPTION_STITCH_LENGTH_OFF ||
+                first == ID_OPTION_TWO_LINES_FIXED || first == ID_OPTION_TWO_LINES_FREE)
                 ids.assign(1, newId);
-            else if (first == 17145 || first == 17146 || first == 17147) {
+            else if (first == ID_ZOOMBAR_PERCENT || first == ID_ZOOMBAR_ACTUAL_SIZE ||
+                     first == ID_ZOOMBAR_PRESET) {
                 ids.assign(1, newId);
                 resourceId = 108;
                 originBar->m_nResourceId = 108;
@@ -392,8 +401,8 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
     }
     case 3: {
         CStiTBarInitCmd* set = NULL;
-        if (originId == 17273 || originId == 17274)
-            set = FindStitchOptionSet(17439, 17473);
+        if (originId == ID_OPTION_BETWEEN_STAND_THIS_SIDE || originId == ID_OPTION_BETWEEN_HANG_OTHER_SIDE)
+            set = FindStitchOptionSet(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_BETWEEN_TWO);
         else if (m_pStitchBar != NULL) {
             int group = m_pStitchBar->GetGroupId();
             int type = m_pStitchBar->GetTypeId();
@@ -511,13 +520,13 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
     if (view != NULL)
         view->DeleteCommands(1 | 4);
     // The change-number-and-size bars: the way of changing picked.
-    if (m_pStitchBar->GetGroupId() == 17462) {
+    if (m_pStitchBar->GetGroupId() == ID_STITCH_GROUP_CHANGE) {
         DoStitchDropdownCmd(rememberedIndex, pickedIndex);
         return;
     }
     // The change-type command keeps the fill group it edits.
     if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgType") &&
-        m_pStitchBar->GetGroupId() == 17439)
+        m_pStitchBar->GetGroupId() == ID_STITCH_GROUP_LETTERING)
         return;
     DoStitchDropdownCmd(rememberedIndex, pickedIndex);
     // A stitch creation under way goes on with the type now shown.
@@ -598,12 +607,12 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
     case ID_PATTERN_LIBRARY:
     case ID_MOTIF_LIBRARY:
     case ID_STITCH_SETTINGS:
-    case 17006:
-    case 17007:
-    case 17004:
+    case ID_TOOL_PATTERN:
+    case ID_TOOL_MOTIF:
+    case ID_TOOL_STITCH_SETTINGS:
         pCmdUI->Enable(TRUE);
         return;
-    case 17693:
+    case ID_TOOL_DISABLED:
         pCmdUI->Enable(FALSE);
         return;
     default:
@@ -613,7 +622,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
     CZuvoDoc* doc = GetActiveZuvoDoc();
     if (doc == NULL) {
         // Without a design the drawing tools are offered only among a held button's variants.
-        if ((inRange(id, 17024, 17040) || id == 17044 || id == 17045) &&
+        if ((inRange(id, ID_TOOL_POLYLINE, ID_TOOL_ARC) || id == ID_TOOL_CIRCLE || id == ID_TOOL_SQUARE) &&
             (pCmdUI->m_pOther == &m_wndToolBoxA || pCmdUI->m_pOther == m_pVariantsPopup))
             pCmdUI->Enable(pCmdUI->m_pOther != &m_wndToolBoxA);
         else
@@ -623,21 +632,22 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
 
     bool outlines = hasOutlines(doc);
     bool stitches = hasStitches(doc);
-    if (id == 17520) {
+    if (id == ID_COLORBAR_DISABLED) {
         pCmdUI->Enable(FALSE);
         return;
     }
-    if (id == 17003 || id == ID_MENU_STITCH_BROWSER || id == ID_MENU_STITCH_STATISTICS || id == 17002) {
+    if (id == ID_TOOL_STITCH_BROWSER || id == ID_MENU_STITCH_BROWSER || id == ID_MENU_STITCH_STATISTICS ||
+        id == ID_TOOL_STITCH_STATISTICS) {
         pCmdUI->Enable(stitches);
         return;
     }
     if (!outlines && !stitches &&
-        (id == kSelectTool || id == 17183 || id == 57603 || id == 57607 || id == 57634 || id == 57635 ||
-         id == 57637 || id == 57643 || id == 57644)) {
+        (id == kSelectTool || id == ID_TOOL_STITCH_OBJECT || id == 57603 || id == 57607 || id == 57634 ||
+         id == 57635 || id == 57637 || id == 57643 || id == 57644)) {
         pCmdUI->Enable(FALSE);
         return;
     }
-    if (id == 17394 || id == 17395) {
+    if (id == ID_TOOL_MIRROR_HORIZONTALLY || id == ID_TOOL_MIRROR_VERTICALLY) {
         pCmdUI->Enable(outlines || stitches);
         return;
     }
@@ -651,10 +661,12 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
         WORD flags = selection->GetFlags();
         bool off = false;
         if (flags & 0x20)
-            off = id == 17420 || id == 17427 || id == 17433 || id == 17440 || id == 17454;
+            off = id == ID_STITCH_GROUP_FILL || id == ID_STITCH_GROUP_RADIAL || id == ID_STITCH_GROUP_LINE ||
+                  id == ID_STITCH_LETTERING_RADIAL || id == ID_STITCH_GROUP_SPECIAL;
         else if (flags & 0x40)
-            off = id == 17420 || id == 17427 || id == 17433 || inRange(id, 17441, 17448) || id == 17453 ||
-                  id == 17454;
+            off = id == ID_STITCH_GROUP_FILL || id == ID_STITCH_GROUP_RADIAL || id == ID_STITCH_GROUP_LINE ||
+                  inRange(id, ID_STITCH_LETTERING_FILL, ID_STITCH_LETTERING_LINE) ||
+                  id == ID_STITCH_LETTERING_MOTIF_LINE || id == ID_STITCH_GROUP_SPECIAL;
         if (off) {
             pCmdUI->Enable(FALSE);
             return;
