@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/elegroup.h"
@@ -24,8 +25,8 @@ const UINT kNoImagePrompt = 18113;
 const int kPromptLength = 100;
 const WORD kStitchViewFlags = 10;
 const WORD kReducingSelection = 0x0400;
-const UINT kApply = 17580;
-const UINT kUndo = 17581;
+const UINT kApply = ID_REDUCTION_APPLY;
+const UINT kUndo = ID_REDUCTION_UNDO;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
 
 // A design-point product truncated toward 0 as an int; false when it is no number or too large to

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CDialogBar;
 class CZuvoDoc;
@@ -66,7 +67,7 @@ public:
     // Toggles the colour under p among the window's picked colours: 0; -1 without a record or
     // outside the placed image.
     short OnLButtonDown(UINT flags, CPointD p) override;
-    // With a window: 17580 presses its Apply, 17581 its Undo. Other ids do nothing.
+    // With a window: ID_REDUCTION_APPLY presses its Apply, ID_REDUCTION_UNDO its Undo. Other ids do nothing.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The command's popup menu (Apply, Undo, display options) at the cursor; nothing without a
     // window. 1.

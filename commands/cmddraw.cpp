@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/arc.h"
@@ -36,8 +37,10 @@ struct ShapeRow {
     int step;
 };
 const ShapeRow kShapes[] = {
-    {17026, 3, 1}, {17027, 4, 1}, {17028, 5, 1}, {17029, 6, 1}, {17030, 7, 1},  {17031, 8, 1},
-    {17032, 5, 2}, {17033, 7, 3}, {17034, 8, 3}, {17035, 9, 4}, {17036, 11, 4}, {17037, 12, 5},
+    {ID_TOOL_TRIANGLE, 3, 1}, {ID_TOOL_SQUARE_ON_CORNER, 4, 1}, {ID_TOOL_PENTAGON, 5, 1},
+    {ID_TOOL_HEXAGON, 6, 1},  {ID_TOOL_HEPTAGON, 7, 1},         {ID_TOOL_OCTAGON, 8, 1},
+    {ID_TOOL_STAR_5, 5, 2},   {ID_TOOL_STAR_7, 7, 3},           {ID_TOOL_STAR_8, 8, 3},
+    {ID_TOOL_STAR_9, 9, 4},   {ID_TOOL_STAR_11, 11, 4},         {ID_TOOL_STAR_12, 12, 5},
 };
 const int kAliasOffset = CCmd3DrawPlygonStar::kFirstAlias - kShapes[0].code;
 

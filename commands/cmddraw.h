@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CElement;
 class CPlygon;
@@ -28,7 +29,7 @@ class CCmd3DrawBaseEle : public CCmd3
     DECLARE_SERIAL(CCmd3DrawBaseEle)
 public:
     // The shape codes.
-    enum { kLine = 16720, kEllipse = 16721, kRectangle = 17654 };
+    enum { kLine = 16720, kEllipse = 16721, kRectangle = ID_SHAPE_RECTANGLE };
 
     // Made by name: an ellipse.
     CCmd3DrawBaseEle();
@@ -97,8 +98,9 @@ class CCmd3DrawPlygonStar : public CCmd3
 {
     DECLARE_SERIAL(CCmd3DrawPlygonStar)
 public:
-    // The shape codes are the tool ids 17026-17037; 17664-17675 name the same shapes in order.
-    enum { kTriangle = 17026, kHexagon = 17029, kFirstAlias = 17664 };
+    // The shape codes are the tool ids ID_TOOL_TRIANGLE-ID_TOOL_STAR_12;
+    // ID_SHAPE_POLYGON_FIRST-ID_SHAPE_POLYGON_LAST name the same shapes in order.
+    enum { kTriangle = ID_TOOL_TRIANGLE, kHexagon = ID_TOOL_HEXAGON, kFirstAlias = ID_SHAPE_POLYGON_FIRST };
 
     // Made by name: a triangle.
     CCmd3DrawPlygonStar();

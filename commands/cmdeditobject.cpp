@@ -2,6 +2,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "commands/segconvert.h"
@@ -35,11 +36,11 @@ const UINT kFeedbackColor = 247;
 const WORD kSelectionEditing = 0x0400;
 
 enum : UINT {
-    kDeleteKnots = 17570,
-    kInsertKnots = 17571,
-    kConvertSegments = 17572,
-    kPassPointOption = 17573,
-    kMarkAll = 17060,
+    kDeleteKnots = ID_KNOTS_DELETE_MARKED,
+    kInsertKnots = ID_KNOTS_INSERT_MODE,
+    kConvertSegments = ID_KNOTS_CONVERT_SEGMENTS,
+    kPassPointOption = ID_KNOTS_PASS_POINT,
+    kMarkAll = ID_SELECT_ALL,
 };
 
 // The popup's item texts by command id.

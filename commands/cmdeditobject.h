@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CElePoint;
 class CRectD;
@@ -43,8 +44,9 @@ public:
     short OnMouseMove(UINT flags, CPointD p) override;
     // Enter, Space, Escape, the arrow keys and Delete; every other key is ignored.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 17570 delete the marks, 17571 insert mode, 17572 convert segments, 17573 the pass-point
-    // option, 17060 mark every knot; only commands sent with value 0.
+    // ID_KNOTS_DELETE_MARKED delete the marks, ID_KNOTS_INSERT_MODE insert mode, ID_KNOTS_CONVERT_SEGMENTS
+    // convert segments, ID_KNOTS_PASS_POINT the pass-point option, ID_SELECT_ALL mark every knot; only
+    // commands sent with value 0.
     void OnCommand(LONG_PTR value, UINT id) override;
     short OnLButtonUp(UINT flags, CPointD p) override;
     // Ends a rectangle or a drag; otherwise the popup menu (none without a current element: -1).

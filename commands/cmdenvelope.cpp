@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/compound.h"
@@ -41,8 +42,8 @@ const double kShortStretch = 0.0005;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},  {57635, 16033}, {57634, 16034},
-                  {57637, 16035}, {2417, 16036}, {17060, 16002}, {2005, 16037}};
+} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},          {57635, 16033}, {57634, 16034},
+                  {57637, 16035}, {2417, 16036}, {ID_SELECT_ALL, 16002}, {2005, 16037}};
 
 // The other end of a frame corner: side and knot of the second side through it.
 struct Corner {

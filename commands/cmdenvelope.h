@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/rectd.h"
 #include "engine/records/points.h"
 
@@ -79,7 +80,8 @@ public:
     // Replaces the selected elements by their distorted copies as one undo step and lays a new
     // frame around them. 1.
     short OnFinish() override;
-    // Copying only: the rest (background save, changes of the selection, 17561/17562) is refused.
+    // Copying only: the rest (background save, changes of the selection,
+    // ID_MIRROR_SELECTION_HORIZONTALLY/ID_MIRROR_SELECTION_VERTICALLY) is refused.
     BOOL AllowsDocOperation(UINT flags) override;
     // Around a document operation the originals stand selected in place of the frame.
     BOOL BeginDocOperation(UINT flags) override;

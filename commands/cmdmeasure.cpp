@@ -4,6 +4,7 @@
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/ply.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbstitch.h"
 
 #include <cstdio>
@@ -20,8 +21,15 @@ const double kPi = 3.14159265358979323846;
 
 // The bars whose stitch angle the measured direction sets: the fill group, and the angled types
 // of the other groups.
-const int kFillGroup = 17420;
-const int kAngledTypes[] = {17441, 17442, 17443, 17444, 17455, 17456, 17458, 17460};
+const int kFillGroup = ID_STITCH_GROUP_FILL;
+const int kAngledTypes[] = {ID_STITCH_LETTERING_FILL,
+                            ID_STITCH_LETTERING_COLUMN,
+                            ID_STITCH_LETTERING_FILL_BLEEDS,
+                            ID_STITCH_LETTERING_COLUMN_BLEEDS,
+                            ID_STITCH_CROSS,
+                            ID_STITCH_MULTI_PATTERN,
+                            ID_STITCH_GRADUAL_FILL,
+                            ID_STITCH_OVERLAP};
 
 bool takesAngle(CTBStitch* bar)
 {

@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
@@ -16,13 +17,13 @@ IMPLEMENT_SERIAL(CCmd3DrawPlyCurve, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = 17182;
+const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
 const UINT kToggleMode = 2221;
 const UINT kTakeBackPoint = 2222;
-const UINT kPolyline = 17024;
-const UINT kCurve = 17025;
-const UINT kPassPoint = 17676;
-const UINT kNotPassPoint = 17677;
+const UINT kPolyline = ID_TOOL_POLYLINE;
+const UINT kCurve = ID_TOOL_CURVE;
+const UINT kPassPoint = ID_CURVE_THROUGH_POINTS;
+const UINT kNotPassPoint = ID_CURVE_AROUND_POINTS;
 const UINT kLeavesFramePrompt = 16691;
 
 const UINT kMarkerColour = 240;
@@ -31,8 +32,8 @@ const WORD kFeedbackVisible = 0x0004;
 // The last point closes the outline when it lies this close to the first, in pixels.
 const int kCloseDistance = 3;
 
-const UINT kRunWithSelection = 17560;
-const UINT kSelectAll = 17060;
+const UINT kRunWithSelection = ID_RUN_CREATE_STITCHES;
+const UINT kSelectAll = ID_SELECT_ALL;
 const int kDisplaySubmenu = 7;
 const int kPassPointItem = 2;
 const UINT kDisplayMenuText = 16000;
@@ -45,9 +46,21 @@ const UINT kPassPointText = 16203;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{17560, 16003}, {17677, 16200}, {2221, 16201},  {2222, 16202},  {2001, 16004},
-                  {2003, 16005},  {57635, 16033}, {57634, 16034}, {57637, 16035}, {2417, 16036},
-                  {17060, 16001}, {2490, 16014},  {2491, 16015},  {2492, 16016},  {2005, 16037}};
+} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, 16003},
+                  {ID_CURVE_AROUND_POINTS, 16200},
+                  {2221, 16201},
+                  {2222, 16202},
+                  {2001, 16004},
+                  {2003, 16005},
+                  {57635, 16033},
+                  {57634, 16034},
+                  {57637, 16035},
+                  {2417, 16036},
+                  {ID_SELECT_ALL, 16001},
+                  {2490, 16014},
+                  {2491, 16015},
+                  {2492, 16016},
+                  {2005, 16037}};
 
 // Replaces an item's text (by command id or by position), and its command id when newId is not
 // 0, keeping its state and submenu. The text is string `text`, or `fallback` when that string is

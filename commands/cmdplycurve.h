@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 
 class CPly;
@@ -39,8 +40,9 @@ public:
     // Enter finishes the outline, or without one starts stitch creation for the selection; other
     // keys as every command.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 2221 toggles polyline and curve, 2222 takes back a point, 17024 polyline, 17025 curve,
-    // 17676 and 17677 curves through or around their points, 1227 the current colour changed.
+    // 2221 toggles polyline and curve, 2222 takes back a point, ID_TOOL_POLYLINE polyline, ID_TOOL_CURVE
+    // curve, ID_CURVE_THROUGH_POINTS and ID_CURVE_AROUND_POINTS curves through or around their points, 1227
+    // the current colour changed.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The command's popup menu at the cursor; -1 when it cannot be loaded.
     short OnRButtonDown(UINT flags, int x, int y) override;

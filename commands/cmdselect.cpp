@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/undoring.h"
 #include "commands/cmdtransform.h"
@@ -21,9 +22,9 @@ IMPLEMENT_SERIAL(CCmd3Select, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = 17182;
-const UINT kMirrorHorizontally = 17561;
-const UINT kMirrorVertically = 17562;
+const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
+const UINT kMirrorHorizontally = ID_MIRROR_SELECTION_HORIZONTALLY;
+const UINT kMirrorVertically = ID_MIRROR_SELECTION_VERTICALLY;
 const UINT kBorderColor = 2002;
 const WORD kOutlineLettering = 0x0020;
 const int kFeedbackColour = 247;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CZuvoDoc;
 class CPlygon;
@@ -48,9 +49,9 @@ public:
     // Enter or Space finish a band or outline (with the keyboard's Shift and Ctrl), Escape drops
     // it; Enter while idle starts stitch creation (nothing of the command is touched after).
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 17561 and 17562 mirror the selection (horizontally, vertically); 2002 gives the current
-    // colour to the borders of the selected lettering stitch objects. Only plain commands (value
-    // 0) are taken.
+    // ID_MIRROR_SELECTION_HORIZONTALLY and ID_MIRROR_SELECTION_VERTICALLY mirror the selection (horizontally,
+    // vertically); 2002 gives the current colour to the borders of the selected lettering stitch objects.
+    // Only plain commands (value 0) are taken.
     void OnCommand(LONG_PTR value, UINT id) override;
     // Finishes a click (selecting at p) or a band; an outline stays open. Shift and Ctrl from flags.
     short OnLButtonUp(UINT flags, CPointD p) override;

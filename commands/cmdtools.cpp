@@ -4,6 +4,8 @@
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "commands/cmdcolorreduce.h"
 #include "commands/cmdcutjoin.h"
@@ -35,31 +37,31 @@ template <int shape> CCmd* makePlygonStar(CZuvoView* view)
 // The tools that install their command as the current command.
 const CmdToolRow kToolInstalls[] = {
     // Outline editing: edit object, knot reduction, envelope.
-    {17390, TRUE, makeCommand<CCmd3EditObject>},
-    {17392, TRUE, makeCommand<CCmd3AutoReduceObjKnot>},
-    {17393, TRUE, makeCommand<CCmd3Envelope>},
+    {ID_TOOL_EDIT_KNOTS, TRUE, makeCommand<CCmd3EditObject>},
+    {ID_TOOL_REDUCE_KNOTS, TRUE, makeCommand<CCmd3AutoReduceObjKnot>},
+    {ID_TOOL_ENVELOPE, TRUE, makeCommand<CCmd3Envelope>},
     // Selection and measure.
-    {17020, FALSE, makeCommand<CCmd3Select>},
-    {17043, FALSE, makeCommand<CCmd3Measure>},
+    {ID_TOOL_SELECT, FALSE, makeCommand<CCmd3Select>},
+    {ID_TOOL_MEASURE, FALSE, makeCommand<CCmd3Measure>},
     // Basic shape drawing: line, polygons and stars, ellipse, rectangle, arc, circle, square.
-    {17023, FALSE, makeBaseEle<CCmd3DrawBaseEle::kLine, 0>},
-    {17026, FALSE, makePlygonStar<17026>},
-    {17027, FALSE, makePlygonStar<17027>},
-    {17028, FALSE, makePlygonStar<17028>},
-    {17029, FALSE, makePlygonStar<17029>},
-    {17030, FALSE, makePlygonStar<17030>},
-    {17031, FALSE, makePlygonStar<17031>},
-    {17032, FALSE, makePlygonStar<17032>},
-    {17033, FALSE, makePlygonStar<17033>},
-    {17034, FALSE, makePlygonStar<17034>},
-    {17035, FALSE, makePlygonStar<17035>},
-    {17036, FALSE, makePlygonStar<17036>},
-    {17037, FALSE, makePlygonStar<17037>},
-    {17038, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 0>},
-    {17039, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 0>},
-    {17040, FALSE, makeCommand<CCmd3DrawArc>},
-    {17044, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 1>},
-    {17045, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 1>},
+    {ID_TOOL_LINE, FALSE, makeBaseEle<CCmd3DrawBaseEle::kLine, 0>},
+    {ID_TOOL_TRIANGLE, FALSE, makePlygonStar<ID_TOOL_TRIANGLE>},
+    {ID_TOOL_SQUARE_ON_CORNER, FALSE, makePlygonStar<ID_TOOL_SQUARE_ON_CORNER>},
+    {ID_TOOL_PENTAGON, FALSE, makePlygonStar<ID_TOOL_PENTAGON>},
+    {ID_TOOL_HEXAGON, FALSE, makePlygonStar<ID_TOOL_HEXAGON>},
+    {ID_TOOL_HEPTAGON, FALSE, makePlygonStar<ID_TOOL_HEPTAGON>},
+    {ID_TOOL_OCTAGON, FALSE, makePlygonStar<ID_TOOL_OCTAGON>},
+    {ID_TOOL_STAR_5, FALSE, makePlygonStar<ID_TOOL_STAR_5>},
+    {ID_TOOL_STAR_7, FALSE, makePlygonStar<ID_TOOL_STAR_7>},
+    {ID_TOOL_STAR_8, FALSE, makePlygonStar<ID_TOOL_STAR_8>},
+    {ID_TOOL_STAR_9, FALSE, makePlygonStar<ID_TOOL_STAR_9>},
+    {ID_TOOL_STAR_11, FALSE, makePlygonStar<ID_TOOL_STAR_11>},
+    {ID_TOOL_STAR_12, FALSE, makePlygonStar<ID_TOOL_STAR_12>},
+    {ID_TOOL_ELLIPSE, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 0>},
+    {ID_TOOL_RECTANGLE, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 0>},
+    {ID_TOOL_ARC, FALSE, makeCommand<CCmd3DrawArc>},
+    {ID_TOOL_CIRCLE, FALSE, makeBaseEle<CCmd3DrawBaseEle::kEllipse, 1>},
+    {ID_TOOL_SQUARE, FALSE, makeBaseEle<CCmd3DrawBaseEle::kRectangle, 1>},
 };
 
 // A polyline or curve being drawn stays: the id only switches the kind of its next piece.
@@ -78,7 +80,7 @@ void startPolyCurve(CZuvoView* view, UINT id)
 // command behind (the main frame returns to the selection tool after a toggle).
 void reflectOnce(CZuvoView* view, UINT id)
 {
-    CCmd3Reflect* reflect = new CCmd3Reflect(view, id == 17394 ? 0 : 1);
+    CCmd3Reflect* reflect = new CCmd3Reflect(view, id == ID_TOOL_MIRROR_HORIZONTALLY ? 0 : 1);
     delete reflect;
     view->DeleteCommands(7);
 }
@@ -86,7 +88,8 @@ void reflectOnce(CZuvoView* view, UINT id)
 // A cut command takes its target from the selection as soon as it is made.
 void startCut(CZuvoView* view, UINT id)
 {
-    if (view->InstallCommand(id == 17396 ? makeCommand<CCmd3CutLine> : makeCommand<CCmd3CutClosedEle>, TRUE))
+    if (view->InstallCommand(
+            id == ID_TOOL_CUT_OUTLINE ? makeCommand<CCmd3CutLine> : makeCommand<CCmd3CutClosedEle>, TRUE))
         ((CCmd3CutLine*)view->GetCurrentCmd())->PrepareTarget();
 }
 
@@ -184,25 +187,25 @@ void commandsRegisterTools()
 {
     for (const CmdToolRow& row : kToolInstalls)
         cmdRegisterTool(row.id, row.make, row.needsOutlines);
-    cmdRegisterLauncher(17024, withView<startPolyCurve>);
-    cmdRegisterLauncher(17025, withView<startPolyCurve>);
+    cmdRegisterLauncher(ID_TOOL_POLYLINE, withView<startPolyCurve>);
+    cmdRegisterLauncher(ID_TOOL_CURVE, withView<startPolyCurve>);
     // Outline editing: mirroring, cutting and joining.
-    cmdRegisterLauncher(17394, withView<reflectOnce>);
-    cmdRegisterLauncher(17395, withView<reflectOnce>);
-    cmdRegisterLauncher(17396, withView<startCut>);
-    cmdRegisterLauncher(17398, withView<startCut>);
-    cmdRegisterLauncher(17397, withView<joinLines>);
+    cmdRegisterLauncher(ID_TOOL_MIRROR_HORIZONTALLY, withView<reflectOnce>);
+    cmdRegisterLauncher(ID_TOOL_MIRROR_VERTICALLY, withView<reflectOnce>);
+    cmdRegisterLauncher(ID_TOOL_CUT_OUTLINE, withView<startCut>);
+    cmdRegisterLauncher(ID_TOOL_CUT_CLOSED_OUTLINE, withView<startCut>);
+    cmdRegisterLauncher(ID_TOOL_JOIN_OUTLINES, withView<joinLines>);
     // The layer control and paste.
-    cmdRegisterLauncher(17001, withView<runLayerControl>);
+    cmdRegisterLauncher(ID_TOOL_LAYERS, withView<runLayerControl>);
     cmdRegisterLauncher(ID_EDIT_PASTE, withView<startPaste>);
     // The selection options and the mirror commands.
-    cmdRegisterLauncher(17060, withView<selectAll>);
-    cmdRegisterLauncher(17061, withView<selectNone>);
-    cmdRegisterLauncher(17062, withView<selectCurrentColor>);
-    cmdRegisterLauncher(17561, withView<mirrorSelection>);
-    cmdRegisterLauncher(17562, withView<mirrorSelection>);
+    cmdRegisterLauncher(ID_SELECT_ALL, withView<selectAll>);
+    cmdRegisterLauncher(ID_SELECT_NONE, withView<selectNone>);
+    cmdRegisterLauncher(ID_SELECT_CURRENT_COLOR, withView<selectCurrentColor>);
+    cmdRegisterLauncher(ID_MIRROR_SELECTION_HORIZONTALLY, withView<mirrorSelection>);
+    cmdRegisterLauncher(ID_MIRROR_SELECTION_VERTICALLY, withView<mirrorSelection>);
     // Colour reduction (the stitch tool box and the menu) and image edge tracing.
-    cmdRegisterLauncher(17181, withView<startColorReduce>);
-    cmdRegisterLauncher(17600, withView<startColorReduce>);
-    cmdRegisterLauncher(17189, withView<startTrace>);
+    cmdRegisterLauncher(ID_TOOL_REDUCE_COLORS, withView<startColorReduce>);
+    cmdRegisterLauncher(ID_COLOR_REDUCTION, withView<startColorReduce>);
+    cmdRegisterLauncher(ID_TOOL_TRACE_EDGES, withView<startTrace>);
 }
