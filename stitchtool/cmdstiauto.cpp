@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "editors/library/motiflibdlg.h"
@@ -24,8 +25,8 @@ IMPLEMENT_SERIAL(CCmdStiAuto_Special, CCmdStiAuto, 1)
 
 namespace
 {
-const UINT kManualEntryTool = 17184; // manual stitch entry on the third tool box
-const int kGuidesKept = 3;           // the design frame and the start and end markers
+const UINT kManualEntryTool = ID_TOOL_MANUAL_STITCHES; // manual stitch entry on the third tool box
+const int kGuidesKept = 3;                             // the design frame and the start and end markers
 const WORD kEmblemKind = 0x0080;
 const WORD kGroupAltHandles = 0x0400, kGroupRotation = 0x0008;
 const int kReadyForEntry = 10, kReadyForExit = 11;

@@ -10,6 +10,7 @@
 #include "artwork/stitchrecognize.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "elements/stitchtypeids.h"
 #include "engine/records/design.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
@@ -35,7 +36,8 @@ const WORD kViewFlags = 11;
 const LONG_PTR kFieldEnter = 256;
 const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
            kPromptDoubtful = 18227, kKeptQuestion = 16711;
-const int kFillGroup = 17420, kFillType = 17421, kRadialGroup = 17427, kRadialType = 17429;
+const int kFillGroup = ID_STITCH_GROUP_FILL, kFillType = ID_STITCH_TATAMI_FILL,
+          kRadialGroup = ID_STITCH_GROUP_RADIAL, kRadialType = ID_STITCH_RADIAL_TWO_LINES;
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kPopup = 1, kDisplaySubmenu = 2;

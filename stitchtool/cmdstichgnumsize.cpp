@@ -11,6 +11,7 @@
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/rectd.h"
+#include "elements/stitchtypeids.h"
 #include "engine/records/designlife.h"
 #include "engine/records/object.h"
 #include "engine/records/transform.h"
@@ -40,10 +41,10 @@ IMPLEMENT_SERIAL(CCmdStiEditChgNumSize, CCmdSti, 1)
 namespace
 {
 const WORD kNumSizeViewFlags = 11;
-const int kChangeGroup = 17462;
-const int kTypeCount = 17463;
-const int kTypeSize = 17464;
-const int kTypeFamilies = 17465;
+const int kChangeGroup = ID_STITCH_GROUP_CHANGE;
+const int kTypeCount = ID_STITCH_CHANGE_COUNT;
+const int kTypeSize = ID_STITCH_CHANGE_SIZE;
+const int kTypeFamilies = ID_STITCH_CHANGE_FAMILIES;
 const UINT kPromptNoSelection = 16689;
 const UINT kPromptNotEditable = 16707;
 const LONG_PTR kEnterInField = 256;

@@ -1,10 +1,10 @@
 // CCmdStiEditChgNumSize: changes how many stitches the selected stitch objects have, or how large
 // they are, without drawing them again. While it runs the main frame shows the number-and-size bar
-// (group 17462) in place of the stitch parameter bar: by count (type 17463), by size (17464) or by
-// fill and radial percentages (17465). The command keeps a target (the stitch objects to change),
-// fills the bar with the target's values, and applies the bar's values on Enter, the popup's
-// finish item or Enter in a number field of the bar; it stays current afterwards with the changed
-// objects as its target.
+// (group ID_STITCH_GROUP_CHANGE) in place of the stitch parameter bar: by count (type
+// ID_STITCH_CHANGE_COUNT), by size (ID_STITCH_CHANGE_SIZE) or by fill and radial percentages
+// (ID_STITCH_CHANGE_FAMILIES). The command keeps a target (the stitch objects to change), fills the bar with
+// the target's values, and applies the bar's values on Enter, the popup's finish item or Enter in a number
+// field of the bar; it stays current afterwards with the changed objects as its target.
 //
 // An object whose source outlines are still attached is generated again after its spacing value
 // was scaled; a manual object, or one without sources, keeps its needle points and has its zig-zag
@@ -15,6 +15,7 @@
 // members); a single target object, and every member, belongs to the document.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDudList;

@@ -9,6 +9,7 @@
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "elements/stitchtypeids.h"
 #include "elements/stitypes.h"
 #include "interfacetool/stitchfactory.h"
 #include "interfacetool/tbchgsettgs.h"
@@ -47,7 +48,7 @@ const UINT kTextDisplay = 16000, kTextApplyColor = 16004, kTextBackgroundColor =
 const int kPromptLength = 100;
 
 // The member bar of a fill with members: the overlap part of the special group.
-const int kGroupSpecial = 17454, kTypeOverlap = 17460;
+const int kGroupSpecial = ID_STITCH_GROUP_SPECIAL, kTypeOverlap = ID_STITCH_OVERLAP;
 const int kFamilyFill = 1010, kTypeFill = 1012, kFamilySpecial = 1080, kTypeOverlapCode = 1086;
 
 // Lettering letters keep their colours through a change, border lines excepted.

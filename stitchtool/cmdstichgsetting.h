@@ -14,6 +14,7 @@
 // command's; it is emptied before it is deleted, so the objects never go with it.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDudList;
@@ -66,8 +67,8 @@ public:
     // The bar.
     // Shows the target's bar (refreshOnly 0) and its values.
     void ShowTargetInBar(int refreshOnly);
-    // The bar of a fill's member (group 17454, type 17460) with its bleed values: 1; -1 when the
-    // bar cannot be shown; 0 when no member is the target.
+    // The bar of a fill's member (group ID_STITCH_GROUP_SPECIAL, type ID_STITCH_OVERLAP) with its bleed
+    // values: 1; -1 when the bar cannot be shown; 0 when no member is the target.
     int ShowMemberBar(int refreshOnly);
     void ShowBarForTarget();
     // The bar of the stitch object's type, or of (family, type) reset: 1, or 0 when none fits.

@@ -5,6 +5,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "editors/library/motiflibdlg.h"
@@ -30,10 +31,10 @@ IMPLEMENT_SERIAL(CCmdStiEditChgType, CCmdSti, 2)
 namespace
 {
 const WORD kViewFlags = 11;
-const int kCreateStitchesTool = 17182;
+const int kCreateStitchesTool = ID_TOOL_CREATE_STITCHES;
 const int kManualFamily = 1000;
 // The change-settings bar names no stitch group: its types are the target's group's.
-const int kChangeSettingsGroup = 17466;
+const int kChangeSettingsGroup = ID_STITCH_GROUP_MIXED;
 const LONG_PTR kFieldEnter = 256;
 const int kThreadColours = 32;
 

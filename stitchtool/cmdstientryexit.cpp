@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
@@ -35,8 +36,8 @@ const UINT kDisplayText = 16000;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},  {57635, 16033}, {57634, 16034},
-                  {57637, 16035}, {2417, 16036}, {17060, 16002}, {2005, 16037}};
+} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},          {57635, 16033}, {57634, 16034},
+                  {57637, 16035}, {2417, 16036}, {ID_SELECT_ALL, 16002}, {2005, 16037}};
 
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)

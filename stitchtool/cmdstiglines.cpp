@@ -3,6 +3,7 @@
 #include "Zuvo/docview/viewmapping.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/debuglog.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/compound.h"
@@ -25,7 +26,7 @@ const UINT kHandleCursor = 508;
 const WORD kSmallSquare = 0x0004;       // the marker's kind: a hollow square
 const WORD kShown = ELEFLAG_SELECTABLE; // feedback is drawn only with this flag
 
-const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
+const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const int kGuideLinePopup = 3;
 const UINT kFinish = 2006, kFinishText = 16038, kDeleteGuideLineText = 16274;
 
@@ -476,7 +477,7 @@ short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)
         menu.DestroyMenu();
     }
     if (involved != NULL) {
-        // It stays current, so that a chosen 17553 deletes it.
+        // It stays current, so that a chosen ID_DELETE_GUIDE_LINE deletes it.
         HighlightGuideLine(false, involved);
         if (m_nPhase == kSelected)
             m_nPhase = kIdle;

@@ -17,6 +17,7 @@
 // and the drag copy; in phase 4 the list is the taker's (GetGuideLines) and survives the editor.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 #include "stitchtool/cmdsti.h"
 
@@ -67,7 +68,8 @@ public:
     short OnLButtonDown(UINT flags, CPointD p) override;
     short OnMouseMove(UINT flags, CPointD p) override;
     short OnLButtonUp(UINT flags, CPointD p) override;
-    // 17553 deletes the current guide line, 17554 every guide line; any id redraws the feedback.
+    // ID_DELETE_GUIDE_LINE deletes the current guide line, ID_DELETE_ALL_GUIDE_LINES every guide line; any id
+    // redraws the feedback.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The guide-line popup (menu 2320, its fourth popup) for the guide line under the pointer.
     short OnRButtonDown(UINT flags, int x, int y) override;

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/dudlist.h"
 #include "elements/elepoint.h"
 #include "files/designdata.h"
@@ -14,8 +15,9 @@ IMPLEMENT_SERIAL(CCmdStiEditChangeDocIOPt, CCmdSti, 1)
 
 namespace
 {
-const UINT kDesignCentre = 17503, kStitchCentre = 17504;
-const UINT kDesignCentreItem = 17590, kStitchCentreItem = 17591;
+const UINT kDesignCentre = ID_START_END_DESIGN_CENTER, kStitchCentre = ID_START_END_STITCH_CENTER;
+const UINT kDesignCentreItem = ID_START_END_DESIGN_CENTER_ITEM,
+           kStitchCentreItem = ID_START_END_STITCH_CENTER_ITEM;
 const UINT kDisplayText = 16000, kDesignCentreText = 16130, kStitchCentreText = 16131;
 const int kDisplaySubmenu = 0;
 // The guide list holds the design frame, then the start and the end marker.

@@ -1,10 +1,10 @@
 // CCmdStiEditChangeDocIOPt: sets the design's start point (where the machine begins, before the
 // first stitch object) and end point (where it stops after the last). Clicks inside the design
 // frame alternate: start, end, start, ...; the first click turns the design's start/end mode to 3
-// (points as given). Two commands put both points at the centre of the design area (17503, 17590)
-// or at the centre of the box around all needle points (17504, 17591); either one makes the next
-// click set the start point again. The popup (menu 2120) offers the two centre commands and the
-// display options.
+// (points as given). Two commands put both points at the centre of the design area
+// (ID_START_END_DESIGN_CENTER, ID_START_END_DESIGN_CENTER_ITEM) or at the centre of the box around all needle
+// points (ID_START_END_STITCH_CENTER, ID_START_END_STITCH_CENTER_ITEM); either one makes the next click set
+// the start point again. The popup (menu 2120) offers the two centre commands and the display options.
 //
 // The points live in the design record, which takes a coordinate only above 0 and not beyond the
 // design size; the start and end markers of the document's guide list (its second and third
@@ -14,6 +14,7 @@
 // Ownership: the markers are the document's.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CElePoint;
@@ -31,9 +32,10 @@ public:
     // Sets the start or the end point to p: -1, with nothing changed, outside the design frame,
     // else 1.
     short OnLButtonDown(UINT flags, CPointD p) override;
-    // 17503 and 17590: both points at the design centre; 17504 and 17591: both at the centre of the
-    // needle points (nothing at all without any). Afterwards, and for any other id, the next click
-    // sets the start point; only a centre command marks the document modified.
+    // ID_START_END_DESIGN_CENTER and ID_START_END_DESIGN_CENTER_ITEM: both points at the design centre;
+    // ID_START_END_STITCH_CENTER and ID_START_END_STITCH_CENTER_ITEM: both at the centre of the needle points
+    // (nothing at all without any). Afterwards, and for any other id, the next click sets the start point;
+    // only a centre command marks the document modified.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The popup (menu 2120, its first popup) at the cursor; the stitch-centre item is greyed
     // without a stitch-object list. 1, or 0 when the menu could not be loaded.

@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/compound.h"
@@ -24,8 +25,9 @@ const double kInitialStitchLength = 4.0;
 const int kInitialTieOffMode = 2;
 const WORD kStitchViewFlags = 10;
 
-const UINT kDivideOn = 17200, kDivideOff = 17201;
-const UINT kTieOffByKind = 17202, kTieOffAlways = 17203, kTieOffNone = 17204;
+const UINT kDivideOn = ID_OPTION_STITCH_LENGTH_ON, kDivideOff = ID_OPTION_STITCH_LENGTH_OFF;
+const UINT kTieOffByKind = ID_OPTION_TIE_OFF_AT_TRIM, kTieOffAlways = ID_OPTION_TIE_OFF_ALWAYS,
+           kTieOffNone = ID_OPTION_TIE_OFF_NONE;
 
 const UINT kUndoPointCommand = 2222, kUndoPointText = 16202;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";

@@ -16,6 +16,7 @@
 // rubber segment; both stand in the view's lists only while shown.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CCompound;
@@ -42,8 +43,10 @@ public:
     // A click inside the design frame ends the rubber segment there and starts the next one; a
     // click outside beeps and changes nothing (0).
     short OnLButtonDown(UINT flags, CPointD p) override;
-    // 1227 recolours the segments with the view's colour; 17200/17201 set and clear the divide
-    // option; 17202, 17203 and 17204 choose tie-off mode 2, 1 and 0.
+    // 1227 recolours the segments with the view's colour;
+    // ID_OPTION_STITCH_LENGTH_ON/ID_OPTION_STITCH_LENGTH_OFF set and clear the divide option;
+    // ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_TIE_OFF_ALWAYS and ID_OPTION_TIE_OFF_NONE choose tie-off mode 2, 1
+    // and 0.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The command's popup (menu 2320, its first popup): finish, undo last point, the display
     // options and cancel.

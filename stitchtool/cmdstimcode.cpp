@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
@@ -27,8 +28,8 @@ const UINT kSimpleBeep = 0xFFFFFFFF;
 // 2031 to 2037 reach the command as well and set nothing.
 const UINT kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067,
            kLastMenuCommand = 2082;
-const UINT kPreviousCodePoint = 17120, kNextCodePoint = 17121, kPreviousNeedlePoint = 17122,
-           kNextNeedlePoint = 17123;
+const UINT kPreviousCodePoint = ID_CODE_PREVIOUS_CODE_POINT, kNextCodePoint = ID_CODE_NEXT_CODE_POINT,
+           kPreviousNeedlePoint = ID_CODE_PREVIOUS_NEEDLE_POINT, kNextNeedlePoint = ID_CODE_NEXT_NEEDLE_POINT;
 // The code popup's entry of the needle submenu, by position.
 const int kNeedleSubmenuPosition = 3;
 

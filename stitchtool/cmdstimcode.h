@@ -7,8 +7,9 @@
 // the status bar describes it.
 //
 // The user picks a point with the mouse, steps with the arrow keys, Home and End or the option-bar
-// commands 17120 to 17123, and sets the current point's code from the popup menu (2038 to 2082).
-// Each code change is one undo step. A step that cannot move beeps and changes nothing.
+// commands ID_CODE_PREVIOUS_CODE_POINT to ID_CODE_NEXT_NEEDLE_POINT, and sets the current point's code from
+// the popup menu (2038 to 2082). Each code change is one undo step. A step that cannot move beeps and changes
+// nothing.
 //
 // Sewing order is the document's stitch-object list with the members of a lettering object in
 // place of the object; objects without needle points are passed over. A point without an attribute
@@ -19,6 +20,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 
 class CStitch;
@@ -44,8 +46,9 @@ public:
     // End and Home: last and first point of the current object; Left and Right: previous and next
     // needle point; Up and Down: previous and next code point. Other keys are ignored.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 2038 to 2082 set the current point's code; 17120 and 17121 step to the previous and next code
-    // point, 17122 and 17123 to the previous and next needle point.
+    // 2038 to 2082 set the current point's code; ID_CODE_PREVIOUS_CODE_POINT and ID_CODE_NEXT_CODE_POINT step
+    // to the previous and next code point, ID_CODE_PREVIOUS_NEEDLE_POINT and ID_CODE_NEXT_NEEDLE_POINT to the
+    // previous and next needle point.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The command's popup (menu 2515, its first popup) at the cursor; without a current point its
     // last item is greyed. 0.

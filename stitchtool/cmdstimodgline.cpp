@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
@@ -27,7 +28,7 @@ const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
 const WORD kFeedbackShown = 0x0004;
 const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
-const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
+const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const UINT kFinishCommand = 2006;
 const int kGuidePopup = 5;
 const unsigned kUndoKind = 0, kUndoLists = 8;

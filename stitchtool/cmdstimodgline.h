@@ -25,6 +25,7 @@
 // its outlines and the strikes belong to the document.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 #include <vector>
@@ -50,7 +51,8 @@ public:
     short OnMouseMove(UINT flags, CPointD p) override;
     // Enter finishes, Escape cancels the input.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 17553 deletes the current guide line, 17554 every guide line; any id repaints.
+    // ID_DELETE_GUIDE_LINE deletes the current guide line, ID_DELETE_ALL_GUIDE_LINES every guide line; any id
+    // repaints.
     void OnCommand(LONG_PTR value, UINT id) override;
     short OnLButtonUp(UINT flags, CPointD p) override;
     // The guide-line popup: menu 2320, its sixth popup.
@@ -189,7 +191,8 @@ public:
     short OnLButtonDown(UINT flags, CPointD p) override;
     short OnMouseMove(UINT flags, CPointD p) override;
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 1230: ChangeTarget with the stitch object sent; 17553 and 17554 go to the editor.
+    // 1230: ChangeTarget with the stitch object sent; ID_DELETE_GUIDE_LINE and ID_DELETE_ALL_GUIDE_LINES go
+    // to the editor.
     void OnCommand(LONG_PTR value, UINT id) override;
     short OnLButtonUp(UINT flags, CPointD p) override;
     short OnRButtonDown(UINT flags, int x, int y) override;

@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "commands/cmdcolorreduce.h"
@@ -29,13 +30,14 @@ namespace
 const WORD kViewFlags = 11;
 const WORD kPunchingSelection = 0x0400;
 const UINT kPromptTooManyColours = 18231, kRestartQuestion = 18228;
-const UINT kApply = 17580, kUndo = 17581, kPunchRegion = 17582, kPunchColour = 17583, kPunchAll = 17584;
+const UINT kApply = ID_REDUCTION_APPLY, kUndo = ID_REDUCTION_UNDO, kPunchRegion = ID_PUNCH_REGION,
+           kPunchColour = ID_PUNCH_COLOR, kPunchAll = ID_PUNCH_WHOLE_PICTURE;
 const UINT kDisplayText = 16240, kApplyText = 16241, kUndoText = 16242;
 const UINT kRegionText = 16250, kColourText = 16251, kAllText = 16252;
 // The window shows at most this many colours, the background among them.
 const int kWindowColours = 16;
 // The view's stitch tool that starts the command; posted to restart it after a reduction.
-const UINT kOneTouchTool = 17180;
+const UINT kOneTouchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 
 PunchImageOffset gOffset = {0.0f, 0.0f};
 

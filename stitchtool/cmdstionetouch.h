@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 #include <cstdint>
 
@@ -55,8 +56,9 @@ public:
     short OnLButtonDown(UINT flags, CPointD p) override;
     // Backspace and Enter do nothing here.
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
-    // 17580/17581: the reduction window's Apply and Undo; 17582/17583: the region or colour at the
-    // last popup point; 17584: the whole picture.
+    // ID_REDUCTION_APPLY/ID_REDUCTION_UNDO: the reduction window's Apply and Undo;
+    // ID_PUNCH_REGION/ID_PUNCH_COLOR: the region or colour at the last popup point; ID_PUNCH_WHOLE_PICTURE:
+    // the whole picture.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The reduction popup (2280) or the punch popup (2305) at the cursor. 0.
     short OnRButtonDown(UINT flags, int x, int y) override;

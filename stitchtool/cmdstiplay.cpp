@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/docview/zuvoviewreal.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "elements/elepoint.h"
@@ -34,14 +35,14 @@ const int kMarkerHalf = 4;  // pixels around a marked point that are repainted
 const int kDirtyMargin = 3; // pixels added around a step's range
 
 enum : UINT {
-    kForward10 = 17100,
-    kPlayWindow = 17101,
-    kForward100 = 17102,
-    kBack10 = 17103,
-    kBack100 = 17104,
-    kBack1 = 17105,
-    kForward1 = 17106,
-    kMarker = 17107,
+    kForward10 = ID_PLAY_FORWARD_10,
+    kPlayWindow = ID_PLAY_WINDOW,
+    kForward100 = ID_PLAY_FORWARD_100,
+    kBack10 = ID_PLAY_BACK_10,
+    kBack100 = ID_PLAY_BACK_100,
+    kBack1 = ID_PLAY_BACK_1,
+    kForward1 = ID_PLAY_FORWARD_1,
+    kMarker = ID_PLAY_MARK_POINT,
 };
 
 // One play at a time: the command the timer procedures and the play window drive, and the speed

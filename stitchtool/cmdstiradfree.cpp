@@ -9,6 +9,7 @@
 #include "elements/compound.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/radial.h"
 #include "stitches/stitchhost.h"
@@ -20,9 +21,9 @@ IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand, CCmdSti, 1)
 
 namespace
 {
-const int kRadialGroup = 17427;
-const int kTwoLinesType = 17429;
-const int kFreeHandType = 17461;
+const int kRadialGroup = ID_STITCH_GROUP_RADIAL;
+const int kTwoLinesType = ID_STITCH_RADIAL_TWO_LINES;
+const int kFreeHandType = ID_STITCH_RADIAL_FREE_HAND;
 const UINT kEnter = 13, kEscape = 27;
 
 const UINT kPromptOutsideFrame = 16691;

@@ -9,8 +9,8 @@
 // Enter (or a double click in phases 0 and 1) moves on; in phases 2 and 3 it creates the object.
 //
 // While the command lives the main frame shows the two-line radial bar under the free-hand type
-// (17461); the new objects take their parameters from it. Deleting the command brings back the bar
-// shown before, unless the user picked another stitch type meanwhile.
+// (ID_STITCH_RADIAL_FREE_HAND); the new objects take their parameters from it. Deleting the command brings
+// back the bar shown before, unless the user picked another stitch type meanwhile.
 //
 // Ownership: the command owns its rail drawer and guide-line editor, the rails from the end of
 // phase 0 and the guide-line list from the end of phase 1 until a create step hands them to the
@@ -18,6 +18,7 @@
 #pragma once
 
 #include "elements/elepoint.h"
+#include "elements/stitchtypeids.h"
 #include "stitches/stitchsources.h"
 #include "stitchtool/cmdsti.h"
 

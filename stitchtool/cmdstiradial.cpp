@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/compound.h"
@@ -37,8 +38,8 @@ const double kNoDistanceYet = 10000000.0;
 const double kProjectTolerance = 0.1;
 const double kShortestLeadIn = 2.0; // engine units
 
-const int kRadialGroup = 17427, kTwoLinesType = 17429;
-const UINT kDeleteGuideLine = 17553, kDeleteAllGuideLines = 17554;
+const int kRadialGroup = ID_STITCH_GROUP_RADIAL, kTwoLinesType = ID_STITCH_RADIAL_TWO_LINES;
+const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const UINT kFinishCommand = 2006, kCancelCommand = 2005;
 
 const UINT kPromptNoSelection = 16686;

@@ -21,6 +21,7 @@
 // stand on the view's feedback list while they are the command's.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdstiauto.h"
 
 class CDudList;
@@ -56,7 +57,7 @@ public:
     short OnLButtonUp(UINT flags, CPointD p) override;
     // Enter finishes, Escape cancels the input; other keys do nothing.
     void OnKeyDown(UINT key, UINT repeat, UINT keyFlags) override;
-    // 17553 deletes the current guide line, 17554 all of them.
+    // ID_DELETE_GUIDE_LINE deletes the current guide line, ID_DELETE_ALL_GUIDE_LINES all of them.
     void OnCommand(LONG_PTR value, UINT id) override;
     // Ends a guide line in progress or a drag; with two guide lines or more sorts them and goes on
     // to the entry and exit points; at the entry and exit points creates the stitch object.

@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -12,7 +13,8 @@ IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle, CCmdStiDrawer, 1)
 
 namespace
 {
-const UINT kPassPointOn = 17550, kPassPointOff = 17551, kTogglePolyline = 17552;
+const UINT kPassPointOn = ID_RAIL_PASS_POINT_ON, kPassPointOff = ID_RAIL_PASS_POINT_OFF,
+           kTogglePolyline = ID_RAIL_TOGGLE_CURVED;
 const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
 

@@ -15,6 +15,7 @@
 // are the taker's (GetFirstRail, GetSecondRail) and survive the drawer.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CCompound;
@@ -46,8 +47,9 @@ public:
     short OnLButtonDown(UINT flags, CPointD p) override;
     short OnMouseMove(UINT flags, CPointD p) override;
     short OnLButtonUp(UINT, CPointD) override { return 1; }
-    // 1227: the rail the next click extends takes the view's current colour. 17550 and 17551 set
-    // and clear that rail's pass-point option, 17552 switches it between straight and curved.
+    // 1227: the rail the next click extends takes the view's current colour. ID_RAIL_PASS_POINT_ON and
+    // ID_RAIL_PASS_POINT_OFF set and clear that rail's pass-point option, ID_RAIL_TOGGLE_CURVED switches it
+    // between straight and curved.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The rails' popup (menu 2320, its third popup) with the options of the rail the next click
     // extends.

@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
@@ -22,7 +23,7 @@ namespace
 const WORD kShortViewFlags = 11;
 const UINT kNothingSelected = 16689;
 const UINT kIdlePrompt = 57345;
-const UINT kApply = 17580, kUndo = 17581;
+const UINT kApply = ID_REDUCTION_APPLY, kUndo = ID_REDUCTION_UNDO;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
 
 int ownPointCount(CStitch* s)

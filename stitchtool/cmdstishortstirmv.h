@@ -6,6 +6,7 @@
 // Ownership: the command owns its tool window's bar; the objects are the document's.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDialogBar;
@@ -23,7 +24,7 @@ public:
 
     // Selects the stitch object at p (Control toggles, Shift adds, else it alone). 0.
     short OnLButtonDown(UINT flags, CPointD p) override;
-    // 17580 presses the tool window's apply button.
+    // ID_REDUCTION_APPLY presses the tool window's apply button.
     void OnCommand(LONG_PTR value, UINT id) override;
     // The command's popup menu (display options and Apply); 0.
     short OnRButtonDown(UINT flags, int x, int y) override;

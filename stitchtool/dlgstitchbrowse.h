@@ -5,6 +5,7 @@
 // edits). Run modally by the design view, which then updates its document.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/bitmapbutton.h"
@@ -58,8 +59,8 @@ protected:
     CDudList* m_pStitchList;
 };
 
-// 17003: the stitch browser over the view's design's stitch objects, when it has any. The view's
-// handle command, temporary tool and current command (but for the selection command) stop first;
+// ID_TOOL_STITCH_BROWSER: the stitch browser over the view's design's stitch objects, when it has any. The
+// view's handle command, temporary tool and current command (but for the selection command) stop first;
 // afterwards every object is deselected and the title, the selection and the design are shown
 // afresh. 1 when the browser ran, else 0.
 int OpenStitchBrowser(CZuvoView* view);

@@ -2,6 +2,7 @@
 #include "stitchtool/playwnd.h"
 
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
 #include "interfacetool/optbar.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-const UINT kPlayBarButton = 17101;
+const UINT kPlayBarButton = ID_PLAY_WINDOW;
 const UINT kTitle = 15400, kRestartText = 15402, kPauseText = 15403, kOkText = 15601, kCancelText = 15602;
 const UINT kRunningText = 18047, kPausedText = 18048;
 

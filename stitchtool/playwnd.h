@@ -1,7 +1,7 @@
 // The play window: a small modeless dialog that drives the automatic replay of the command that
 // plays the sewing (CCmdStiViewPlay): a speed slider (1 to 5), a button that restarts the replay
 // from the first stitch and a button that pauses and resumes it. The command opens it when it
-// starts, the play bar's button 17101 shows and hides it, and the command pauses it while the user
+// starts, the play bar's button ID_PLAY_WINDOW shows and hides it, and the command pauses it while the user
 // steps by hand.
 //
 // State: one play window at a time, kept here with the one command it drives. The command is
@@ -10,6 +10,8 @@
 // command its buttons change only the window. The speed and the window's place are kept for the
 // next window.
 #pragma once
+
+#include "Zuvo/res/toolids.h"
 
 class CCmd;
 class CWnd;

@@ -4,6 +4,7 @@
 #include "stitchtool/stieditview.h"
 
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
@@ -103,7 +104,7 @@ void CViewStiEdit::makeRowBars(StiEditRow* row, int y)
             bar->m_bItalic = lettering->m_bItalic != 0;
             if (bar->CreateControls()) {
                 bar->Refresh();
-                bar->GetToolBarCtrl().CheckButton(17062, TRUE);
+                bar->GetToolBarCtrl().CheckButton(ID_SELECT_CURRENT_COLOR, TRUE);
                 bar->ShowWindow(SW_SHOW);
                 bar->MoveWindow(471, y + 9, 250, 30);
                 row->fontBar = bar;

@@ -10,6 +10,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
@@ -49,16 +50,16 @@ namespace
 
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const UINT kImportBackground = 2401;
-const int kSimulationButton = 17354;
+const int kSimulationButton = ID_TOOL_SEWING_SIMULATION;
 
-const int kGroupFill = 17420;
-const int kGroupRadial = 17427;
-const int kGroupLine = 17433;
-const int kGroupLettering = 17439;
-const int kGroupSpecial = 17454;
-const int kTypeContour = 17457;
-const int kTypeLetteringRadial = 17440;
-const int kTypeLetteringFill = 17441;
+const int kGroupFill = ID_STITCH_GROUP_FILL;
+const int kGroupRadial = ID_STITCH_GROUP_RADIAL;
+const int kGroupLine = ID_STITCH_GROUP_LINE;
+const int kGroupLettering = ID_STITCH_GROUP_LETTERING;
+const int kGroupSpecial = ID_STITCH_GROUP_SPECIAL;
+const int kTypeContour = ID_STITCH_CONTOUR;
+const int kTypeLetteringRadial = ID_STITCH_LETTERING_RADIAL;
+const int kTypeLetteringFill = ID_STITCH_LETTERING_FILL;
 
 // Lettering kind bits of an element's kind word.
 const WORD kLetteringForAreas = 0x20;
@@ -83,22 +84,23 @@ struct AutoRow {
 };
 
 const AutoRow kAutoRows[] = {
-    {kGroupFill, 17421, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
-    {kGroupFill, 17422, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
-    {kGroupFill, 17425, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
-    {kGroupFill, 17458, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
-    {kGroupLine, 17434, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
-    {kGroupLine, 17435, makeAuto<CCmdStiAuto_Line_Double>, false, false},
-    {kGroupLine, 17437, makeAuto<CCmdStiAuto_Line_EType>, false, false},
-    {kGroupSpecial, 17438, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
+    {kGroupFill, ID_STITCH_TATAMI_FILL, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
+    {kGroupFill, ID_STITCH_FILL_BLEEDS, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
+    {kGroupFill, ID_STITCH_PATTERN_FILL, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
+    {kGroupFill, ID_STITCH_GRADUAL_FILL, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
+    {kGroupLine, ID_STITCH_WALK, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
+    {kGroupLine, ID_STITCH_DOUBLE, makeAuto<CCmdStiAuto_Line_Double>, false, false},
+    {kGroupLine, ID_STITCH_ETYPE, makeAuto<CCmdStiAuto_Line_EType>, false, false},
+    {kGroupSpecial, ID_STITCH_MOTIF_LINE, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
     // Radial stitch commands.
-    {kGroupRadial, 17428, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
-    {kGroupRadial, 17429, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
+    {kGroupRadial, ID_STITCH_RADIAL_LINE, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
+    {kGroupRadial, ID_STITCH_RADIAL_TWO_LINES, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
     // Lettering stitch commands.
     {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
     {kGroupLettering, kTypeLetteringFill, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
-    {kGroupLettering, 17442, makeAuto<CCmdStiAuto_Font_Column>, true, false},
-    {kGroupLettering, 17444, makeAuto<CCmdStiAuto_Font_ColumnBleeds>, true, false},
+    {kGroupLettering, ID_STITCH_LETTERING_COLUMN, makeAuto<CCmdStiAuto_Font_Column>, true, false},
+    {kGroupLettering, ID_STITCH_LETTERING_COLUMN_BLEEDS, makeAuto<CCmdStiAuto_Font_ColumnBleeds>, true,
+     false},
 };
 
 const AutoRow* findAutoRow(int group, int type)
@@ -118,15 +120,15 @@ struct EditTool {
 };
 
 const EditTool kEditTools[] = {
-    {17311, true, makeCommand<CCmdStiEditChgSq>},
-    {17312, false, makeCommand<CCmdStiDelNeedlePts>},
-    {17315, false, makeCommand<CCmdStiEditChangeIOPt>},
-    {17317, true, makeCommand<CCmdStiEditChgNumSize>},
-    {17324, true, makeCommand<CCmdStiEditModGLine>},
-    {17325, true, makeCommand<CCmdStiEditChgManualStiType>},
-    {17327, false, makeCommand<CCmdStiInsertNeedlePts>},
-    {17329, true, makeCommand<CCmdStiEditInstGrps>},
-    {17333, false, makeCommand<CCmdStiEditChangeDocIOPt>},
+    {ID_TOOL_SEWING_ORDER, true, makeCommand<CCmdStiEditChgSq>},
+    {ID_TOOL_DELETE_NEEDLE_POINTS, false, makeCommand<CCmdStiDelNeedlePts>},
+    {ID_TOOL_ENTRY_EXIT_POINTS, false, makeCommand<CCmdStiEditChangeIOPt>},
+    {ID_TOOL_COUNT_AND_SIZE, true, makeCommand<CCmdStiEditChgNumSize>},
+    {ID_TOOL_GUIDE_LINES, true, makeCommand<CCmdStiEditModGLine>},
+    {ID_TOOL_MANUAL_TO_AUTOMATIC, true, makeCommand<CCmdStiEditChgManualStiType>},
+    {ID_TOOL_INSERT_NEEDLE_POINTS, false, makeCommand<CCmdStiInsertNeedlePts>},
+    {ID_TOOL_SEW_AFTER, true, makeCommand<CCmdStiEditInstGrps>},
+    {ID_TOOL_DESIGN_START_END, false, makeCommand<CCmdStiEditChangeDocIOPt>},
 };
 
 bool isLettering(CElement* element)
@@ -176,7 +178,8 @@ void startShortStitchRemoval(CZuvoView* view, UINT)
     startStitchCommand(view, makeCommand<CCmdStiEditShortStiRmv>, true);
 }
 
-// Play (17350, 17378 realistic) and machine codes (17355) need stitch objects to show.
+// Play (ID_TOOL_PLAY, ID_TOOL_PLAY_REALISTIC realistic) and machine codes (ID_TOOL_MACHINE_CODES) need stitch
+// objects to show.
 void startPlay(CZuvoView* view, UINT id)
 {
     if (view == NULL)
@@ -190,7 +193,7 @@ void startPlay(CZuvoView* view, UINT id)
         view->Refresh();
         return;
     }
-    view->SetCurrentCmd(new CCmdStiViewPlay(view, id == 17378 ? 1 : 0));
+    view->SetCurrentCmd(new CCmdStiViewPlay(view, id == ID_TOOL_PLAY_REALISTIC ? 1 : 0));
 }
 
 void startMachineCodes(CZuvoView* view, UINT)
@@ -208,7 +211,8 @@ void startMachineCodes(CZuvoView* view, UINT)
     view->SetCurrentCmd(new CCmdStiViewMachineCode(view));
 }
 
-// 17354: starts the sewing simulation, or ends the running one; tool box B's button follows.
+// ID_TOOL_SEWING_SIMULATION: starts the sewing simulation, or ends the running one; tool box B's button
+// follows.
 void toggleSimulation(CZuvoView* view, UINT)
 {
     if (view == NULL)
@@ -232,9 +236,8 @@ void toggleSimulation(CZuvoView* view, UINT)
     view->Refresh();
 }
 
-// 17180: without a background image, the image is imported first and punching starts after. A
-// current command only shows its window again, unless it asked to start again on a reduced
-// picture.
+// ID_TOOL_ONE_TOUCH_PUNCH: without a background image, the image is imported first and punching starts after.
+// A current command only shows its window again, unless it asked to start again on a reduced picture.
 void startOneTouchPunch(CZuvoView* view, UINT)
 {
     if (view == NULL)
@@ -306,14 +309,15 @@ void syncStitchBarToLettering(CZuvoView* view)
     main->m_bBusy = wasBusy;
 }
 
-// 17003: the stitch browser (of the main tool box) over the view's design.
+// ID_TOOL_STITCH_BROWSER: the stitch browser (of the main tool box) over the view's design.
 void openStitchBrowser(CZuvoView* view, UINT)
 {
     if (view != NULL)
         OpenStitchBrowser(view);
 }
 
-// 17182: the automatic command of the stitch type the stitch tool bar shows, for the selection.
+// ID_TOOL_CREATE_STITCHES: the automatic command of the stitch type the stitch tool bar shows, for the
+// selection.
 void startStiAuto(CZuvoView* view, UINT)
 {
     if (view == NULL)
@@ -371,28 +375,28 @@ void startStiAuto(CZuvoView* view, UINT)
 void stitchRegisterTools()
 {
     // The stitch tool box.
-    cmdRegisterLauncher(17180, startOneTouchPunch);
-    cmdRegisterLauncher(17182, startStiAuto);
-    cmdRegisterLauncher(17184, startPlain<CCmdStiManual_Normal, false>);
-    cmdRegisterLauncher(17185, startPlain<CCmdStiManual_Jump, false>);
-    cmdRegisterLauncher(17186, startPlain<CCmdSti_RadialFreeHand, false>);
-    cmdRegisterLauncher(17187, startPlain<CCmdStiEditTrimCode, true>);
-    cmdRegisterLauncher(17188, startPlain<CCmdStiFrameMoveCode, false>);
+    cmdRegisterLauncher(ID_TOOL_ONE_TOUCH_PUNCH, startOneTouchPunch);
+    cmdRegisterLauncher(ID_TOOL_CREATE_STITCHES, startStiAuto);
+    cmdRegisterLauncher(ID_TOOL_MANUAL_STITCHES, startPlain<CCmdStiManual_Normal, false>);
+    cmdRegisterLauncher(ID_TOOL_MANUAL_JUMPS, startPlain<CCmdStiManual_Jump, false>);
+    cmdRegisterLauncher(ID_TOOL_RADIAL_FREE_HAND, startPlain<CCmdSti_RadialFreeHand, false>);
+    cmdRegisterLauncher(ID_TOOL_TRIMS, startPlain<CCmdStiEditTrimCode, true>);
+    cmdRegisterLauncher(ID_TOOL_FRAME_MOVE, startPlain<CCmdStiFrameMoveCode, false>);
     // The stitch-editing tool box.
-    cmdRegisterLauncher(17313, startShortStitchRemoval);
-    cmdRegisterLauncher(17331, startPlain<CCmdStiEditTrimCode, true>);
-    cmdRegisterLauncher(17316, startPlain<CCmdStiEditChgType, true>);
-    cmdRegisterLauncher(17318, startPlain<CCmdStiEditChgSetting, true>);
+    cmdRegisterLauncher(ID_TOOL_SHORT_STITCH_REMOVAL, startShortStitchRemoval);
+    cmdRegisterLauncher(ID_TOOL_EDIT_TRIMS, startPlain<CCmdStiEditTrimCode, true>);
+    cmdRegisterLauncher(ID_TOOL_CHANGE_STITCH_TYPE, startPlain<CCmdStiEditChgType, true>);
+    cmdRegisterLauncher(ID_TOOL_CHANGE_SETTINGS, startPlain<CCmdStiEditChgSetting, true>);
     for (const EditTool& tool : kEditTools)
         cmdRegisterLauncher(tool.id, startEditTool);
     // The stitch tools bar.
-    cmdRegisterLauncher(17350, startPlay);
-    cmdRegisterLauncher(17378, startPlay);
-    cmdRegisterLauncher(17354, toggleSimulation);
-    cmdRegisterLauncher(17355, startMachineCodes);
+    cmdRegisterLauncher(ID_TOOL_PLAY, startPlay);
+    cmdRegisterLauncher(ID_TOOL_PLAY_REALISTIC, startPlay);
+    cmdRegisterLauncher(ID_TOOL_SEWING_SIMULATION, toggleSimulation);
+    cmdRegisterLauncher(ID_TOOL_MACHINE_CODES, startMachineCodes);
     // The main tool box's stitch browser.
-    cmdRegisterLauncher(17003, openStitchBrowser);
+    cmdRegisterLauncher(ID_TOOL_STITCH_BROWSER, openStitchBrowser);
     // The basic tool box's stitch point editing and short stitch removal.
-    cmdRegisterLauncher(17047, startPlain<CCmdStiEditPts, true>);
-    cmdRegisterLauncher(17048, startShortStitchRemoval);
+    cmdRegisterLauncher(ID_TOOL_EDIT_NEEDLE_POINTS, startPlain<CCmdStiEditPts, true>);
+    cmdRegisterLauncher(ID_TOOL_REMOVE_SHORT_STITCHES, startShortStitchRemoval);
 }
