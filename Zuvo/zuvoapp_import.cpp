@@ -8,6 +8,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/stringload.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
@@ -22,7 +23,7 @@ namespace
 {
 
 constexpr UINT kTextDecodeFailed = 15227;
-constexpr UINT kSelectTool = 17020;
+constexpr UINT kSelectTool = ID_TOOL_SELECT;
 // The frame guide's colour and its flag in the auxiliary list.
 constexpr UINT kFrameColor = 240;
 constexpr WORD kFrameFlag = 0x4;

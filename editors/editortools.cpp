@@ -3,6 +3,7 @@
 
 #include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "editors/library/designbrowserdlg.h"
 #include "editors/library/emblemlibdlg.h"
 #include "editors/library/motiflibdlg.h"
@@ -36,9 +37,9 @@ void openDesignBrowser(CZuvoView*, UINT id)
 
 void editorsRegisterTools()
 {
-    cmdRegisterLauncher(17006, openPatternTool);
+    cmdRegisterLauncher(ID_TOOL_PATTERN, openPatternTool);
     cmdRegisterLauncher(ID_PATTERN_LIBRARY, openPatternTool);
-    cmdRegisterLauncher(17007, openMotifTool);
+    cmdRegisterLauncher(ID_TOOL_MOTIF, openMotifTool);
     cmdRegisterLauncher(ID_MOTIF_LIBRARY, openMotifTool);
     cmdRegisterLauncher(ID_EMBLEM_LIBRARY, openEmblemLibrary);
     cmdRegisterLauncher(ID_BROWSER_ENTRY_FIRST, openDesignBrowser);

@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"
@@ -37,8 +38,8 @@ const double kBarTolerance = 0.0001;
 const double kKerningCounts = 0.005;
 const UINT kAskRelayout = 16625;
 const UINT kPromptOutsideFrame = 16691;
-const int kKerningOn = 17244;
-const int kKerningOff = 17245;
+const int kKerningOn = ID_OPTION_KERNING_ON;
+const int kKerningOff = ID_OPTION_KERNING_OFF;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
 const WORD kHandleKinds[4] = {0x02, 0x04, 0x08, 0x10};
 const int kHandleCursors[4] = {506, 509, 503, 507};
@@ -376,9 +377,9 @@ void CCmd3FontShape::FillCommandMenuTexts(CMenu* menu)
         UINT id;
         UINT text;
     };
-    static const Text texts[] = {{2006, 16038},  {2001, 16004},  {2003, 16005},
-                                 {57635, 16033}, {57634, 16034}, {57637, 16035},
-                                 {2417, 16036},  {17060, 16002}, {2005, 16037}};
+    static const Text texts[] = {{2006, 16038},  {2001, 16004},          {2003, 16005},
+                                 {57635, 16033}, {57634, 16034},         {57637, 16035},
+                                 {2417, 16036},  {ID_SELECT_ALL, 16002}, {2005, 16037}};
     cmdSetMenuItemText(menu->m_hMenu, 2, TRUE, 16000);
     for (const Text& t : texts)
         cmdSetMenuItemText(menu->m_hMenu, t.id, FALSE, t.text);
@@ -403,16 +404,16 @@ short CCmd3FontShape::OnCancelStep()
 
 void CCmd3FontShape::OnCommand(LONG_PTR, UINT id)
 {
-    if (id >= 17232 && id <= 17235) {
-        int kind = (int)id - 17232;
+    if (id >= ID_OPTION_GUIDE_CURVE_FIVE && id <= ID_OPTION_GUIDE_LINE_THREE) {
+        int kind = (int)id - ID_OPTION_GUIDE_CURVE_FIVE;
         if (kind == guideKind)
             return;
         SetGuideKind(kind);
         guideKind = kind;
         relayout();
         unchanged = 0;
-    } else if (id >= 17236 && id <= 17239) {
-        int value = (int)id - 17237;
+    } else if (id >= ID_OPTION_ALIGN_LEFT && id <= ID_OPTION_ALIGN_FULL) {
+        int value = (int)id - ID_OPTION_ALIGN_CENTRE;
         SetAlignment(value);
         relayout();
         unchanged = 0;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 
 #include <vector>
@@ -56,7 +57,7 @@ public:
 
     short OnLButtonDown(UINT flags, CPointD p) override;
     short OnMouseMove(UINT flags, CPointD p) override;
-    // Popup commands 17232-17245 (guide kind, alignment, kerning).
+    // Popup commands ID_OPTION_GUIDE_CURVE_FIVE-ID_OPTION_KERNING_OFF (guide kind, alignment, kerning).
     void OnCommand(LONG_PTR value, UINT id) override;
     short OnLButtonUp(UINT flags, CPointD p) override;
     // The command popup menu 2000, unless the whole lettering is being dragged.
@@ -145,7 +146,7 @@ public:
     void PushParamsToBar();
     // Kerning on or off after message 16625: true when the lettering was laid out again.
     bool SetKerning(bool on);
-    // Presses 17244 (kerning on) or 17245 on the option bar.
+    // Presses ID_OPTION_KERNING_ON (kerning on) or ID_OPTION_KERNING_OFF on the option bar.
     void ShowKerningButton(bool on);
     static void FillCommandMenuTexts(CMenu* menu);
 

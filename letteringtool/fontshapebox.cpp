@@ -8,6 +8,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -42,10 +43,10 @@ const UINT kGuideKindTexts = 16150;
 const UINT kAlignmentTexts = 16154;
 const UINT kKerningOnText = 16158;
 const UINT kKerningOffText = 16159;
-const UINT kKerningOn = 17244;
-const UINT kKerningOff = 17245;
-const int kLetteringGroup = 17439;
-const int kTypingBarType = 17471;
+const UINT kKerningOn = ID_OPTION_KERNING_ON;
+const UINT kKerningOff = ID_OPTION_KERNING_OFF;
+const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
+const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 const int kMoveMarker = 10;
 const UINT kMoveColour = 247;
 const int kPickPixels = 4;
@@ -1022,12 +1023,12 @@ void CCmd3FontShapeBox::OnCommand(LONG_PTR value, UINT id)
         FinishKnotDragStep(corner && ref != NULL, start, span);
         return;
     }
-    if (id >= 17232 && id <= 17235) {
+    if (id >= ID_OPTION_GUIDE_CURVE_FIVE && id <= ID_OPTION_GUIDE_LINE_THREE) {
         BYTE keep = unchanged;
-        SetGuideKind((int)id - 17232);
+        SetGuideKind((int)id - ID_OPTION_GUIDE_CURVE_FIVE);
         unchanged = keep;
-    } else if (id >= 17236 && id <= 17239) {
-        SetAlignment((int)id - 17237);
+    } else if (id >= ID_OPTION_ALIGN_LEFT && id <= ID_OPTION_ALIGN_FULL) {
+        SetAlignment((int)id - ID_OPTION_ALIGN_CENTRE);
     } else if (id == kKerningOn || id == kKerningOff) {
         SetKerning(id == kKerningOn);
     }
@@ -1073,8 +1074,8 @@ void CCmd3FontShapeBox::FillMenuTexts(CMenu* menu, int kind, int alignmentPlusOn
     cmdSetMenuItemText(h, 2006, FALSE, kFinishText);
     cmdSetMenuItemText(h, 2005, FALSE, kCancelText);
     for (UINT i = 0; i < 4; i++) {
-        cmdSetMenuItemText(h, 17232 + i, FALSE, kGuideKindTexts + i);
-        cmdSetMenuItemText(h, 17236 + i, FALSE, kAlignmentTexts + i);
+        cmdSetMenuItemText(h, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, kGuideKindTexts + i);
+        cmdSetMenuItemText(h, ID_OPTION_ALIGN_LEFT + i, FALSE, kAlignmentTexts + i);
     }
     cmdSetMenuItemText(h, kKerningOn, FALSE, kKerningOnText);
     cmdSetMenuItemText(h, kKerningOff, FALSE, kKerningOffText);

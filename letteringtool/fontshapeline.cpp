@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -33,8 +34,8 @@ const LONG_PTR kHandOver = -10;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptNotOneLettering = 16694;
 const unsigned kUndoElements = 8;
-const int kLetteringGroup = 17439;
-const int kLetteringBarType = 17471;
+const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
+const int kLetteringBarType = ID_STITCH_LETTERING_SHAPE;
 const int kFitPoints = 512;
 const WORD kGroupFlags = ELEFLAG_ALT_HANDLES | ELEFLAG_NO_HANDLES;
 const WORD kFrameFlags = ELEFLAG_ROTATION | ELEFLAG_NO_HANDLES;
@@ -805,7 +806,8 @@ short CCmd3FontShapeLine::OnRButtonDown(UINT, int x, int y)
         if (workingCopy != nullptr)
             if (CMenu* kerning = popup->GetSubMenu(4)) {
                 bool off = (workingCopy->GetKind() & LETTERKIND_NO_KERNING) != 0;
-                kerning->CheckMenuItem(off ? 17245 : 17244, MF_BYCOMMAND | MF_CHECKED);
+                kerning->CheckMenuItem(off ? ID_OPTION_KERNING_OFF : ID_OPTION_KERNING_ON,
+                                       MF_BYCOMMAND | MF_CHECKED);
             }
         TrackPopupAtCursor(popup);
     }
@@ -825,13 +827,13 @@ void CCmd3FontShapeLine::FillLineMenuTexts(CMenu* menu, int guideKind, int align
     cmdSetMenuItemText(m, 2005, FALSE, 16037);
     if (CMenu* kinds = menu->GetSubMenu(2))
         for (UINT i = 0; i < 4; i++)
-            cmdSetMenuItemText(kinds->m_hMenu, 17232 + i, FALSE, 16150 + i);
+            cmdSetMenuItemText(kinds->m_hMenu, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, 16150 + i);
     if (CMenu* aligns = menu->GetSubMenu(3))
         for (UINT i = 0; i < 4; i++)
-            cmdSetMenuItemText(aligns->m_hMenu, 17236 + i, FALSE, 16154 + i);
+            cmdSetMenuItemText(aligns->m_hMenu, ID_OPTION_ALIGN_LEFT + i, FALSE, 16154 + i);
     if (CMenu* kerning = menu->GetSubMenu(4)) {
-        cmdSetMenuItemText(kerning->m_hMenu, 17245, FALSE, 16159);
-        cmdSetMenuItemText(kerning->m_hMenu, 17244, FALSE, 16158);
+        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, 16159);
+        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, 16158);
     }
 }
 

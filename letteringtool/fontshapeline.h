@@ -8,9 +8,11 @@
 // lettering stitch object.
 //
 // CCmd3FontShapeLine holds what the two line shapes share; the view makes only:
-// - CCmd3FontShapeLine1 (tool 17281, shape kind 3): one base guide per row; letters keep their
+// - CCmd3FontShapeLine1 (tool ID_TOOL_LETTERING_ON_LINE, shape kind 3): one base guide per row; letters keep
+// their
 //   height.
-// - CCmd3FontShapeLine2 (tool 17282, shape kind 4): a base guide and a top guide (shape line B,
+// - CCmd3FontShapeLine2 (tool ID_TOOL_LETTERING_BETWEEN_LINES, shape kind 4): a base guide and a top guide
+// (shape line B,
 //   running right to left) per row, joined by two side lines into a closed row frame; letters are
 //   stretched vertically (CEleChar::m_dEditFactor) to reach the top guide.
 //
@@ -22,6 +24,7 @@
 // their guides.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "elements/elegroup.h"
 #include "letteringtool/fontshape.h"
 
@@ -140,7 +143,7 @@ public:
     void TransformFromSource(CElement* target, CElement* source, CDudGl* gl) override;
     void StoreShape() override;
     void SetGuideKind(int kind) override;
-    int GetCommandId() override { return 17281; }
+    int GetCommandId() override { return ID_TOOL_LETTERING_ON_LINE; }
 
     void BuildRowGuide(CEleRow* row);
     // Keeps the dragged guide straight for an end knot; the row's guide takes its knots. The local
@@ -164,7 +167,7 @@ public:
     void StoreShape() override;
     void DiscardWork() override;
     void SetGuideKind(int kind) override;
-    int GetCommandId() override { return 17282; }
+    int GetCommandId() override { return ID_TOOL_LETTERING_BETWEEN_LINES; }
     // Unlinks the rows' guides from the row frames and deletes the group with the frames.
     void DeleteGuides() override;
 

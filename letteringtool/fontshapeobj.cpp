@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
@@ -31,9 +32,9 @@ const int kPathPoints = 512;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptRefused = 16708;
 const unsigned kUndoElements = 8;
-const int kLetteringGroup = 17439;
-const int kAlongOneType = 17472;
-const int kBetweenTwoType = 17473;
+const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
+const int kAlongOneType = ID_STITCH_LETTERING_ALONG_ONE;
+const int kBetweenTwoType = ID_STITCH_LETTERING_BETWEEN_TWO;
 const UINT kGuideColour = 240;
 // Kerning values counted by the layout on a path.
 const double kKerningCounts = 0.05;
@@ -243,7 +244,8 @@ void CCmd3FontShapeObj::ShowShapeBars()
     main->ShowLetteringOnObjectBar(alongOne);
     main->FillOptionBar(kLetteringGroup, alongOne ? kAlongOneType : kBetweenTwoType, nullptr);
     if (main->m_pOptionBar != nullptr && main->m_pOptionBar->m_hWnd != nullptr)
-        UpdateToolBoxButton(main->m_pOptionBar, alongOne ? 17270 : 17273, -1);
+        UpdateToolBoxButton(main->m_pOptionBar,
+                            alongOne ? ID_OPTION_STAND_THIS_SIDE : ID_OPTION_BETWEEN_STAND_THIS_SIDE, -1);
 }
 
 void CCmd3FontShapeObj::RestoreStitchBar()
@@ -706,24 +708,24 @@ void CCmd3FontShapeObj::OnCommand(LONG_PTR, UINT id)
     shapeFlags = workingCopy->GetKind();
     WORD f = shapeFlags;
     switch (id) {
-    case 17244:
+    case ID_OPTION_KERNING_ON:
         f &= ~LETTERKIND_NO_KERNING;
         break;
-    case 17245:
+    case ID_OPTION_KERNING_OFF:
         f |= LETTERKIND_NO_KERNING;
         break;
-    case 17269:
-    case 17274:
+    case ID_OPTION_HANG_OTHER_SIDE:
+    case ID_OPTION_BETWEEN_HANG_OTHER_SIDE:
         f |= LETTERKIND_HANG | LETTERKIND_SWAPPED;
         break;
-    case 17270:
-    case 17273:
+    case ID_OPTION_STAND_THIS_SIDE:
+    case ID_OPTION_BETWEEN_STAND_THIS_SIDE:
         f &= ~(LETTERKIND_HANG | LETTERKIND_SWAPPED);
         break;
-    case 17271:
+    case ID_OPTION_STAND_OTHER_SIDE:
         f = (WORD)((f | LETTERKIND_SWAPPED) & ~LETTERKIND_HANG);
         break;
-    case 17272:
+    case ID_OPTION_HANG_THIS_SIDE:
         f = (WORD)((f | LETTERKIND_HANG) & ~LETTERKIND_SWAPPED);
         break;
     default:
@@ -731,7 +733,7 @@ void CCmd3FontShapeObj::OnCommand(LONG_PTR, UINT id)
     }
     if (!storeFlags(f))
         return;
-    if (id == 17244 || id == 17245) {
+    if (id == ID_OPTION_KERNING_ON || id == ID_OPTION_KERNING_OFF) {
         // Kerning changes nothing visible unless some letter has a kerning value that counts.
         bool counts = false;
         for (CElement* member : membersOf(row)) {
@@ -762,10 +764,11 @@ short CCmd3FontShapeObj::OnRButtonDown(UINT, int, int)
         cmdSetMenuItemText(m, 2006, FALSE, 16038);
         cmdSetMenuItemText(m, 3, TRUE, 16158);
         if (CMenu* kerning = popup->GetSubMenu(3)) {
-            cmdSetMenuItemText(kerning->m_hMenu, 17244, FALSE, 16158);
-            cmdSetMenuItemText(kerning->m_hMenu, 17245, FALSE, 16159);
+            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, 16158);
+            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, 16159);
             bool off = (workingCopy->GetKind() & LETTERKIND_NO_KERNING) != 0;
-            kerning->CheckMenuItem(off ? 17245 : 17244, MF_BYCOMMAND | MF_CHECKED);
+            kerning->CheckMenuItem(off ? ID_OPTION_KERNING_OFF : ID_OPTION_KERNING_ON,
+                                   MF_BYCOMMAND | MF_CHECKED);
         }
         TrackPopupAtCursor(popup);
     }

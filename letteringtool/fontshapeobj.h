@@ -1,7 +1,8 @@
 // Lettering along other design objects. One row of a lettering is laid out on the outline of
 // another object (its guide), each letter turned to the outline's direction where it stands:
-// - CCmd3FontShapeObj1 (tool 17284, shape kind 5): along one guide.
-// - CCmd3FontShapeObj2 (tool 17285, shape kind 6): between two guides; the letters stand on the
+// - CCmd3FontShapeObj1 (tool ID_TOOL_LETTERING_ALONG_OBJECT, shape kind 5): along one guide.
+// - CCmd3FontShapeObj2 (tool ID_TOOL_LETTERING_BETWEEN_OBJECTS, shape kind 6): between two guides; the
+// letters stand on the
 //   lower one, turn towards the upper one and are stretched vertically to fill the gap.
 // CCmd3FontShapeObj holds what both share and is never started itself (it takes no guides).
 //
@@ -11,13 +12,15 @@
 // two objects) is the upper outline. A letter's path parameter is m_dEditValueA, its hang offset
 // m_dEditValueB and its vertical stretch m_dEditFactor.
 //
-// Lettering kind-word flags the commands set from the option bar (17269-17274): 0x0200 the letters
-// hang from the path, 0x0400 the guides swap roles and both paths are reversed; 0x0100 kerning off.
+// Lettering kind-word flags the commands set from the option bar
+// (ID_OPTION_HANG_OTHER_SIDE-ID_OPTION_BETWEEN_HANG_OTHER_SIDE): 0x0200 the letters hang from the path,
+// 0x0400 the guides swap roles and both paths are reversed; 0x0100 kerning off.
 //
 // Ownership: the command owns both paths always and the guide clones until a finish hands them to
 // the lettering as its guide objects A and B.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "letteringtool/fontshape.h"
 
 class CPly;
@@ -39,7 +42,8 @@ public:
     // Interactive: the stitch bar back, the old lettering back unless finished, the work dropped.
     ~CCmd3FontShapeObj() override;
 
-    // Option-bar buttons 17244/17245 (kerning) and 17269-17274 (hang and side flags).
+    // Option-bar buttons ID_OPTION_KERNING_ON/ID_OPTION_KERNING_OFF (kerning) and
+    // ID_OPTION_HANG_OTHER_SIDE-ID_OPTION_BETWEEN_HANG_OTHER_SIDE (hang and side flags).
     void OnCommand(LONG_PTR value, UINT id) override;
     // Popup menu 2150, submenu 1.
     short OnRButtonDown(UINT flags, int x, int y) override;
@@ -50,7 +54,7 @@ public:
     bool BeginShape() override;
     bool ReapplyShape() override;
     void DiscardWork() override;
-    int GetCommandId() override { return 17284; }
+    int GetCommandId() override { return ID_TOOL_LETTERING_ALONG_OBJECT; }
     // The per-letter edits measure along the main path.
     CPly* GetMainPath() override { return mainPath; }
     void MoveLettering(CPointD offset) override;

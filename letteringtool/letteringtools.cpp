@@ -4,6 +4,7 @@
 #include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "lettering/chargroup.h"
@@ -23,20 +24,23 @@ namespace
 // The tools that install their command as the current command.
 const CmdToolRow kToolInstalls[] = {
     // Typing in TrueType faces and in embroidery fonts.
-    {17291, FALSE, makeCommand<CCmd3TTFTyping>},
-    {17293, FALSE, makeCommand<CCmd3DudTyping>},
+    {ID_TOOL_TRUETYPE_LETTERING, FALSE, makeCommand<CCmd3TTFTyping>},
+    {ID_TOOL_EMBROIDERY_LETTERING, FALSE, makeCommand<CCmd3DudTyping>},
     // The emblem around the selected stitches.
-    {17286, FALSE, makeCommand<CCmd3EmblemOn>},
+    {ID_TOOL_LETTERING_EMBLEM_ON, FALSE, makeCommand<CCmd3EmblemOn>},
     // The lettering tool and the emblem from the basic tools.
-    {17041, FALSE, makeCommand<CCmd3Typing>},
-    {17042, FALSE, makeCommand<CCmd3EmblemOn>},
+    {ID_TOOL_LETTERING, FALSE, makeCommand<CCmd3Typing>},
+    {ID_TOOL_EMBLEM, FALSE, makeCommand<CCmd3EmblemOn>},
 };
 
 // The shapes of a lettering: box, line 1, line 2, diamond, object 1, object 2.
 const CmdToolRow kShapes[] = {
-    {17280, TRUE, makeCommand<CCmd3FontShapeBox>},   {17281, TRUE, makeCommand<CCmd3FontShapeLine1>},
-    {17282, TRUE, makeCommand<CCmd3FontShapeLine2>}, {17283, TRUE, makeCommand<CCmd3FontShapeDiamond>},
-    {17284, TRUE, makeCommand<CCmd3FontShapeObj1>},  {17285, TRUE, makeCommand<CCmd3FontShapeObj2>},
+    {ID_TOOL_LETTERING_FRAME, TRUE, makeCommand<CCmd3FontShapeBox>},
+    {ID_TOOL_LETTERING_ON_LINE, TRUE, makeCommand<CCmd3FontShapeLine1>},
+    {ID_TOOL_LETTERING_BETWEEN_LINES, TRUE, makeCommand<CCmd3FontShapeLine2>},
+    {ID_TOOL_LETTERING_DIAMOND, TRUE, makeCommand<CCmd3FontShapeDiamond>},
+    {ID_TOOL_LETTERING_ALONG_OBJECT, TRUE, makeCommand<CCmd3FontShapeObj1>},
+    {ID_TOOL_LETTERING_BETWEEN_OBJECTS, TRUE, makeCommand<CCmd3FontShapeObj2>},
 };
 
 bool isLetteringShapeCommand(CCmd* cmd)

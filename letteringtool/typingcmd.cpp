@@ -8,6 +8,7 @@
 #include "artwork/win32/fontstate.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/characters.h"
@@ -35,8 +36,8 @@ const UINT kFinishItem = 2316;
 const UINT kFinishText = 16260;
 const UINT kCancelItem = 2005;
 const UINT kCancelText = 16037;
-const int kLetteringGroup = 17439;
-const int kTypingBarType = 17471;
+const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
+const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 const WORD kLetteringKinds = LETTERKIND_FIRST | LETTERKIND_SECOND;
 // Faces longer than a LOGFONT's face field are cut to fit.
 const size_t kFaceNameMax = LF_FACESIZE - 1;

@@ -1,12 +1,11 @@
 // The two commands that type a lettering straight into the design view: CCmd3DudTyping in one of
-// the program's embroidery fonts (lettering tool 17293) and CCmd3TTFTyping in a TrueType face
-// (17291). The view makes them when the first character is typed with the lettering tool; that
-// tool leaves its placeholder as the last element of the view's feedback list (a CStitch whose
-// family and type fields carry the stitch bar's group and type to restore at the end, whose
-// first knot is the text position, whose second knot's x is the right edge of the cursor box and
-// whose end mode is the first character). The new command takes it, types that character and
-// deletes it. Without a placeholder, or when the font cannot be used, the command stays without
-// a cursor box and ignores typing.
+// the program's embroidery fonts (lettering tool ID_TOOL_EMBROIDERY_LETTERING) and CCmd3TTFTyping in a
+// TrueType face (ID_TOOL_TRUETYPE_LETTERING). The view makes them when the first character is typed with the
+// lettering tool; that tool leaves its placeholder as the last element of the view's feedback list (a CStitch
+// whose family and type fields carry the stitch bar's group and type to restore at the end, whose first knot
+// is the text position, whose second knot's x is the right edge of the cursor box and whose end mode is the
+// first character). The new command takes it, types that character and deletes it. Without a placeholder, or
+// when the font cannot be used, the command stays without a cursor box and ignores typing.
 //
 // CCmd3LetterTyping holds what the two share: the paragraph being typed (rows of characters, one
 // position bit per character or blank, one line bit per row or empty line), the pen where the next
@@ -22,6 +21,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CEleChar;
 class CEleCharGrp;

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
 #include "interfacetool/optbar.h"
@@ -17,10 +18,10 @@ IMPLEMENT_SERIAL(CCmd3Typing, CCmd3, 1)
 
 namespace
 {
-const UINT kTypeEmbroidery = 17293;
-const UINT kTypeTrueType = 17291;
-const int kLetteringGroup = 17439;
-const int kTypingBarType = 17471;
+const UINT kTypeEmbroidery = ID_TOOL_EMBROIDERY_LETTERING;
+const UINT kTypeTrueType = ID_TOOL_TRUETYPE_LETTERING;
+const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
+const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 // A move shorter than this keeps the placeholder where it is.
 const double kMinMove = 0.005;
 

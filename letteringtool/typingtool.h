@@ -1,11 +1,12 @@
 // CCmd3Typing, the lettering tool: it shows a placeholder box where the first letter goes, lets
 // the user move it with the mouse and size it on the typing bar, and on the first typed character
-// starts the typing command of the font option bar's kind (17293 embroidery fonts, 17291
-// TrueType) through the view's lettering tool-bar handler. The placeholder, carrying that
-// character, passes to the new command as the last element of the view's feedback list.
+// starts the typing command of the font option bar's kind (ID_TOOL_EMBROIDERY_LETTERING embroidery fonts,
+// ID_TOOL_TRUETYPE_LETTERING TrueType) through the view's lettering tool-bar handler. The placeholder,
+// carrying that character, passes to the new command as the last element of the view's feedback list.
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 
 class CStitch;
 

@@ -28,6 +28,7 @@
 #include "editors/motif/motply.h"
 #include "editors/pattern/filelist.h"
 #include "elements/dudlist.h"
+#include "elements/stitchtypeids.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
 #include "interfacetool/stitchfactory.h"
@@ -771,13 +772,13 @@ void CMotEditDlg::applyToStitchToolBar()
         return;
     const int group = bar->GetGroupId(), type = bar->GetTypeId();
     enum { kLine, kFill, kFontLine, kFontFill, kOther } kind = kOther;
-    if (group == 17454 && type == 17438)
+    if (group == ID_STITCH_GROUP_SPECIAL && type == ID_STITCH_MOTIF_LINE)
         kind = kLine;
-    else if (group == 17454 && type == 17426)
+    else if (group == ID_STITCH_GROUP_SPECIAL && type == ID_STITCH_MOTIF_FILL)
         kind = kFill;
-    else if (group == 17439 && type == 17453)
+    else if (group == ID_STITCH_GROUP_LETTERING && type == ID_STITCH_LETTERING_MOTIF_LINE)
         kind = kFontLine;
-    else if (group == 17439 && type == 17445)
+    else if (group == ID_STITCH_GROUP_LETTERING && type == ID_STITCH_LETTERING_MOTIF_FILL)
         kind = kFontFill;
     if (kind == kOther)
         return;

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include "Zuvo/res/toolids.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditwnd.h"
 #include "platform/mfc/afxext.h"
@@ -33,8 +34,9 @@ enum : int {
     kMotPreviewBarHeight = 26,
     kMotPreviewToolBar = 148,
     kMotPreviewSizeCmd = 783,
-    kMotPreviewKind0 = 17250, // 17251 and 17252 for kinds 1 and 2
-    kMotPreviewKindLast = 17252,
+    kMotPreviewKind0 =
+        ID_OPTION_MOTIF_ROWS, // ID_OPTION_MOTIF_BRICKS and ID_OPTION_MOTIF_DIAGONAL for kinds 1 and 2
+    kMotPreviewKindLast = ID_OPTION_MOTIF_DIAGONAL,
 };
 
 // The kind of preview a new preview window starts with (0 at start, the last one chosen after).

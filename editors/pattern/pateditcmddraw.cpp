@@ -9,6 +9,7 @@
 
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/stringload.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
@@ -36,7 +37,7 @@ bool isCurve(CElement* e)
     return e && e->IsKindOf(RUNTIME_CLASS(CPatEditCurve));
 }
 
-// A new piece of the compound's kind: a polyline for 17024, a curve otherwise, through the knots.
+// A new piece of the compound's kind: a polyline for ID_TOOL_POLYLINE, a curve otherwise, through the knots.
 CPly* newPiece(bool curve, const CPointD& a, const CPointD& b)
 {
     CPly* piece = curve ? static_cast<CPly*>(new CPatEditCurve(a, b)) : new CPatEditPly(a, b);

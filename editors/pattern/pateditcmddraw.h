@@ -1,11 +1,12 @@
 // The drawing commands of the pattern editor's canvas: compound shapes of polyline and curve
-// pieces (17024 polyline mode, 17025 curve mode), arcs through three points (17040), and the
-// two-corner shapes: polygons of 3 to 8 corners (17026-17031), ellipse (17038), rectangle (17039),
-// circle (17044) and square (17045). The command shows its rubber band in the pattern's temporary
-// list; a finished shape becomes a pattern-editor element, appended in one undo step and selected.
-// The tool stays for the next shape.
+// pieces (ID_TOOL_POLYLINE polyline mode, ID_TOOL_CURVE curve mode), arcs through three points (ID_TOOL_ARC),
+// and the two-corner shapes: polygons of 3 to 8 corners (ID_TOOL_TRIANGLE-ID_TOOL_OCTAGON), ellipse
+// (ID_TOOL_ELLIPSE), rectangle (ID_TOOL_RECTANGLE), circle (ID_TOOL_CIRCLE) and square (ID_TOOL_SQUARE). The
+// command shows its rubber band in the pattern's temporary list; a finished shape becomes a pattern-editor
+// element, appended in one undo step and selected. The tool stays for the next shape.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "editors/pattern/pateditcmd.h"
 #include "editors/pattern/pateditgeom.h"
 
@@ -13,15 +14,15 @@ class CPatEditCompound;
 
 // Tool ids of the drawing commands.
 enum : int {
-    kPatToolPolyline = 17024, // the compound drawing's two modes
-    kPatToolCurve = 17025,
-    kPatToolTriangle = 17026, // to 17031: 3 to 8 corners
-    kPatToolOctagon = 17031,
-    kPatToolEllipse = 17038,
-    kPatToolRectangle = 17039,
-    kPatToolArc = 17040,
-    kPatToolCircle = 17044,
-    kPatToolSquare = 17045,
+    kPatToolPolyline = ID_TOOL_POLYLINE, // the compound drawing's two modes
+    kPatToolCurve = ID_TOOL_CURVE,
+    kPatToolTriangle = ID_TOOL_TRIANGLE, // to ID_TOOL_OCTAGON: 3 to 8 corners
+    kPatToolOctagon = ID_TOOL_OCTAGON,
+    kPatToolEllipse = ID_TOOL_ELLIPSE,
+    kPatToolRectangle = ID_TOOL_RECTANGLE,
+    kPatToolArc = ID_TOOL_ARC,
+    kPatToolCircle = ID_TOOL_CIRCLE,
+    kPatToolSquare = ID_TOOL_SQUARE,
 };
 
 // The texts of the canvas's context menu (menu 2240's submenu 1) from the string table; a string
@@ -45,8 +46,8 @@ public:
     // The second text: the extra point's offset from the start of the current segment.
     int FormatStatus(const CPointD* point, const void* extra, CString& first, CString& second) override;
 
-    // The kind the next piece gets: 17024 polyline or 17025 curve. SetDrawingMode makes `mode` the
-    // next piece's kind (the canvas's answer to the tool bar while a shape is being drawn); the
+    // The kind the next piece gets: ID_TOOL_POLYLINE polyline or ID_TOOL_CURVE curve. SetDrawingMode makes
+    // `mode` the next piece's kind (the canvas's answer to the tool bar while a shape is being drawn); the
     // dialog hears of a change through 1136 only from F4.
     int GetDrawingMode() const { return m_mode; }
     void SetDrawingMode(int mode);

@@ -8,6 +8,7 @@
 
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
@@ -190,7 +191,7 @@ int CPatEditDlg::createToolBar()
     m_toolBar.m_nResourceId = kToolBarResource;
     static const int positions[4] = {12, 13, 14, 15};
     m_toolBar.SetVariantPositionArray(4, positions);
-    static const int commands[4] = {17024, 17026, 17038, 17039};
+    static const int commands[4] = {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE};
     int images[4];
     BYTE shown[4];
     for (int i = 0; i < 4; i++)

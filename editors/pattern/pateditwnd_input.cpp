@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/undoring.h"
 #include "editors/pattern/pateditcmd.h"
@@ -350,10 +351,10 @@ void CPatEditDesignWnd::SelectTool(int toolId)
     }
     if (compoundTool)
         m_pToolCmd = new CPatEditCmd3DrawCompound(toolId, this, m_pPattern);
-    else if ((toolId >= 17026 && toolId <= 17031) || toolId == 17038 || toolId == 17039 || toolId == 17044 ||
-             toolId == 17045)
+    else if ((toolId >= ID_TOOL_TRIANGLE && toolId <= ID_TOOL_OCTAGON) || toolId == ID_TOOL_ELLIPSE ||
+             toolId == ID_TOOL_RECTANGLE || toolId == ID_TOOL_CIRCLE || toolId == ID_TOOL_SQUARE)
         m_pToolCmd = new CPatEditCmd3DrawBase(toolId, this, m_pPattern);
-    else if (toolId == 17040)
+    else if (toolId == ID_TOOL_ARC)
         m_pToolCmd = new CPatEditCmd3DrawArc(toolId, this, m_pPattern);
 }
 
