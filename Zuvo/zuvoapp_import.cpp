@@ -23,7 +23,6 @@ namespace
 {
 
 constexpr UINT kTextDecodeFailed = 15227;
-constexpr UINT kSelectTool = ID_TOOL_SELECT;
 // The frame guide's colour and its flag in the auxiliary list.
 constexpr UINT kFrameColor = 240;
 constexpr WORD kFrameFlag = 0x4;
@@ -135,6 +134,6 @@ void CZuvoApp::OnImportVector()
     view->SetCurrentCmd(new CCmd3Select(view));
     if (CWnd* toolBox = main->GetFirstToolBox())
         if (toolBox->m_hWnd != NULL)
-            toolBox->SendMessage(TB_PRESSBUTTON, kSelectTool, TRUE);
+            toolBox->SendMessage(TB_PRESSBUTTON, ID_TOOL_SELECT, TRUE);
     view->Invalidate();
 }

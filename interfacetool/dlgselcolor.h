@@ -3,7 +3,6 @@
 // user marked to the colour bar's current slot on OK. The view opens it modally.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/toolbarctrl.h"

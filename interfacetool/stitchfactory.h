@@ -8,7 +8,6 @@
 // state; every object made is the caller's.
 #pragma once
 
-#include "elements/stitchtypeids.h"
 #include "platform/mfc/afx.h"
 
 class CStitch;

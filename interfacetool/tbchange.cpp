@@ -16,7 +16,6 @@
 
 namespace
 {
-const int kChangeGroupId = ID_STITCH_GROUP_CHANGE;
 const int kChangeGroupImage = 364;
 const int kChangeTypeIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
 const int kChangeTypeImages[3] = {365, 366, 367};
@@ -65,7 +64,7 @@ int CTBStitch_ChgNumSize::SetTypeIndex(int index)
 {
     if (index < 0 || index > 2)
         return 0;
-    return SetGroupTypeButtons(kChangeGroupImage, kChangeGroupId, kChangeTypeImages[index],
+    return SetGroupTypeButtons(kChangeGroupImage, ID_STITCH_GROUP_CHANGE, kChangeTypeImages[index],
                                kChangeTypeIds[index]);
 }
 

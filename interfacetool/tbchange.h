@@ -6,9 +6,7 @@
 // no reset and are never empty (ResetValues and IsValid of the base).
 #pragma once
 
-#include "elements/stitchtypeids.h"
 #include "interfacetool/stnumedit.h"
-#include "interfacetool/tbids.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/tbfontvalues.h"
 #include "stitches/tbchangevalues.h"

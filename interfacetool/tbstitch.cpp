@@ -29,8 +29,8 @@ const int kTypeImages[5][20] = {
 };
 
 // The fixed leading buttons of modes 1 and 2.
-const int kFixedGroupId = ID_STITCH_GROUP_MIXED, kFixedGroupImage = 375;
-const int kFixedTypeId = ID_STITCH_MIXED_SETTINGS, kFixedTypeImage = 376;
+const int kFixedGroupImage = 375;
+const int kFixedTypeImage = 376;
 
 // The control id of every group's cover static.
 const UINT kCoverId = 200;
@@ -168,14 +168,15 @@ CTBStitch::~CTBStitch()
 int CTBStitch::ShowGroupAndType(int groupIndex, int typeIndex)
 {
     if (m_nMode >= 2)
-        return SetGroupTypeButtons(kFixedGroupImage, kFixedGroupId, kFixedTypeImage, kFixedTypeId);
+        return SetGroupTypeButtons(kFixedGroupImage, ID_STITCH_GROUP_MIXED, kFixedTypeImage,
+                                   ID_STITCH_MIXED_SETTINGS);
     // Indexes that name no filled slot leave the buttons as they are.
     const int typeId = TypeIdAt(groupIndex, typeIndex);
     if (typeId == 0)
         return 0;
     const int typeImage = kTypeImages[groupIndex][typeIndex];
     if (m_nMode == 1)
-        return SetGroupTypeButtons(kFixedGroupImage, kFixedGroupId, typeImage, typeId);
+        return SetGroupTypeButtons(kFixedGroupImage, ID_STITCH_GROUP_MIXED, typeImage, typeId);
     return SetGroupTypeButtons(kGroupImages[groupIndex], kGroups[groupIndex], typeImage, typeId);
 }
 

@@ -17,8 +17,6 @@ IMPLEMENT_DYNAMIC(CTBStitchPopup, CDudTBar)
 
 namespace
 {
-// The type no popup offers: the Melco fill stays in the fill row for the code that names it.
-constexpr int kUnlistedType = ID_STITCH_MELCO_FILL;
 // The group of the frame-made change bars and its three fixed entries.
 const int kFixedIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
 const int kFixedImages[3] = {365, 366, 367};
@@ -92,7 +90,7 @@ int CTBStitchPopup::ShowTypes(int groupIndex)
     int images[kMaxButtons], ids[kMaxButtons], count = 0;
     for (int t = 0; t < kMaxButtons; t++) {
         int id = CTBStitch::TypeIdAt(groupIndex, t);
-        if (id == 0 || id == kUnlistedType)
+        if (id == 0 || id == ID_STITCH_MELCO_FILL)
             continue;
         images[count] = CTBStitch::TypeImageAt(groupIndex, t);
         ids[count] = id;

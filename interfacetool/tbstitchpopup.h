@@ -9,7 +9,6 @@
 // and their target are globals of this class alone, so one stitch popup shows at a time.
 #pragma once
 
-#include "elements/stitchtypeids.h"
 #include "interfacetool/dudtbar.h"
 #include "platform/win32/appmessages.h"
 

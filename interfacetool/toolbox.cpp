@@ -32,8 +32,6 @@ IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
 
 namespace
 {
-constexpr UINT kZoomBoxId = ID_TOOL_ZOOM_BOX;
-constexpr UINT kSetBoxId = ID_TOOL_PARAMETER_SET_BOX;
 constexpr UINT kZoomSlotBefore = 57664;
 constexpr UINT kWholeDesignText = 16627;
 constexpr UINT kSelectionText = 16628;
@@ -205,8 +203,8 @@ void CTBox::OnNcPaint()
 // CTBoxMain
 
 BEGIN_MESSAGE_MAP(CTBoxMain, CTBox)
-ON_CBN_SELENDOK(kZoomBoxId, OnZoomSelEndOk)
-ON_CBN_CLOSEUP(kSetBoxId, OnSetCloseUp)
+ON_CBN_SELENDOK(ID_TOOL_ZOOM_BOX, OnZoomSelEndOk)
+ON_CBN_CLOSEUP(ID_TOOL_PARAMETER_SET_BOX, OnSetCloseUp)
 END_MESSAGE_MAP()
 
 CTBoxMain::CTBoxMain() : m_nZoomValue(-1) {}
@@ -214,7 +212,7 @@ CTBoxMain::CTBoxMain() : m_nZoomValue(-1) {}
 BOOL CTBoxMain::CreateControls()
 {
     const DWORD style = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-    if (!m_zoomBox.Create(style | CBS_DROPDOWN, CRect(0, 0, 0, 0), this, kZoomBoxId))
+    if (!m_zoomBox.Create(style | CBS_DROPDOWN, CRect(0, 0, 0, 0), this, ID_TOOL_ZOOM_BOX))
         return FALSE;
     HFONT font = uiGetDialogFont();
     m_zoomBox.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
@@ -254,15 +252,16 @@ BOOL CTBoxMain::CreateControls()
     if (index < 0)
         index = GetCount();
     InsertSeparator(index, 0, 0);
-    InsertSeparator(index, width, kZoomBoxId);
+    InsertSeparator(index, width, ID_TOOL_ZOOM_BOX);
     place(m_zoomBox, index);
 
-    if (!m_setBox.Create(style | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 0, 0), this, kSetBoxId))
+    if (!m_setBox.Create(style | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 0, 0), this,
+                         ID_TOOL_PARAMETER_SET_BOX))
         return FALSE;
     m_setBox.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
     FillParamSetBox();
     InsertSeparator(GetCount(), 0, 0);
-    InsertSeparator(GetCount(), width, kZoomBoxId);
+    InsertSeparator(GetCount(), width, ID_TOOL_ZOOM_BOX);
     place(m_setBox, GetCount() - 1);
     ShowBar(TRUE);
     return TRUE;
@@ -439,10 +438,6 @@ void CTBoxMain::RestoreParamSet()
 
 namespace
 {
-constexpr UINT kColorDialogButton = ID_TOOL_EDIT_COLOR;
-constexpr UINT kColorCardButton = ID_TOOL_COLOR_CARD;
-constexpr UINT kScrollBackButton = ID_TOOL_PREVIOUS_COLORS;
-constexpr UINT kScrollForwardButton = ID_TOOL_NEXT_COLORS;
 constexpr int kButtonImages = 4;
 constexpr char kPadFilter[] = "Color Pad File (*.clr)|*.clr||";
 
@@ -572,7 +567,7 @@ void CTBarColor::InitButtons()
     for (int i = 0; i < kSwatchButtons; i++) {
         TBBUTTON button = {};
         button.iBitmap = kButtonImages + i;
-        button.idCommand = (int)(kFirstSwatchId + i);
+        button.idCommand = (int)(ID_COLOR_SWATCH_FIRST + i);
         button.fsState = TBSTATE_ENABLED;
         button.fsStyle = TBSTYLE_BUTTON;
         GetToolBarCtrl().InsertButton(kFirstSwatchPosition + i, &button);
@@ -624,7 +619,7 @@ int CTBarColor::slotAtPosition(int position) const
     UINT id = 0, style = 0;
     int image = 0;
     GetButtonInfo(position, id, style, image);
-    if (id < kFirstSwatchId || id >= kFirstSwatchId + kSwatchButtons)
+    if (id < ID_COLOR_SWATCH_FIRST || id >= ID_COLOR_SWATCH_FIRST + kSwatchButtons)
         return -1;
     return image - kButtonImages;
 }
@@ -648,7 +643,7 @@ void CTBarColor::PressCurrentSwatch()
     if (m_hWnd == NULL)
         return;
     for (int i = 0; i < kSwatchButtons; i++)
-        GetToolBarCtrl().PressButton((int)(kFirstSwatchId + i), FALSE);
+        GetToolBarCtrl().PressButton((int)(ID_COLOR_SWATCH_FIRST + i), FALSE);
     int position = GetCurrentButtonIndex();
     if (position >= 0)
         GetToolBarCtrl().PressButton((int)GetItemID(position), TRUE);
@@ -693,21 +688,21 @@ void CTBarColor::OnLButtonUp(UINT flags, CPoint point)
     if (position < 0)
         return;
     const UINT id = GetItemID(position);
-    if (id == kScrollBackButton) {
+    if (id == ID_TOOL_PREVIOUS_COLORS) {
         if (slotAtPosition(kFirstSwatchPosition) > 0)
             shiftSwatches(-1);
-    } else if (id == kScrollForwardButton) {
+    } else if (id == ID_TOOL_NEXT_COLORS) {
         int last = slotAtPosition(kFirstSwatchPosition + kSwatchButtons - 1);
         if (last >= 0 && last < kSlots - 1)
             shiftSwatches(1);
-    } else if (id >= kFirstSwatchId && id < kFirstSwatchId + kSwatchButtons) {
+    } else if (id >= ID_COLOR_SWATCH_FIRST && id < ID_COLOR_SWATCH_FIRST + kSwatchButtons) {
         int slot = slotAtPosition(position);
         if (slot >= 0 && slot < kSlots && slot != m_nCurrentSlot) {
             m_nCurrentSlot = slot;
             m_currentColor = s_palette[slot];
             notify();
         }
-    } else if (id != kColorDialogButton && id != kColorCardButton) {
+    } else if (id != ID_TOOL_EDIT_COLOR && id != ID_TOOL_COLOR_CARD) {
         return;
     }
     if (::IsWindow(m_hWnd)) {
@@ -850,7 +845,7 @@ void CTBarColor::OnSwatchDoubleClick()
     ::GetCursorPos(&point);
     ScreenToClient(&point);
     int id = HitTestId(CPoint(point));
-    if (id >= (int)kFirstSwatchId && id < (int)(kFirstSwatchId + kSwatchButtons))
+    if (id >= (int)ID_COLOR_SWATCH_FIRST && id < (int)(ID_COLOR_SWATCH_FIRST + kSwatchButtons))
         SendMessage(WM_COMMAND, ID_COLORBAR_EDIT_COLOR, 0);
 }
 

@@ -8,8 +8,6 @@
 // slot.
 #pragma once
 
-#include "Zuvo/res/resource.h"
-#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "interfacetool/dudtbar.h"
 #include "interfacetool/flatcombo.h"
@@ -128,7 +126,6 @@ public:
 
     // The first swatch position and command id, and the number of swatches shown.
     static constexpr int kFirstSwatchPosition = 3;
-    static constexpr UINT kFirstSwatchId = ID_COLOR_SWATCH_FIRST;
     static constexpr int kSwatchButtons = 16;
     static constexpr int kSlots = 32;
 

@@ -18,8 +18,6 @@ IMPLEMENT_SERIAL(CCmd4, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
-const UINT kRunWithSelection = ID_RUN_CREATE_STITCHES;
 const int kDisplaySubmenu = 2; // the popup's entry that opens the display options
 const double kEdgeTolerance = 0.00001;
 
@@ -357,7 +355,7 @@ void CCmd3::OnKeyDown(UINT key, UINT, UINT)
     OnFinish();
     // Then stitch creation starts as if its tool-box button had been pressed.
     if (launch && mainWindow != NULL && IsWindow(mainWindow))
-        ::SendMessageA(mainWindow, kMsgToolCommand, (WPARAM)toolBox, kCreateStitches);
+        ::SendMessageA(mainWindow, kMsgToolCommand, (WPARAM)toolBox, ID_TOOL_CREATE_STITCHES);
 }
 
 short CCmd3::OnRButtonDown(UINT, int, int)
@@ -370,7 +368,7 @@ short CCmd3::OnRButtonDown(UINT, int, int)
         LoadMenuTexts(popup);
         CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
         bool selection = doc != NULL && doc->GetSelection() != NULL;
-        popup->EnableMenuItem(kRunWithSelection, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
+        popup->EnableMenuItem(ID_RUN_CREATE_STITCHES, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

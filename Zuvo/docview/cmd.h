@@ -12,7 +12,6 @@
 // renderer are referenced only.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 #include "platform/mfc/afxwin.h"
 

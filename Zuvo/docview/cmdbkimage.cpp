@@ -13,8 +13,6 @@ IMPLEMENT_SERIAL(CCmdAdjustBkimagePosition, CCmd3, 1)
 namespace
 {
 const UINT kMoveCursor = 501;
-// The stitch tool box's one-touch punching.
-const UINT kOneTouchPunchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 // Pixels of the image that stay inside the design area however far the cursor goes.
 const int kKeptInside = 20;
 
@@ -87,7 +85,7 @@ CCmdAdjustBkimagePosition::~CCmdAdjustBkimagePosition()
     if (doc != NULL && doc->IsOneTouchPending() && startPunching) {
         doc->SetOneTouchPending(0);
         if (view->m_hWnd != NULL && ::IsWindow(view->m_hWnd))
-            view->OnTB_Stitch(kOneTouchPunchTool);
+            view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
     }
 }
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 
 class CViewMapping;
 class CRectD;

@@ -20,8 +20,6 @@
 
 namespace
 {
-// The stitch tool box's one-touch punching.
-const UINT kOneTouchPunchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 
 HWND mainWindow()
 {
@@ -82,7 +80,7 @@ void CZuvoDoc::OnImportBackImage()
         return;
     if (m_nOneTouchPending) {
         m_nOneTouchPending = 0;
-        view->OnTB_Stitch(kOneTouchPunchTool);
+        view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
     } else {
         refreshBars();
     }

@@ -108,7 +108,6 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kSelectTool = ID_TOOL_SELECT;
 
 // The sixteen fixed colours of entries 240-255 (red in the low byte).
 const COLORREF kFixedColours[16] = {
@@ -407,9 +406,9 @@ void CZuvoView::OnInitialUpdate()
     CWnd* main = AfxGetMainWnd();
     CWnd* toolBox = link != NULL ? link->GetFirstToolBox() : NULL;
     if (main != NULL && main->m_hWnd != NULL)
-        main->SendMessage(kMsgToolCommand, (WPARAM)toolBox, kSelectTool);
+        main->SendMessage(kMsgToolCommand, (WPARAM)toolBox, ID_TOOL_SELECT);
     if (toolBox != NULL && toolBox->m_hWnd != NULL)
-        toolBox->SendMessage(TB_CHECKBUTTON, kSelectTool, MAKELPARAM(TRUE, 0));
+        toolBox->SendMessage(TB_CHECKBUTTON, ID_TOOL_SELECT, MAKELPARAM(TRUE, 0));
     FormatSelectionStatus(doc);
 
     // The colour bar shows the design's thread colours: the frame became active before the file

@@ -17,8 +17,6 @@
 #include "Zuvo/docview/cmdregistry.h"
 #include "Zuvo/docview/elementpicker.h"
 #include "Zuvo/docview/viewdrawer.h"
-#include "Zuvo/res/resource.h"
-#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "elements/dudlist.h"
 

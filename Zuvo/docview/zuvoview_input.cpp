@@ -25,8 +25,7 @@ const UINT kZoomOut = 2473;
 const UINT kAxisLockFree = 2490;
 const UINT kAxisLockY = 2492;
 const UINT kRotateByAngle = 2007;
-const UINT kRemoveGuideLine = ID_DELETE_GUIDE_LINE; // the Delete key of the guide-line commands
-const UINT kPolylineF4 = 2221;                      // F4 released while drawing a polyline or curve
+const UINT kPolylineF4 = 2221; // F4 released while drawing a polyline or curve
 const int kPanCursor = 501;
 const int kNoHandles = -1000;
 const int kCrossArm = 20;  // pixels each way of the small crosses
@@ -532,7 +531,7 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
             return;
         if (IsObjectOfClass(cmd, "CCmdSti_RadialFreeHand") || IsObjectOfClass(cmd, "CCmdStiAuto_Radial") ||
             IsObjectOfClass(cmd, "CCmdStiEditModGLine")) {
-            cmd->OnCommand(0, kRemoveGuideLine);
+            cmd->OnCommand(0, ID_DELETE_GUIDE_LINE);
             return;
         }
         if (isLetteringShape(cmd) || IsObjectOfClass(cmd, "CCmdStiEditChgNumSize"))

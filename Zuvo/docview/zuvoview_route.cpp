@@ -34,9 +34,6 @@
 
 namespace
 {
-const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
-const UINT kLayerControl = ID_TOOL_LAYERS;
-const UINT kSelectTool = ID_TOOL_SELECT;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
 const double kMinZoom = 0.25;
@@ -256,7 +253,7 @@ BOOL CZuvoView::InstallCommand(CommandMaker make, BOOL needsOutlines)
 void CZuvoView::OnTB_Main(UINT id)
 {
     // The layer control; the frame carries out the group's other tools.
-    if (id == kLayerControl)
+    if (id == ID_TOOL_LAYERS)
         cmdRunTool(this, id);
 }
 
@@ -326,7 +323,7 @@ LRESULT CZuvoView::OnApplySelectedFont(WPARAM, LPARAM)
     // The lettering tools' font change of the selected lettering runs once.
     cmdRunTool(this, kMsgApplyFont);
     if (wasSelecting)
-        cmdRunTool(this, kSelectTool);
+        cmdRunTool(this, ID_TOOL_SELECT);
     return 0;
 }
 
@@ -454,7 +451,7 @@ BOOL CZuvoView::OnButtonCommand(UINT id)
     case ID_RUN_CREATE_STITCHES: {
         CMainFrameLink* main = mainFrameLink();
         sendToMainFrame(kMsgToolCommand, (WPARAM)(main != NULL ? main->GetThirdToolBox() : NULL),
-                        kCreateStitches);
+                        ID_TOOL_CREATE_STITCHES);
         return TRUE;
     }
     // Basic shape drawing: the rectangle's menu command.

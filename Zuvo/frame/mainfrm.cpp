@@ -39,9 +39,6 @@ namespace
 constexpr DWORD kToolBoxStyle = 0x50002834; // child, visible, top, fly-by, tool tips, dynamic size
 constexpr DWORD kPopupStyle = 0x40002832;   // child, top, fly-by, tool tips, fixed size
 constexpr DWORD kStitchBarStyle = 0x50002830;
-// The overlap part of a fill-bleeds object, and the fill-bleeds type whose picture it shows.
-constexpr int kOverlapGroup = ID_STITCH_GROUP_SPECIAL, kOverlapType = ID_STITCH_OVERLAP,
-              kFillGroup = ID_STITCH_GROUP_FILL, kFillBleedsType = ID_STITCH_FILL_BLEEDS;
 constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
 
 const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
@@ -589,13 +586,14 @@ BOOL CMainFrame::ShowOverlapBar()
 {
     // No popup offers the overlap part: its buttons are the special group's and the fill-bleeds
     // type's pictures. The change command fills the bar itself.
-    CTBStitch* bar = CreateStitchToolBarByCmdId(kOverlapGroup, kOverlapType);
+    CTBStitch* bar = CreateStitchToolBarByCmdId(ID_STITCH_GROUP_SPECIAL, ID_STITCH_OVERLAP);
     if (bar == NULL || !installStitchBar(bar, 0))
         return FALSE;
-    int fillGroup = CTBStitch::GroupIndexOf(kFillGroup);
+    int fillGroup = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_FILL);
     bar->SetGroupTypeButtons(
-        CTBStitch::GroupImageAt(CTBStitch::GroupIndexOf(kOverlapGroup)), kOverlapGroup,
-        CTBStitch::TypeImageAt(fillGroup, CTBStitch::TypeIndexOf(fillGroup, kFillBleedsType)), kOverlapType);
+        CTBStitch::GroupImageAt(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_SPECIAL)), ID_STITCH_GROUP_SPECIAL,
+        CTBStitch::TypeImageAt(fillGroup, CTBStitch::TypeIndexOf(fillGroup, ID_STITCH_FILL_BLEEDS)),
+        ID_STITCH_OVERLAP);
     finishStitchBar(bar);
     return TRUE;
 }

@@ -13,7 +13,6 @@
 #include "Zuvo/docview/viewmapping.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "elements/pointd.h"
-#include "elements/stitchtypeids.h"
 #include "interfacetool/dudstatusbar.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/toolbox.h"

@@ -43,8 +43,6 @@ namespace
 {
 
 constexpr UINT kAutoSaveTimer = 0;
-// The stitch tools bar's sewing simulation.
-constexpr UINT kSimulationTool = ID_TOOL_SEWING_SIMULATION;
 
 bool systemStartProcess(const char* path, PROCESS_INFORMATION* info)
 {
@@ -703,7 +701,7 @@ void CMainFrame::OnStitchEditCommand(UINT id)
 void CMainFrame::OnSimulationCommand()
 {
     if (CZuvoView* view = GetActiveZuvoView())
-        view->OnTB_StitchTools(kSimulationTool);
+        view->OnTB_StitchTools(ID_TOOL_SEWING_SIMULATION);
 }
 
 // ---------------------------------------------------------------------------------------------------------

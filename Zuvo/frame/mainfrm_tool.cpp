@@ -28,13 +28,6 @@
 namespace
 {
 
-constexpr int kSelectTool = ID_TOOL_SELECT;
-constexpr int kCreateStitches = ID_TOOL_CREATE_STITCHES;
-constexpr int kContourType = ID_STITCH_CONTOUR;
-constexpr int kFreeGroup = ID_STITCH_GROUP_MIXED;
-// The group of the change-count and size bars, whose type button offers their three kinds.
-constexpr int kChangeStitchGroup = ID_STITCH_GROUP_CHANGE;
-
 // Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
 // Undo, Redo.
 const int kStandardCommands[] = {57600, 57601, 57603, 57607, 57634, 57635, 57637, 57643, 57644};
@@ -155,7 +148,7 @@ LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
     }
     // A toggle switches a state and leaves the selection tool current.
     if (CTBox::IsToggleCommand((UINT)command))
-        SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+        SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, ID_TOOL_SELECT);
     return 0;
 }
 
@@ -178,7 +171,7 @@ LRESULT CMainFrame::OnStitchDropPickMessage(WPARAM popup, LPARAM index)
 
 LRESULT CMainFrame::OnSelectToolMessage(WPARAM, LPARAM)
 {
-    SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+    SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, ID_TOOL_SELECT);
     return 0;
 }
 
@@ -224,8 +217,8 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
         if (id != kPasteCommand) {
             ReleaseToolButtons();
             pressButton(&m_wndMainToolBox, kNewCommand, FALSE);
-            pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
-            SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, kSelectTool);
+            pressButton(&m_wndToolBoxA, ID_TOOL_SELECT, TRUE);
+            SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, ID_TOOL_SELECT);
         }
         return TRUE;
     }
@@ -409,7 +402,8 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
             POSITION pos = m_stitchOptionSets.GetHeadPosition();
             while (pos != NULL && set == NULL) {
                 CStiTBarInitCmd* candidate = (CStiTBarInitCmd*)m_stitchOptionSets.GetNext(pos);
-                if (candidate->m_nTypeId == type && (group == kFreeGroup || candidate->m_nGroupId == group))
+                if (candidate->m_nTypeId == type &&
+                    (group == ID_STITCH_GROUP_MIXED || candidate->m_nGroupId == group))
                     set = candidate;
             }
         }
@@ -440,9 +434,9 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
         CZuvoView* view = GetActiveZuvoView();
         // While selecting, the selection tool stays the pressed one.
         if (view != NULL && IsObjectOfClass(view->GetCurrentCmd(), "CCmd3Select")) {
-            if (picked != kSelectTool) {
+            if (picked != ID_TOOL_SELECT) {
                 ReleaseToolButtons();
-                pressButton(&m_wndToolBoxA, kSelectTool, TRUE);
+                pressButton(&m_wndToolBoxA, ID_TOOL_SELECT, TRUE);
             }
             return;
         }
@@ -497,7 +491,7 @@ BOOL CMainFrame::SetStitchDropWnd(int index, CTBStitch* stitchBar, LPCRECT rect)
     int filled;
     if (index == 0 && stitchBar->m_nMode == 0)
         filled = m_pStitchDrop->ShowGroups();
-    else if (index == 1 && stitchBar->GetGroupId() == kChangeStitchGroup)
+    else if (index == 1 && stitchBar->GetGroupId() == ID_STITCH_GROUP_CHANGE)
         filled = m_pStitchDrop->ShowFixedTypes();
     else if (index == 1)
         filled = m_pStitchDrop->ShowTypes(CTBStitch::GroupIndexOf(stitchBar->GetGroupId()));
@@ -532,7 +526,7 @@ void CMainFrame::OnStitchDropdownPick(int rememberedIndex, CDudTBar* popup, int 
     // A stitch creation under way goes on with the type now shown.
     if (view != NULL && !m_bBusy &&
         (view->GetCurrentCmd() == NULL || IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiAuto")))
-        view->OnTB_Stitch(kCreateStitches);
+        view->OnTB_Stitch(ID_TOOL_CREATE_STITCHES);
 }
 
 void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
@@ -545,7 +539,7 @@ void CMainFrame::DoStitchDropdownCmd(int rememberedIndex, int pickedIndex)
         return;
     // The change-number-and-size bars offer only their types: the bar of the way picked, filled
     // with the values of the running change command's objects.
-    if (m_pStitchBar->GetGroupId() == kChangeStitchGroup) {
+    if (m_pStitchBar->GetGroupId() == ID_STITCH_GROUP_CHANGE) {
         if (!ShowChangeStitchBar(pickedIndex))
             return;
         CZuvoView* view = GetActiveZuvoView();
@@ -583,7 +577,7 @@ BOOL CMainFrame::CanCreateStitches(CZuvoDoc* doc)
 {
     if (doc == NULL)
         return FALSE;
-    if (m_pStitchBar != NULL && m_pStitchBar->GetTypeId() == kContourType) {
+    if (m_pStitchBar != NULL && m_pStitchBar->GetTypeId() == ID_STITCH_CONTOUR) {
         CBkImage* image = doc->GetBkImage();
         return image != NULL && (image->GetWidth() != 0 || image->GetHeight() != 0);
     }
@@ -642,7 +636,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
         return;
     }
     if (!outlines && !stitches &&
-        (id == kSelectTool || id == ID_TOOL_STITCH_OBJECT || id == 57603 || id == 57607 || id == 57634 ||
+        (id == ID_TOOL_SELECT || id == ID_TOOL_STITCH_OBJECT || id == 57603 || id == 57607 || id == 57634 ||
          id == 57635 || id == 57637 || id == 57643 || id == 57644)) {
         pCmdUI->Enable(FALSE);
         return;
@@ -651,12 +645,12 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(outlines || stitches);
         return;
     }
-    if (id == kCreateStitches) {
+    if (id == ID_TOOL_CREATE_STITCHES) {
         pCmdUI->Enable(CanCreateStitches(doc));
         return;
     }
     CEleGroup* selection = doc->GetSelection();
-    if (m_nLastToolCommand == kCreateStitches && selection != NULL) {
+    if (m_nLastToolCommand == ID_TOOL_CREATE_STITCHES && selection != NULL) {
         // Selections that only some stitch groups can fill.
         WORD flags = selection->GetFlags();
         bool off = false;

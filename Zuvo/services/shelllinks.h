@@ -7,7 +7,6 @@
 // other frames and application objects the calls do nothing.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 #include "platform/mfc/afxwin.h"
 

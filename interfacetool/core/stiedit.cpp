@@ -1,4 +1,5 @@
 #include "interfacetool/core/stiedit.h"
+#include "elements/stitchtypeids.h"
 
 #include <algorithm>
 #include <climits>
@@ -179,15 +180,16 @@ LetterFit stiEditFitLettering(double left, double top, double right, double bott
 bool stiEditPopupEnables(bool letteringRow, bool radialLettering, int id)
 {
     if (!letteringRow)
-        return id != kStiGroupLettering;
-    if (id == kStiGroupFill || id == kStiGroupRadial || id == kStiGroupLine || id == kStiGroupSpecial)
+        return id != ID_STITCH_GROUP_LETTERING;
+    if (id == ID_STITCH_GROUP_FILL || id == ID_STITCH_GROUP_RADIAL || id == ID_STITCH_GROUP_LINE ||
+        id == ID_STITCH_GROUP_SPECIAL)
         return false;
-    if (id == kStiTypeRadialLettering)
+    if (id == ID_STITCH_LETTERING_RADIAL)
         return radialLettering;
-    if ((id >= kStiTypeRadialLettering + 1 && id <= kStiTypeRadialLettering + 8) ||
-        id == kStiTypeLastLettering)
+    if ((id >= ID_STITCH_LETTERING_RADIAL + 1 && id <= ID_STITCH_LETTERING_RADIAL + 8) ||
+        id == ID_STITCH_LETTERING_MOTIF_LINE)
         return !radialLettering;
-    return id < kStiTypeRadialLettering || id > kStiTypeLastLettering;
+    return id < ID_STITCH_LETTERING_RADIAL || id > ID_STITCH_LETTERING_MOTIF_LINE;
 }
 
 int stiEditVariantSide(int buttons, int barRows, int barLeft, int barTop, int viewWidth, int viewHeight)

@@ -9,8 +9,6 @@
 // pointing down, design rectangles in millimetres with y pointing up.
 #pragma once
 
-#include "elements/stitchtypeids.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -89,12 +87,7 @@ LetterFit stiEditFitLettering(double left, double top, double right, double bott
 
 // ---- Stitch type popup of a row ----
 
-// The five stitch groups and the lettering ids the popup treats apart.
-constexpr int kStiGroupFill = ID_STITCH_GROUP_FILL, kStiGroupRadial = ID_STITCH_GROUP_RADIAL,
-              kStiGroupLine = ID_STITCH_GROUP_LINE, kStiGroupLettering = ID_STITCH_GROUP_LETTERING,
-              kStiGroupSpecial = ID_STITCH_GROUP_SPECIAL;
-constexpr int kStiTypeRadialLettering = ID_STITCH_LETTERING_RADIAL,
-              kStiTypeLastLettering = ID_STITCH_LETTERING_MOTIF_LINE;
+// The lettering codes the popup treats apart.
 constexpr int kStiFamilyLettering = 1070;
 constexpr int kStiRadialLetteringType = 1071;
 

@@ -5,8 +5,6 @@
 // The tables are program-wide and read-only; every look-up is a plain function.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
-
 class CStitch;
 
 // A row of a command image table: the command, its button number (which decides whether the

@@ -1,4 +1,5 @@
 // The stitch editing view's rows, edits and popups, and its point window's arithmetic.
+#include "elements/stitchtypeids.h"
 #include "interfacetool/core/stiedit.h"
 
 #include <cmath>
@@ -157,14 +158,14 @@ TEST(StiEditPopup, LetteringRowsOfferOnlyLetteringTypes)
         int id;
         bool enabled;
     } cases[] = {
-        {false, false, kStiGroupFill, true},
-        {false, false, kStiGroupLettering, false},
+        {false, false, ID_STITCH_GROUP_FILL, true},
+        {false, false, ID_STITCH_GROUP_LETTERING, false},
         {false, false, 17421, true},
-        {true, false, kStiGroupFill, false},
-        {true, false, kStiGroupRadial, false},
-        {true, false, kStiGroupLine, false},
-        {true, false, kStiGroupSpecial, false},
-        {true, false, kStiGroupLettering, true},
+        {true, false, ID_STITCH_GROUP_FILL, false},
+        {true, false, ID_STITCH_GROUP_RADIAL, false},
+        {true, false, ID_STITCH_GROUP_LINE, false},
+        {true, false, ID_STITCH_GROUP_SPECIAL, false},
+        {true, false, ID_STITCH_GROUP_LETTERING, true},
         {true, false, 17440, false},
         {true, false, 17441, true},
         {true, false, 17448, true},
