@@ -25,8 +25,6 @@ const UINT kNoImagePrompt = 18113;
 const int kPromptLength = 100;
 const WORD kStitchViewFlags = 10;
 const WORD kReducingSelection = 0x0400;
-const UINT kApply = ID_REDUCTION_APPLY;
-const UINT kUndo = ID_REDUCTION_UNDO;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
 
 // A design-point product truncated toward 0 as an int; false when it is no number or too large to
@@ -250,9 +248,9 @@ void CCmd3ColorReduce::OnCommand(LONG_PTR, UINT id)
 {
     if (toolWindow == NULL)
         return;
-    if (id == kApply)
+    if (id == ID_REDUCTION_APPLY)
         colorReduceWndApply();
-    else if (id == kUndo)
+    else if (id == ID_REDUCTION_UNDO)
         colorReduceWndUndo();
 }
 
@@ -266,10 +264,12 @@ short CCmd3ColorReduce::OnRButtonDown(UINT, int, int)
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {
         cmdSetDisplayMenuTexts(popup, 0, kDisplayMenuText);
-        cmdSetMenuItemText(popup->m_hMenu, kApply, FALSE, kApplyText);
-        cmdSetMenuItemText(popup->m_hMenu, kUndo, FALSE, kUndoText);
-        popup->EnableMenuItem(kApply, MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
-        popup->EnableMenuItem(kUndo, MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
+        cmdSetMenuItemText(popup->m_hMenu, ID_REDUCTION_APPLY, FALSE, kApplyText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_REDUCTION_UNDO, FALSE, kUndoText);
+        popup->EnableMenuItem(ID_REDUCTION_APPLY,
+                              MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
+        popup->EnableMenuItem(ID_REDUCTION_UNDO,
+                              MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

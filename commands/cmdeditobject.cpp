@@ -35,21 +35,13 @@ const UINT kMarkColor = 245;
 const UINT kFeedbackColor = 247;
 const WORD kSelectionEditing = 0x0400;
 
-enum : UINT {
-    kDeleteKnots = ID_KNOTS_DELETE_MARKED,
-    kInsertKnots = ID_KNOTS_INSERT_MODE,
-    kConvertSegments = ID_KNOTS_CONVERT_SEGMENTS,
-    kPassPointOption = ID_KNOTS_PASS_POINT,
-    kMarkAll = ID_SELECT_ALL,
-};
-
 // The popup's item texts by command id.
 const struct {
     UINT id;
     UINT text;
 } kMenuTexts[] = {
-    {kDeleteKnots, 16180}, {kInsertKnots, 16181},     {2001, 16004},
-    {2003, 16005},         {kConvertSegments, 16182}, {kPassPointOption, 16183},
+    {ID_KNOTS_DELETE_MARKED, 16180},    {ID_KNOTS_INSERT_MODE, 16181}, {2001, 16004}, {2003, 16005},
+    {ID_KNOTS_CONVERT_SEGMENTS, 16182}, {ID_KNOTS_PASS_POINT, 16183},
 };
 
 int passPointDefault = 0;
@@ -1070,9 +1062,9 @@ short CCmd3EditObject::OnRButtonDown(UINT, int, int)
         for (const auto& item : kMenuTexts)
             cmdSetMenuItemText(popup->m_hMenu, item.id, FALSE, item.text);
         UINT enable = MF_BYCOMMAND | (markCount > 0 ? MF_ENABLED : MF_DISABLED | MF_GRAYED);
-        for (UINT id : {kDeleteKnots, kInsertKnots, kConvertSegments})
+        for (UINT id : {ID_KNOTS_DELETE_MARKED, ID_KNOTS_INSERT_MODE, ID_KNOTS_CONVERT_SEGMENTS})
             popup->EnableMenuItem(id, enable);
-        popup->CheckMenuItem(kPassPointOption, MF_BYCOMMAND | (passPoint ? MF_CHECKED : MF_UNCHECKED));
+        popup->CheckMenuItem(ID_KNOTS_PASS_POINT, MF_BYCOMMAND | (passPoint ? MF_CHECKED : MF_UNCHECKED));
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -1084,12 +1076,12 @@ void CCmd3EditObject::OnCommand(LONG_PTR value, UINT id)
     if (value != 0 || view == NULL)
         return;
     switch (id) {
-    case kDeleteKnots:
+    case ID_KNOTS_DELETE_MARKED:
         // Deleting every knot ends this command: nothing of it is touched afterwards.
         if (!insertMode)
             DeleteMarkedKnots();
         return;
-    case kInsertKnots: {
+    case ID_KNOTS_INSERT_MODE: {
         if (insertMode || state == kRectangle)
             return;
         if (current == NULL) {
@@ -1128,14 +1120,14 @@ void CCmd3EditObject::OnCommand(LONG_PTR value, UINT id)
         }
         return;
     }
-    case kConvertSegments:
+    case ID_KNOTS_CONVERT_SEGMENTS:
         ConvertMarkedSegments();
         return;
-    case kPassPointOption:
+    case ID_KNOTS_PASS_POINT:
         passPoint = !passPoint;
         SetPassPointDefault(passPoint);
         return;
-    case kMarkAll: {
+    case ID_SELECT_ALL: {
         if (insertMode || state == kRectangle || state == kKnotDrag || current == NULL)
             return;
         ClearFeedbackList();

@@ -16,7 +16,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 
 class CElePoint;
 class CRectD;

@@ -19,7 +19,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 #include "elements/rectd.h"
 #include "engine/records/points.h"
 

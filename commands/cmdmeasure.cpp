@@ -19,9 +19,8 @@ const UINT kLineColour = 247;
 const double kMillimetresPerInch = 25.4;
 const double kPi = 3.14159265358979323846;
 
-// The bars whose stitch angle the measured direction sets: the fill group, and the angled types
-// of the other groups.
-const int kFillGroup = ID_STITCH_GROUP_FILL;
+// The bars besides the fill group's whose stitch angle the measured direction sets: the angled
+// types of the other groups.
 const int kAngledTypes[] = {ID_STITCH_LETTERING_FILL,
                             ID_STITCH_LETTERING_COLUMN,
                             ID_STITCH_LETTERING_FILL_BLEEDS,
@@ -33,7 +32,7 @@ const int kAngledTypes[] = {ID_STITCH_LETTERING_FILL,
 
 bool takesAngle(CTBStitch* bar)
 {
-    if (bar->GetGroupId() == kFillGroup)
+    if (bar->GetGroupId() == ID_STITCH_GROUP_FILL)
         return true;
     for (int type : kAngledTypes)
         if (bar->GetTypeId() == type)

@@ -17,13 +17,8 @@ IMPLEMENT_SERIAL(CCmd3DrawPlyCurve, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
 const UINT kToggleMode = 2221;
 const UINT kTakeBackPoint = 2222;
-const UINT kPolyline = ID_TOOL_POLYLINE;
-const UINT kCurve = ID_TOOL_CURVE;
-const UINT kPassPoint = ID_CURVE_THROUGH_POINTS;
-const UINT kNotPassPoint = ID_CURVE_AROUND_POINTS;
 const UINT kLeavesFramePrompt = 16691;
 
 const UINT kMarkerColour = 240;
@@ -32,8 +27,6 @@ const WORD kFeedbackVisible = 0x0004;
 // The last point closes the outline when it lies this close to the first, in pixels.
 const int kCloseDistance = 3;
 
-const UINT kRunWithSelection = ID_RUN_CREATE_STITCHES;
-const UINT kSelectAll = ID_SELECT_ALL;
 const int kDisplaySubmenu = 7;
 const int kPassPointItem = 2;
 const UINT kDisplayMenuText = 16000;
@@ -299,7 +292,7 @@ void CCmd3DrawPlyCurve::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
     CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL;
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     if (main != NULL && main->m_hWnd != NULL)
-        ::SendMessageA(main->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, kCreateStitches);
+        ::SendMessageA(main->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, ID_TOOL_CREATE_STITCHES);
 }
 
 void CCmd3DrawPlyCurve::OnBackspace()
@@ -336,7 +329,7 @@ void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
 {
     switch (id) {
     case kToggleMode: {
-        UINT next = mode == 1 ? kPolyline : kCurve;
+        UINT next = mode == 1 ? ID_TOOL_POLYLINE : ID_TOOL_CURVE;
         OnCommand(0, next);
         if (CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL)
             UpdateToolBoxButton(link->GetFirstToolBox(), (int)next, -1);
@@ -345,7 +338,7 @@ void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
     case kTakeBackPoint:
         OnBackspace();
         break;
-    case kCurve:
+    case ID_TOOL_CURVE:
         if (mode == 1)
             break;
         mode = 1;
@@ -368,14 +361,14 @@ void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
         }
         redrawFeedback();
         break;
-    case kPolyline:
+    case ID_TOOL_POLYLINE:
         // A curve being drawn goes on until the next click, which starts the polyline piece.
         if (mode == 1)
             mode = 0;
         break;
-    case kPassPoint:
-    case kNotPassPoint:
-        passFlag = id == kPassPoint ? 1 : 0;
+    case ID_CURVE_THROUGH_POINTS:
+    case ID_CURVE_AROUND_POINTS:
+        passFlag = id == ID_CURVE_THROUGH_POINTS ? 1 : 0;
         if (!isCurve(piece))
             break;
         if (piece->GetKnotCount() > 2) {
@@ -480,8 +473,8 @@ short CCmd3DrawPlyCurve::OnRButtonDown(UINT, int, int)
     if (popup != NULL) {
         SetupPopupMenu(popup->m_hMenu, mode, passFlag);
         UINT state = MF_BYCOMMAND | (piece != NULL ? MF_GRAYED : MF_ENABLED);
-        popup->EnableMenuItem(kRunWithSelection, state);
-        popup->EnableMenuItem(kSelectAll, state);
+        popup->EnableMenuItem(ID_RUN_CREATE_STITCHES, state);
+        popup->EnableMenuItem(ID_SELECT_ALL, state);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -501,7 +494,7 @@ void CCmd3DrawPlyCurve::SetupPopupMenu(HMENU menu, int mode, int passFlag)
     if (mode == 1)
         setItem(menu, kToggleMode, FALSE, kPolylineText, "Polyline\tF4");
     if (passFlag == 1)
-        setItem(menu, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", kNotPassPoint);
+        setItem(menu, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", ID_CURVE_AROUND_POINTS);
     else
-        setItem(menu, kPassPointItem, TRUE, kPassPointText, "Pass Point", kPassPoint);
+        setItem(menu, kPassPointItem, TRUE, kPassPointText, "Pass Point", ID_CURVE_THROUGH_POINTS);
 }

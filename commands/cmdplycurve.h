@@ -14,7 +14,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 
 class CPly;

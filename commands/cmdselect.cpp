@@ -22,9 +22,6 @@ IMPLEMENT_SERIAL(CCmd3Select, CCmd3, 1)
 
 namespace
 {
-const UINT kCreateStitches = ID_TOOL_CREATE_STITCHES;
-const UINT kMirrorHorizontally = ID_MIRROR_SELECTION_HORIZONTALLY;
-const UINT kMirrorVertically = ID_MIRROR_SELECTION_VERTICALLY;
 const UINT kBorderColor = 2002;
 const WORD kOutlineLettering = 0x0020;
 const int kFeedbackColour = 247;
@@ -328,7 +325,7 @@ void CCmd3Select::OnKeyDown(UINT key, UINT, UINT)
         CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
         CWnd* main = AfxGetMainWnd();
         if (main != NULL && main->m_hWnd != NULL)
-            ::SendMessageA(main->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, kCreateStitches);
+            ::SendMessageA(main->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, ID_TOOL_CREATE_STITCHES);
         return;
     }
     if (key == VK_ESCAPE && state == kPressed && gesture() != NULL) {
@@ -343,9 +340,9 @@ void CCmd3Select::OnCommand(LONG_PTR value, UINT id)
 {
     if (value != 0 || view == NULL)
         return;
-    if (id == kMirrorHorizontally || id == kMirrorVertically) {
+    if (id == ID_MIRROR_SELECTION_HORIZONTALLY || id == ID_MIRROR_SELECTION_VERTICALLY) {
         // The reflect command does its whole work when it is made.
-        delete new CCmd3Reflect(view, id == kMirrorHorizontally ? 0 : 1);
+        delete new CCmd3Reflect(view, id == ID_MIRROR_SELECTION_HORIZONTALLY ? 0 : 1);
         return;
     }
     if (id != kBorderColor)

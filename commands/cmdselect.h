@@ -18,7 +18,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 
 class CZuvoDoc;
 class CPlygon;

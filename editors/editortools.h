@@ -4,6 +4,4 @@
 // registers them at start-up.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
-
 void editorsRegisterTools();

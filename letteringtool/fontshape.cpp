@@ -38,8 +38,6 @@ const double kBarTolerance = 0.0001;
 const double kKerningCounts = 0.005;
 const UINT kAskRelayout = 16625;
 const UINT kPromptOutsideFrame = 16691;
-const int kKerningOn = ID_OPTION_KERNING_ON;
-const int kKerningOff = ID_OPTION_KERNING_OFF;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
 const WORD kHandleKinds[4] = {0x02, 0x04, 0x08, 0x10};
 const int kHandleCursors[4] = {506, 509, 503, 507};
@@ -418,9 +416,9 @@ void CCmd3FontShape::OnCommand(LONG_PTR, UINT id)
         relayout();
         unchanged = 0;
         alignment = value;
-    } else if (id == (UINT)kKerningOn || id == (UINT)kKerningOff) {
-        kerningChoice = id == (UINT)kKerningOn ? 1 : 0;
-        SetKerning(id == (UINT)kKerningOn);
+    } else if (id == (UINT)ID_OPTION_KERNING_ON || id == (UINT)ID_OPTION_KERNING_OFF) {
+        kerningChoice = id == (UINT)ID_OPTION_KERNING_ON ? 1 : 0;
+        SetKerning(id == (UINT)ID_OPTION_KERNING_ON);
     }
 }
 
@@ -660,7 +658,7 @@ void CCmd3FontShape::ShowKerningButton(bool on)
 {
     CMainFrame* main = GetMainFrame();
     if (main != nullptr && main->m_pOptionBar != nullptr && main->m_pOptionBar->m_hWnd != nullptr)
-        UpdateToolBoxButton(main->m_pOptionBar, on ? kKerningOn : kKerningOff, -1);
+        UpdateToolBoxButton(main->m_pOptionBar, on ? ID_OPTION_KERNING_ON : ID_OPTION_KERNING_OFF, -1);
 }
 
 bool CCmd3FontShape::SetKerning(bool on)

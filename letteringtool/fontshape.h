@@ -25,7 +25,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 #include "elements/pointd.h"
 
 #include <vector>

@@ -43,10 +43,6 @@ const UINT kGuideKindTexts = 16150;
 const UINT kAlignmentTexts = 16154;
 const UINT kKerningOnText = 16158;
 const UINT kKerningOffText = 16159;
-const UINT kKerningOn = ID_OPTION_KERNING_ON;
-const UINT kKerningOff = ID_OPTION_KERNING_OFF;
-const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
-const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 const int kMoveMarker = 10;
 const UINT kMoveColour = 247;
 const int kPickPixels = 4;
@@ -227,7 +223,7 @@ CCmd3FontShapeBox::CCmd3FontShapeBox(CZuvoView* owner) : CCmd3(owner)
         savedBarGroup = bar->GetGroupId();
         savedBarType = bar->GetTypeId();
         main->ShowLetteringBar();
-        main->FillOptionBar(kLetteringGroup, kTypingBarType, NULL);
+        main->FillOptionBar(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_SHAPE, NULL);
     }
     if (view != NULL) {
         view->SetViewFlags(1);
@@ -273,7 +269,7 @@ CCmd3FontShapeBox::~CCmd3FontShapeBox()
     CMainFrame* main = GetMainFrame();
     CTBStitch* bar = stitchBar();
     if (savedBarGroup != 0 && bar != NULL && main->IsWindowVisible() &&
-        bar->GetGroupId() == kLetteringGroup && bar->GetTypeId() == kTypingBarType) {
+        bar->GetGroupId() == ID_STITCH_GROUP_LETTERING && bar->GetTypeId() == ID_STITCH_LETTERING_SHAPE) {
         int group = CTBStitch::GroupIndexOf(savedBarGroup);
         main->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, savedBarType), 0);
     }
@@ -831,7 +827,8 @@ void CCmd3FontShapeBox::ShowKerningButton()
     CMainFrame* main = GetMainFrame();
     if (main == NULL || workingCopy == NULL || main->GetStitchOptionBar() == NULL)
         return;
-    UpdateToolBoxButton(main->GetStitchOptionBar(), kerningOn(workingCopy) ? kKerningOn : kKerningOff, -1);
+    UpdateToolBoxButton(main->GetStitchOptionBar(),
+                        kerningOn(workingCopy) ? ID_OPTION_KERNING_ON : ID_OPTION_KERNING_OFF, -1);
 }
 
 int CCmd3FontShapeBox::CheckBarParams()
@@ -1029,8 +1026,8 @@ void CCmd3FontShapeBox::OnCommand(LONG_PTR value, UINT id)
         unchanged = keep;
     } else if (id >= ID_OPTION_ALIGN_LEFT && id <= ID_OPTION_ALIGN_FULL) {
         SetAlignment((int)id - ID_OPTION_ALIGN_CENTRE);
-    } else if (id == kKerningOn || id == kKerningOff) {
-        SetKerning(id == kKerningOn);
+    } else if (id == ID_OPTION_KERNING_ON || id == ID_OPTION_KERNING_OFF) {
+        SetKerning(id == ID_OPTION_KERNING_ON);
     }
 }
 
@@ -1053,8 +1050,9 @@ short CCmd3FontShapeBox::OnRButtonDown(UINT, int x, int y)
         bool on = workingCopy != NULL && kerningOn(workingCopy);
         if (workingCopy != NULL)
             if (CMenu* kerning = popup->GetSubMenu(4)) {
-                kerning->CheckMenuItem(kKerningOff, MF_BYCOMMAND | (on ? MF_UNCHECKED : MF_CHECKED));
-                kerning->CheckMenuItem(kKerningOn, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+                kerning->CheckMenuItem(ID_OPTION_KERNING_OFF,
+                                       MF_BYCOMMAND | (on ? MF_UNCHECKED : MF_CHECKED));
+                kerning->CheckMenuItem(ID_OPTION_KERNING_ON, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
             }
         FillMenuTexts(popup, guideKind, alignment + 1, on);
         TrackPopupAtCursor(popup);
@@ -1077,8 +1075,8 @@ void CCmd3FontShapeBox::FillMenuTexts(CMenu* menu, int kind, int alignmentPlusOn
         cmdSetMenuItemText(h, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, kGuideKindTexts + i);
         cmdSetMenuItemText(h, ID_OPTION_ALIGN_LEFT + i, FALSE, kAlignmentTexts + i);
     }
-    cmdSetMenuItemText(h, kKerningOn, FALSE, kKerningOnText);
-    cmdSetMenuItemText(h, kKerningOff, FALSE, kKerningOffText);
+    cmdSetMenuItemText(h, ID_OPTION_KERNING_ON, FALSE, kKerningOnText);
+    cmdSetMenuItemText(h, ID_OPTION_KERNING_OFF, FALSE, kKerningOffText);
 }
 
 // ---- Interaction: mouse ----

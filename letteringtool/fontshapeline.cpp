@@ -34,8 +34,6 @@ const LONG_PTR kHandOver = -10;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptNotOneLettering = 16694;
 const unsigned kUndoElements = 8;
-const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
-const int kLetteringBarType = ID_STITCH_LETTERING_SHAPE;
 const int kFitPoints = 512;
 const WORD kGroupFlags = ELEFLAG_ALT_HANDLES | ELEFLAG_NO_HANDLES;
 const WORD kFrameFlags = ELEFLAG_ROTATION | ELEFLAG_NO_HANDLES;
@@ -188,7 +186,7 @@ void CCmd3FontShapeLine::ShowLetteringBars()
         savedStitchType = bar->GetTypeId();
     }
     main->ShowLetteringBar();
-    main->FillOptionBar(kLetteringGroup, kLetteringBarType, nullptr);
+    main->FillOptionBar(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_SHAPE, nullptr);
 }
 
 void CCmd3FontShapeLine::RestoreStitchBar()
@@ -196,7 +194,7 @@ void CCmd3FontShapeLine::RestoreStitchBar()
     CMainFrame* main = GetMainFrame();
     CTBStitch* bar = main != nullptr ? main->GetStitchToolBar() : nullptr;
     if (bar == nullptr || savedStitchGroup == 0 || main->m_hWnd == nullptr || !main->IsWindowVisible() ||
-        bar->GetGroupId() != kLetteringGroup || bar->GetTypeId() != kLetteringBarType)
+        bar->GetGroupId() != ID_STITCH_GROUP_LETTERING || bar->GetTypeId() != ID_STITCH_LETTERING_SHAPE)
         return;
     int group = CTBStitch::GroupIndexOf(savedStitchGroup);
     main->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, savedStitchType), 0);

@@ -32,9 +32,6 @@ const int kPathPoints = 512;
 const UINT kPromptNothingSelected = 16686;
 const UINT kPromptRefused = 16708;
 const unsigned kUndoElements = 8;
-const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
-const int kAlongOneType = ID_STITCH_LETTERING_ALONG_ONE;
-const int kBetweenTwoType = ID_STITCH_LETTERING_BETWEEN_TWO;
 const UINT kGuideColour = 240;
 // Kerning values counted by the layout on a path.
 const double kKerningCounts = 0.05;
@@ -242,7 +239,8 @@ void CCmd3FontShapeObj::ShowShapeBars()
     }
     bool alongOne = GuideCount() < 2;
     main->ShowLetteringOnObjectBar(alongOne);
-    main->FillOptionBar(kLetteringGroup, alongOne ? kAlongOneType : kBetweenTwoType, nullptr);
+    main->FillOptionBar(ID_STITCH_GROUP_LETTERING,
+                        alongOne ? ID_STITCH_LETTERING_ALONG_ONE : ID_STITCH_LETTERING_BETWEEN_TWO, nullptr);
     if (main->m_pOptionBar != nullptr && main->m_pOptionBar->m_hWnd != nullptr)
         UpdateToolBoxButton(main->m_pOptionBar,
                             alongOne ? ID_OPTION_STAND_THIS_SIDE : ID_OPTION_BETWEEN_STAND_THIS_SIDE, -1);
@@ -253,8 +251,9 @@ void CCmd3FontShapeObj::RestoreStitchBar()
     CMainFrame* main = GetMainFrame();
     CTBStitch* bar = main != nullptr ? main->GetStitchToolBar() : nullptr;
     if (bar == nullptr || savedStitchGroup == 0 || main->m_hWnd == nullptr || !main->IsWindowVisible() ||
-        bar->GetGroupId() != kLetteringGroup ||
-        (bar->GetTypeId() != kAlongOneType && bar->GetTypeId() != kBetweenTwoType))
+        bar->GetGroupId() != ID_STITCH_GROUP_LETTERING ||
+        (bar->GetTypeId() != ID_STITCH_LETTERING_ALONG_ONE &&
+         bar->GetTypeId() != ID_STITCH_LETTERING_BETWEEN_TWO))
         return;
     int group = CTBStitch::GroupIndexOf(savedStitchGroup);
     main->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, savedStitchType), 0);

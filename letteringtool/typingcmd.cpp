@@ -36,8 +36,6 @@ const UINT kFinishItem = 2316;
 const UINT kFinishText = 16260;
 const UINT kCancelItem = 2005;
 const UINT kCancelText = 16037;
-const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
-const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 const WORD kLetteringKinds = LETTERKIND_FIRST | LETTERKIND_SECOND;
 // Faces longer than a LOGFONT's face field are cut to fit.
 const size_t kFaceNameMax = LF_FACESIZE - 1;
@@ -503,8 +501,8 @@ void CCmd3LetterTyping::EndTyping()
     CMainFrame* frame = GetMainFrame();
     if (live && main != NULL && main->m_hWnd != NULL && IsWindowVisible(main->m_hWnd)) {
         bar = stitchBarOf(view);
-        if (frame != NULL && bar != NULL && bar->GetGroupId() == kLetteringGroup &&
-            bar->GetTypeId() == kTypingBarType && savedGroupId != 0) {
+        if (frame != NULL && bar != NULL && bar->GetGroupId() == ID_STITCH_GROUP_LETTERING &&
+            bar->GetTypeId() == ID_STITCH_LETTERING_SHAPE && savedGroupId != 0) {
             int group = CTBStitch::GroupIndexOf(savedGroupId);
             frame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, savedTypeId), 0);
         }

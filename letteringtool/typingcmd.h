@@ -21,7 +21,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 
 class CEleChar;
 class CEleCharGrp;

@@ -18,10 +18,6 @@ IMPLEMENT_SERIAL(CCmd3Typing, CCmd3, 1)
 
 namespace
 {
-const UINT kTypeEmbroidery = ID_TOOL_EMBROIDERY_LETTERING;
-const UINT kTypeTrueType = ID_TOOL_TRUETYPE_LETTERING;
-const int kLetteringGroup = ID_STITCH_GROUP_LETTERING;
-const int kTypingBarType = ID_STITCH_LETTERING_SHAPE;
 // A move shorter than this keeps the placeholder where it is.
 const double kMinMove = 0.005;
 
@@ -102,7 +98,7 @@ CCmd3Typing::~CCmd3Typing()
         CMainFrame* main = GetMainFrame();
         CTBStitch* bar = main != nullptr ? main->GetStitchToolBar() : nullptr;
         if (savedGroupId != 0 && bar != nullptr && main->IsWindowVisible() &&
-            bar->GetGroupId() == kLetteringGroup && bar->GetTypeId() == kTypingBarType) {
+            bar->GetGroupId() == ID_STITCH_GROUP_LETTERING && bar->GetTypeId() == ID_STITCH_LETTERING_SHAPE) {
             int group = CTBStitch::GroupIndexOf(savedGroupId);
             main->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, savedTypeId), 0);
         }
@@ -210,5 +206,5 @@ void CCmd3Typing::OnChar(UINT ch, UINT, UINT)
     // placeholder from the feedback list: nothing here is touched afterwards.
     handedOver = true;
     CZuvoView* owner = view;
-    owner->OnTB_Char(font->m_nFontKind > 1 ? kTypeEmbroidery : kTypeTrueType);
+    owner->OnTB_Char(font->m_nFontKind > 1 ? ID_TOOL_EMBROIDERY_LETTERING : ID_TOOL_TRUETYPE_LETTERING);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 
 class CStitch;
 

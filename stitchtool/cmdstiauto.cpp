@@ -25,8 +25,7 @@ IMPLEMENT_SERIAL(CCmdStiAuto_Special, CCmdStiAuto, 1)
 
 namespace
 {
-const UINT kManualEntryTool = ID_TOOL_MANUAL_STITCHES; // manual stitch entry on the third tool box
-const int kGuidesKept = 3;                             // the design frame and the start and end markers
+const int kGuidesKept = 3; // the design frame and the start and end markers
 const WORD kEmblemKind = 0x0080;
 const WORD kGroupAltHandles = 0x0400, kGroupRotation = 0x0008;
 const int kReadyForEntry = 10, kReadyForExit = 11;
@@ -348,7 +347,7 @@ short CCmdStiAuto::OnFinish()
     CWnd* toolBox = link != NULL ? link->GetThirdToolBox() : NULL;
     CWnd* mainWindow = AfxGetMainWnd();
     if (mainWindow != NULL && mainWindow->m_hWnd != NULL)
-        ::SendMessageA(mainWindow->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, kManualEntryTool);
+        ::SendMessageA(mainWindow->m_hWnd, kMsgToolCommand, (WPARAM)toolBox, ID_TOOL_MANUAL_STITCHES);
     char text[100];
     if (link != NULL && LoadStringBuf(kPromptCreated, text, sizeof text) > 0)
         link->SetStatusText(CString(text));

@@ -36,8 +36,6 @@ const WORD kViewFlags = 11;
 const LONG_PTR kFieldEnter = 256;
 const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
            kPromptDoubtful = 18227, kKeptQuestion = 16711;
-const int kFillGroup = ID_STITCH_GROUP_FILL, kFillType = ID_STITCH_TATAMI_FILL,
-          kRadialGroup = ID_STITCH_GROUP_RADIAL, kRadialType = ID_STITCH_RADIAL_TWO_LINES;
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kPopup = 1, kDisplaySubmenu = 2;
@@ -385,10 +383,11 @@ void CCmdStiEditChgManualStiType::ShowBarForNewStitch(CStitch* stitch)
     const bool fill = isFill(stitch);
     if (!fill && !isRadial(stitch))
         return;
-    const int groupIndex = CTBStitch::GroupIndexOf(fill ? kFillGroup : kRadialGroup);
+    const int groupIndex = CTBStitch::GroupIndexOf(fill ? ID_STITCH_GROUP_FILL : ID_STITCH_GROUP_RADIAL);
     if (groupIndex != -1)
-        main->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, fill ? kFillType : kRadialType),
-                             0);
+        main->CreateTBStitch(
+            groupIndex,
+            CTBStitch::TypeIndexOf(groupIndex, fill ? ID_STITCH_TATAMI_FILL : ID_STITCH_RADIAL_TWO_LINES), 0);
     if (CTBStitch* bar = main->GetStitchToolBar())
         stitch->FillParamPage(bar->GetValues());
 }
@@ -405,8 +404,8 @@ int CCmdStiEditChgManualStiType::CommitConversion()
     CMainFrame* main = GetMainFrame();
     CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
     const bool fill = isFill(m_pNew);
-    if (bar == NULL || bar->GetGroupId() != (fill ? kFillGroup : kRadialGroup) ||
-        bar->GetTypeId() != (fill ? kFillType : kRadialType))
+    if (bar == NULL || bar->GetGroupId() != (fill ? ID_STITCH_GROUP_FILL : ID_STITCH_GROUP_RADIAL) ||
+        bar->GetTypeId() != (fill ? ID_STITCH_TATAMI_FILL : ID_STITCH_RADIAL_TWO_LINES))
         return 0;
     CDudList* stitches = doc->GetStiList();
     if (stitches == NULL || stitches->FindPos(m_pSource) == NULL)

@@ -41,10 +41,6 @@ IMPLEMENT_SERIAL(CCmdStiEditChgNumSize, CCmdSti, 1)
 namespace
 {
 const WORD kNumSizeViewFlags = 11;
-const int kChangeGroup = ID_STITCH_GROUP_CHANGE;
-const int kTypeCount = ID_STITCH_CHANGE_COUNT;
-const int kTypeSize = ID_STITCH_CHANGE_SIZE;
-const int kTypeFamilies = ID_STITCH_CHANGE_FAMILIES;
 const UINT kPromptNoSelection = 16689;
 const UINT kPromptNotEditable = 16707;
 const LONG_PTR kEnterInField = 256;
@@ -210,7 +206,7 @@ void CCmdStiEditChgNumSize::ShowCurrentValues()
         return;
     CTBValues* values = bar->GetValues();
     switch (bar->GetTypeId()) {
-    case kTypeCount: {
+    case ID_STITCH_CHANGE_COUNT: {
         CTBValues_ChgNumSize_Count* count = static_cast<CTBValues_ChgNumSize_Count*>(values);
         int total = 0;
         if (CEleGroup* group = DYNAMIC_DOWNCAST(CEleGroup, m_pTarget)) {
@@ -224,7 +220,7 @@ void CCmdStiEditChgNumSize::ShowCurrentValues()
         count->Percent = 100;
         break;
     }
-    case kTypeSize: {
+    case ID_STITCH_CHANGE_SIZE: {
         CTBValues_ChgNumSize_Size* size = static_cast<CTBValues_ChgNumSize_Size*>(values);
         CRectD* box = m_pTarget != NULL ? m_pTarget->GetBoundingBox() : NULL;
         size->Width = box != NULL ? box->Width() : 0.0;
@@ -233,7 +229,7 @@ void CCmdStiEditChgNumSize::ShowCurrentValues()
         size->HeightPercent = 100.0;
         break;
     }
-    case kTypeFamilies: {
+    case ID_STITCH_CHANGE_FAMILIES: {
         CTBValues_ChgNumSize_Density* density = static_cast<CTBValues_ChgNumSize_Density*>(values);
         density->FillPercent = 100.0;
         density->RadialPercent = 100;
@@ -265,7 +261,7 @@ void CCmdStiEditChgNumSize::RestoreStitchBar()
     if (m_pFrame == NULL || m_pFrame->m_hWnd == NULL || !m_pFrame->IsWindowVisible())
         return;
     CTBStitch* bar = m_pFrame->GetStitchToolBar();
-    if (bar == NULL || bar->GetGroupId() != kChangeGroup)
+    if (bar == NULL || bar->GetGroupId() != ID_STITCH_GROUP_CHANGE)
         return;
     int group = CTBStitch::GroupIndexOf(m_nSavedGroupId);
     m_pFrame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, m_nSavedTypeId), 0);
@@ -338,13 +334,13 @@ short CCmdStiEditChgNumSize::OnFinish()
     if (bar == NULL)
         return 0;
     switch (bar->GetTypeId()) {
-    case kTypeCount:
+    case ID_STITCH_CHANGE_COUNT:
         ApplyCount();
         break;
-    case kTypeSize:
+    case ID_STITCH_CHANGE_SIZE:
         ApplySize();
         break;
-    case kTypeFamilies:
+    case ID_STITCH_CHANGE_FAMILIES:
         ApplyFamilies();
         break;
     }
@@ -519,7 +515,8 @@ int CCmdStiEditChgNumSize::ApplyCount()
 {
     if (m_pTarget == NULL)
         return 0;
-    CTBValues_ChgNumSize_Count* values = readBar<CTBValues_ChgNumSize_Count>(m_pFrame, kTypeCount);
+    CTBValues_ChgNumSize_Count* values =
+        readBar<CTBValues_ChgNumSize_Count>(m_pFrame, ID_STITCH_CHANGE_COUNT);
     if (values == NULL || refusePercent(values->Percent))
         return 0;
     double factor = 100.0 / values->Percent;
@@ -530,7 +527,8 @@ int CCmdStiEditChgNumSize::ApplyFamilies()
 {
     if (m_pTarget == NULL)
         return 0;
-    CTBValues_ChgNumSize_Density* values = readBar<CTBValues_ChgNumSize_Density>(m_pFrame, kTypeFamilies);
+    CTBValues_ChgNumSize_Density* values =
+        readBar<CTBValues_ChgNumSize_Density>(m_pFrame, ID_STITCH_CHANGE_FAMILIES);
     if (values == NULL || refusePercent(values->FillPercent) || refusePercent(values->RadialPercent))
         return 0;
     return rebuildTarget(this, 100.0 / values->FillPercent, 100.0 / values->RadialPercent, true);
@@ -538,7 +536,7 @@ int CCmdStiEditChgNumSize::ApplyFamilies()
 
 int CCmdStiEditChgNumSize::ApplySize()
 {
-    CTBValues_ChgNumSize_Size* values = readBar<CTBValues_ChgNumSize_Size>(m_pFrame, kTypeSize);
+    CTBValues_ChgNumSize_Size* values = readBar<CTBValues_ChgNumSize_Size>(m_pFrame, ID_STITCH_CHANGE_SIZE);
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     if (values == NULL || doc == NULL)
         return 0;

@@ -15,7 +15,6 @@
 // members); a single target object, and every member, belongs to the document.
 #pragma once
 
-#include "elements/stitchtypeids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDudList;

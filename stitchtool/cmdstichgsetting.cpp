@@ -47,8 +47,6 @@ const UINT kPromptNotGenerated = 16705, kPromptNotEditable = 16707, kPromptUncha
 const UINT kTextDisplay = 16000, kTextApplyColor = 16004, kTextBackgroundColor = 16005, kTextFinish = 16038;
 const int kPromptLength = 100;
 
-// The member bar of a fill with members: the overlap part of the special group.
-const int kGroupSpecial = ID_STITCH_GROUP_SPECIAL, kTypeOverlap = ID_STITCH_OVERLAP;
 const int kFamilyFill = 1010, kTypeFill = 1012, kFamilySpecial = 1080, kTypeOverlapCode = 1086;
 
 // Lettering letters keep their colours through a change, border lines excepted.
@@ -583,7 +581,7 @@ int CCmdStiEditChgSetting::ShowMemberBar(int refreshOnly)
     if (!refreshOnly) {
         // The option bar reads the member as the overlap part it stands for.
         member->SetCodes(kFamilySpecial, kTypeOverlapCode);
-        m_pMainFrame->FillOptionBar(kGroupSpecial, kTypeOverlap, member);
+        m_pMainFrame->FillOptionBar(ID_STITCH_GROUP_SPECIAL, ID_STITCH_OVERLAP, member);
         member->SetCodes(kFamilyFill, kTypeFill);
     }
     return 1;

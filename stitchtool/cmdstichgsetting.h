@@ -14,7 +14,6 @@
 // command's; it is emptied before it is deleted, so the objects never go with it.
 #pragma once
 
-#include "elements/stitchtypeids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDudList;

@@ -31,10 +31,7 @@ IMPLEMENT_SERIAL(CCmdStiEditChgType, CCmdSti, 2)
 namespace
 {
 const WORD kViewFlags = 11;
-const int kCreateStitchesTool = ID_TOOL_CREATE_STITCHES;
 const int kManualFamily = 1000;
-// The change-settings bar names no stitch group: its types are the target's group's.
-const int kChangeSettingsGroup = ID_STITCH_GROUP_MIXED;
 const LONG_PTR kFieldEnter = 256;
 const int kThreadColours = 32;
 
@@ -195,8 +192,8 @@ void CCmdStiEditChgType::ShowTypeBar()
         if (groupIndex != -1 && typeIndex != -1)
             main->CreateTBStitch(groupIndex, typeIndex, 0);
     }
-    main->m_nLastToolCommand = kCreateStitchesTool;
-    main->ShowOptionBar(kCreateStitchesTool);
+    main->m_nLastToolCommand = ID_TOOL_CREATE_STITCHES;
+    main->ShowOptionBar(ID_TOOL_CREATE_STITCHES);
     // The option bar shows the target's own end options too: the bar reads them back with its
     // values, and the options kept for the type would otherwise count as a change.
     if (CTBStitch* bar = main->GetStitchToolBar()) {
@@ -330,7 +327,7 @@ CStitch* CCmdStiEditChgType::buildCandidate(short* result)
     // The change-settings bar names no group: its types are taken in the target's group.
     int group = bar->GetGroupId();
     const int type = bar->GetTypeId();
-    if (group == kChangeSettingsGroup)
+    if (group == ID_STITCH_GROUP_MIXED)
         group = stiTypeFamilyToGroup(m_pTarget->GetFamily());
     const int family = stiTypeGroupToFamily(group);
     const int code = stiTypeFromCmdIds(group, type);

@@ -26,7 +26,6 @@ const UINT kHandleCursor = 508;
 const WORD kSmallSquare = 0x0004;       // the marker's kind: a hollow square
 const WORD kShown = ELEFLAG_SELECTABLE; // feedback is drawn only with this flag
 
-const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const int kGuideLinePopup = 3;
 const UINT kFinish = 2006, kFinishText = 16038, kDeleteGuideLineText = 16274;
 
@@ -423,7 +422,7 @@ void CCmdSti_RadialFreeHand_ProcGLine::CancelDrag()
 
 void CCmdSti_RadialFreeHand_ProcGLine::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kDeleteGuideLine) {
+    if (id == ID_DELETE_GUIDE_LINE) {
         if (m_pCurrent != NULL && m_pGuideLines != NULL) {
             if (POSITION pos = m_pGuideLines->Find(m_pCurrent))
                 m_pGuideLines->RemoveAtPos(pos);
@@ -431,7 +430,7 @@ void CCmdSti_RadialFreeHand_ProcGLine::OnCommand(LONG_PTR, UINT id)
         }
         m_pCurrent = NULL;
         m_nPhase = kIdle;
-    } else if (id == kDeleteAllGuideLines) {
+    } else if (id == ID_DELETE_ALL_GUIDE_LINES) {
         if (m_pGuideLines != NULL)
             m_pGuideLines->DeleteAll();
         m_pCurrent = NULL;
@@ -449,7 +448,7 @@ void CCmdSti_RadialFreeHand_ProcGLine::SetPopupTexts(CMenu* menu)
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
     cmdSetMenuItemText(menu->m_hMenu, kFinish, FALSE, kFinishText);
-    cmdSetMenuItemText(menu->m_hMenu, kDeleteGuideLine, FALSE, kDeleteGuideLineText);
+    cmdSetMenuItemText(menu->m_hMenu, ID_DELETE_GUIDE_LINE, FALSE, kDeleteGuideLineText);
 }
 
 short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)
@@ -468,10 +467,10 @@ short CCmdSti_RadialFreeHand_ProcGLine::OnRButtonDown(UINT, int x, int y)
     if (menu.LoadMenu(IDR_STITCH_CREATE_MENU)) {
         if (CMenu* popup = menu.GetSubMenu(kGuideLinePopup)) {
             SetPopupTexts(popup);
-            popup->EnableMenuItem(kDeleteGuideLine,
+            popup->EnableMenuItem(ID_DELETE_GUIDE_LINE,
                                   MF_BYCOMMAND | (involved != NULL ? MF_ENABLED : MF_GRAYED));
             const bool idle = m_nPhase == kIdle || m_nPhase == kSelected;
-            popup->EnableMenuItem(kDeleteAllGuideLines, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
+            popup->EnableMenuItem(ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
             TrackPopupAtCursor(popup);
         }
         menu.DestroyMenu();

@@ -17,7 +17,6 @@
 // and the drag copy; in phase 4 the list is the taker's (GetGuideLines) and survives the editor.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 #include "stitchtool/cmdsti.h"
 

@@ -15,9 +15,6 @@ IMPLEMENT_SERIAL(CCmdStiEditChangeDocIOPt, CCmdSti, 1)
 
 namespace
 {
-const UINT kDesignCentre = ID_START_END_DESIGN_CENTER, kStitchCentre = ID_START_END_STITCH_CENTER;
-const UINT kDesignCentreItem = ID_START_END_DESIGN_CENTER_ITEM,
-           kStitchCentreItem = ID_START_END_STITCH_CENTER_ITEM;
 const UINT kDisplayText = 16000, kDesignCentreText = 16130, kStitchCentreText = 16131;
 const int kDisplaySubmenu = 0;
 // The guide list holds the design frame, then the start and the end marker.
@@ -105,11 +102,11 @@ void CCmdStiEditChangeDocIOPt::OnCommand(LONG_PTR, UINT id)
     if (view == NULL)
         return;
     CZuvoDoc* doc = view->GetDocument();
-    if (doc != NULL && (id == kDesignCentre || id == kDesignCentreItem)) {
+    if (doc != NULL && (id == ID_START_END_DESIGN_CENTER || id == ID_START_END_DESIGN_CENTER_ITEM)) {
         float w = 0, h = 0;
         dsgGetDesignSize(doc->GetDesignData(), &w, &h);
         setBothPoints(w / 2, h / 2);
-    } else if (doc != NULL && (id == kStitchCentre || id == kStitchCentreItem)) {
+    } else if (doc != NULL && (id == ID_START_END_STITCH_CENTER || id == ID_START_END_STITCH_CENTER_ITEM)) {
         DesignSummary* summary = stitchBuildDesignSummary(doc->GetStiList());
         if (summary == NULL)
             return;
@@ -132,11 +129,12 @@ short CCmdStiEditChangeDocIOPt::OnRButtonDown(UINT, int, int)
         return 0;
     }
     cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);
-    cmdSetMenuItemText(popup->m_hMenu, kDesignCentreItem, FALSE, kDesignCentreText);
-    cmdSetMenuItemText(popup->m_hMenu, kStitchCentreItem, FALSE, kStitchCentreText);
+    cmdSetMenuItemText(popup->m_hMenu, ID_START_END_DESIGN_CENTER_ITEM, FALSE, kDesignCentreText);
+    cmdSetMenuItemText(popup->m_hMenu, ID_START_END_STITCH_CENTER_ITEM, FALSE, kStitchCentreText);
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     bool noStitchList = doc == NULL || doc->GetStiList() == NULL;
-    EnableMenuItem(popup->m_hMenu, kStitchCentreItem, MF_BYCOMMAND | (noStitchList ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(popup->m_hMenu, ID_START_END_STITCH_CENTER_ITEM,
+                   MF_BYCOMMAND | (noStitchList ? MF_GRAYED : MF_ENABLED));
     TrackPopupAtCursor(popup);
     menu.DestroyMenu();
     return 1;

@@ -14,7 +14,6 @@
 // Ownership: the markers are the document's.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CElePoint;

@@ -25,10 +25,6 @@ const double kInitialStitchLength = 4.0;
 const int kInitialTieOffMode = 2;
 const WORD kStitchViewFlags = 10;
 
-const UINT kDivideOn = ID_OPTION_STITCH_LENGTH_ON, kDivideOff = ID_OPTION_STITCH_LENGTH_OFF;
-const UINT kTieOffByKind = ID_OPTION_TIE_OFF_AT_TRIM, kTieOffAlways = ID_OPTION_TIE_OFF_ALWAYS,
-           kTieOffNone = ID_OPTION_TIE_OFF_NONE;
-
 const UINT kUndoPointCommand = 2222, kUndoPointText = 16202;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
@@ -124,21 +120,21 @@ void CCmdStiManual::readOptionBar()
     if (bar == NULL || bar->m_hWnd == NULL || bar->GetCount() < 2)
         return;
     switch (bar->GetItemID(0)) {
-    case kDivideOn:
+    case ID_OPTION_STITCH_LENGTH_ON:
         m_bDivide = 1;
         break;
-    case kDivideOff:
+    case ID_OPTION_STITCH_LENGTH_OFF:
         m_bDivide = 0;
         break;
     }
     switch (bar->GetItemID(1)) {
-    case kTieOffByKind:
+    case ID_OPTION_TIE_OFF_AT_TRIM:
         m_nTieOffMode = 2;
         break;
-    case kTieOffAlways:
+    case ID_OPTION_TIE_OFF_ALWAYS:
         m_nTieOffMode = 1;
         break;
-    case kTieOffNone:
+    case ID_OPTION_TIE_OFF_NONE:
         m_nTieOffMode = 0;
         break;
     }
@@ -197,19 +193,19 @@ void CCmdStiManual::OnCommand(LONG_PTR, UINT id)
         }
         view->InvalidateDesignRect(NULL);
         break;
-    case kDivideOn:
+    case ID_OPTION_STITCH_LENGTH_ON:
         m_bDivide = 1;
         break;
-    case kDivideOff:
+    case ID_OPTION_STITCH_LENGTH_OFF:
         m_bDivide = 0;
         break;
-    case kTieOffByKind:
+    case ID_OPTION_TIE_OFF_AT_TRIM:
         m_nTieOffMode = 2;
         break;
-    case kTieOffAlways:
+    case ID_OPTION_TIE_OFF_ALWAYS:
         m_nTieOffMode = 1;
         break;
-    case kTieOffNone:
+    case ID_OPTION_TIE_OFF_NONE:
         m_nTieOffMode = 0;
         break;
     }

@@ -16,7 +16,6 @@
 // rubber segment; both stand in the view's lists only while shown.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CCompound;

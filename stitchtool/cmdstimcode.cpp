@@ -28,8 +28,6 @@ const UINT kSimpleBeep = 0xFFFFFFFF;
 // 2031 to 2037 reach the command as well and set nothing.
 const UINT kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067,
            kLastMenuCommand = 2082;
-const UINT kPreviousCodePoint = ID_CODE_PREVIOUS_CODE_POINT, kNextCodePoint = ID_CODE_NEXT_CODE_POINT,
-           kPreviousNeedlePoint = ID_CODE_PREVIOUS_NEEDLE_POINT, kNextNeedlePoint = ID_CODE_NEXT_NEEDLE_POINT;
 // The code popup's entry of the needle submenu, by position.
 const int kNeedleSubmenuPosition = 3;
 
@@ -682,16 +680,16 @@ void CCmdStiViewMachineCode::OnCommand(LONG_PTR, UINT id)
         return;
     }
     switch (id) {
-    case kPreviousCodePoint:
+    case ID_CODE_PREVIOUS_CODE_POINT:
         afterMove(NextCodePoint(false));
         break;
-    case kNextCodePoint:
+    case ID_CODE_NEXT_CODE_POINT:
         afterMove(NextCodePoint(true));
         break;
-    case kPreviousNeedlePoint:
+    case ID_CODE_PREVIOUS_NEEDLE_POINT:
         afterMove(MoveBy(-1));
         break;
-    case kNextNeedlePoint:
+    case ID_CODE_NEXT_NEEDLE_POINT:
         afterMove(MoveBy(1));
         break;
     }

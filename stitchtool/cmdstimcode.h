@@ -20,7 +20,6 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
-#include "Zuvo/res/toolids.h"
 #include "elements/elepoint.h"
 
 class CStitch;

@@ -28,7 +28,6 @@ const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
 const WORD kFeedbackShown = 0x0004;
 const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
-const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const UINT kFinishCommand = 2006;
 const int kGuidePopup = 5;
 const unsigned kUndoKind = 0, kUndoLists = 8;
@@ -395,7 +394,7 @@ void CCmdStiGuideLineEditor::OnKeyDown(UINT key, UINT, UINT)
 
 void CCmdStiGuideLineEditor::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kDeleteGuideLine && m_pCurrent != NULL) {
+    if (id == ID_DELETE_GUIDE_LINE && m_pCurrent != NULL) {
         const bool overEnd = m_nEnd >= 0 && m_nEnd < (int)m_ends.size();
         const CPointD under = overEnd ? m_ends[m_nEnd] : CPointD();
         CGuideLine* gone = m_pCurrent;
@@ -418,7 +417,7 @@ void CCmdStiGuideLineEditor::OnCommand(LONG_PTR, UINT id)
             showMarker(false);
         m_bModified = 1;
         step = kIdle;
-    } else if (id == kDeleteAllGuideLines) {
+    } else if (id == ID_DELETE_ALL_GUIDE_LINES) {
         if (m_pCurrent != NULL && !currentIsWorking()) {
             dropFeedback(m_pCurrent);
             delete m_pCurrent;
@@ -481,10 +480,11 @@ short CCmdStiGuideLineEditor::OnRButtonDown(UINT, int x, int y)
         // The popup keeps two guide lines at least; the Delete key does not ask.
         const int lines = m_pWorking != NULL ? m_pWorking->GetCount() : 0;
         const bool deletable = concerned && (lines >= 3 || (lines == 2 && !currentIsWorking()));
-        EnableMenuItem(popup->m_hMenu, kDeleteGuideLine, MF_BYCOMMAND | (deletable ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(popup->m_hMenu, ID_DELETE_GUIDE_LINE,
+                       MF_BYCOMMAND | (deletable ? MF_ENABLED : MF_GRAYED));
         if (concerned)
             EnableMenuItem(popup->m_hMenu, kFinishCommand, MF_BYCOMMAND | MF_GRAYED);
-        EnableMenuItem(popup->m_hMenu, kDeleteAllGuideLines, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(popup->m_hMenu, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND | MF_GRAYED);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -495,7 +495,7 @@ short CCmdStiGuideLineEditor::OnCancelInput()
 {
     if (step != kFromA && step != kFromB)
         return 0;
-    OnCommand(0, kDeleteGuideLine);
+    OnCommand(0, ID_DELETE_GUIDE_LINE);
     return 1;
 }
 
@@ -713,7 +713,7 @@ void CCmdStiEditModGLine::OnCommand(LONG_PTR value, UINT id)
         ChangeTarget(DYNAMIC_DOWNCAST(CStitch, (CObject*)value));
         return;
     }
-    if (id == kDeleteGuideLine || id == kDeleteAllGuideLines)
+    if (id == ID_DELETE_GUIDE_LINE || id == ID_DELETE_ALL_GUIDE_LINES)
         if (CCmdStiGuideLineEditor* e = editor())
             e->OnCommand(value, id);
 }

@@ -25,7 +25,6 @@
 // its outlines and the strikes belong to the document.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 #include <vector>

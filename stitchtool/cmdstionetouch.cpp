@@ -30,14 +30,10 @@ namespace
 const WORD kViewFlags = 11;
 const WORD kPunchingSelection = 0x0400;
 const UINT kPromptTooManyColours = 18231, kRestartQuestion = 18228;
-const UINT kApply = ID_REDUCTION_APPLY, kUndo = ID_REDUCTION_UNDO, kPunchRegion = ID_PUNCH_REGION,
-           kPunchColour = ID_PUNCH_COLOR, kPunchAll = ID_PUNCH_WHOLE_PICTURE;
 const UINT kDisplayText = 16240, kApplyText = 16241, kUndoText = 16242;
 const UINT kRegionText = 16250, kColourText = 16251, kAllText = 16252;
 // The window shows at most this many colours, the background among them.
 const int kWindowColours = 16;
-// The view's stitch tool that starts the command; posted to restart it after a reduction.
-const UINT kOneTouchTool = ID_TOOL_ONE_TOUCH_PUNCH;
 
 PunchImageOffset gOffset = {0.0f, 0.0f};
 
@@ -345,19 +341,19 @@ void CCmdStiEditOneTouch::OnKeyDown(UINT, UINT, UINT) {}
 void CCmdStiEditOneTouch::OnCommand(LONG_PTR, UINT id)
 {
     switch (id) {
-    case kApply:
+    case ID_REDUCTION_APPLY:
         colorReduceWndApply();
         break;
-    case kUndo:
+    case ID_REDUCTION_UNDO:
         colorReduceWndUndo();
         break;
-    case kPunchRegion:
+    case ID_PUNCH_REGION:
         PunchAtPoint(s_lastMenuPoint, 1);
         break;
-    case kPunchColour:
+    case ID_PUNCH_COLOR:
         PunchAtPoint(s_lastMenuPoint, 0);
         break;
-    case kPunchAll:
+    case ID_PUNCH_WHOLE_PICTURE:
         PunchAll();
         break;
     }
@@ -369,8 +365,8 @@ void SetReductionMenuTexts(HMENU menu)
     if (popup == NULL)
         return;
     cmdSetDisplayMenuTexts(popup, 0, kDisplayText);
-    cmdSetMenuItemText(menu, kApply, FALSE, kApplyText);
-    cmdSetMenuItemText(menu, kUndo, FALSE, kUndoText);
+    cmdSetMenuItemText(menu, ID_REDUCTION_APPLY, FALSE, kApplyText);
+    cmdSetMenuItemText(menu, ID_REDUCTION_UNDO, FALSE, kUndoText);
 }
 
 void SetPunchMenuTexts(HMENU menu)
@@ -379,9 +375,9 @@ void SetPunchMenuTexts(HMENU menu)
     if (popup == NULL)
         return;
     cmdSetDisplayMenuTexts(popup, 0, kDisplayText);
-    cmdSetMenuItemText(menu, kPunchRegion, FALSE, kRegionText);
-    cmdSetMenuItemText(menu, kPunchColour, FALSE, kColourText);
-    cmdSetMenuItemText(menu, kPunchAll, FALSE, kAllText);
+    cmdSetMenuItemText(menu, ID_PUNCH_REGION, FALSE, kRegionText);
+    cmdSetMenuItemText(menu, ID_PUNCH_COLOR, FALSE, kColourText);
+    cmdSetMenuItemText(menu, ID_PUNCH_WHOLE_PICTURE, FALSE, kAllText);
 }
 
 short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
@@ -393,9 +389,10 @@ short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
             return 0;
         if (CMenu* popup = menu.GetSubMenu(0)) {
             SetReductionMenuTexts(popup->m_hMenu);
-            popup->EnableMenuItem(kApply,
+            popup->EnableMenuItem(ID_REDUCTION_APPLY,
                                   MF_BYCOMMAND | (colorReduceWndIsPending() ? MF_ENABLED : MF_GRAYED));
-            popup->EnableMenuItem(kUndo, MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
+            popup->EnableMenuItem(ID_REDUCTION_UNDO,
+                                  MF_BYCOMMAND | (colorReduceWndIsApplied() ? MF_ENABLED : MF_GRAYED));
             TrackPopupAtCursor(popup);
         }
         menu.DestroyMenu();
@@ -412,8 +409,8 @@ short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)
                             m_pImage->image[(size_t)pixel[1] * m_pImage->imageWidth + pixel[0]] !=
                                 (BYTE)oneTouchWndGetBackground();
             const UINT state = MF_BYCOMMAND | (onColour ? MF_ENABLED : MF_GRAYED);
-            popup->EnableMenuItem(kPunchRegion, state);
-            popup->EnableMenuItem(kPunchColour, state);
+            popup->EnableMenuItem(ID_PUNCH_REGION, state);
+            popup->EnableMenuItem(ID_PUNCH_COLOR, state);
             TrackPopupAtCursor(popup);
         }
         menu.DestroyMenu();
@@ -441,7 +438,7 @@ int OnReductionApplied(void* command)
         // The reduction window is inside its own handler: the new command is installed once that
         // handler has returned.
         cmd->m_bRestart = true;
-        cmd->view->PostMessage(WM_COMMAND, kOneTouchTool, 0);
+        cmd->view->PostMessage(WM_COMMAND, ID_TOOL_ONE_TOUCH_PUNCH, 0);
     }
     return 0;
 }

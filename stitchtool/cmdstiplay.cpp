@@ -34,17 +34,6 @@ const DWORD kMarkerBit = 0x40000000;
 const int kMarkerHalf = 4;  // pixels around a marked point that are repainted
 const int kDirtyMargin = 3; // pixels added around a step's range
 
-enum : UINT {
-    kForward10 = ID_PLAY_FORWARD_10,
-    kPlayWindow = ID_PLAY_WINDOW,
-    kForward100 = ID_PLAY_FORWARD_100,
-    kBack10 = ID_PLAY_BACK_10,
-    kBack100 = ID_PLAY_BACK_100,
-    kBack1 = ID_PLAY_BACK_1,
-    kForward1 = ID_PLAY_FORWARD_1,
-    kMarker = ID_PLAY_MARK_POINT,
-};
-
 // One play at a time: the command the timer procedures and the play window drive, and the speed
 // auto-play runs at.
 CCmdStiViewPlay* current = NULL;
@@ -75,7 +64,8 @@ void CALLBACK autoPlayTick(HWND, UINT, UINT_PTR, DWORD)
 {
     if (current == NULL)
         return;
-    UINT id = playSpeed <= 2 ? kForward100 : (playSpeed <= 4 ? kForward10 : kForward1);
+    UINT id =
+        playSpeed <= 2 ? ID_PLAY_FORWARD_100 : (playSpeed <= 4 ? ID_PLAY_FORWARD_10 : ID_PLAY_FORWARD_1);
     current->OnCommand(0, id);
 }
 
@@ -453,28 +443,28 @@ void CCmdStiViewPlay::OnCommand(LONG_PTR, UINT id)
     if (view == NULL)
         return;
     switch (id) {
-    case kForward1:
+    case ID_PLAY_FORWARD_1:
         forward(1);
         break;
-    case kForward10:
+    case ID_PLAY_FORWARD_10:
         forward(10);
         break;
-    case kForward100:
+    case ID_PLAY_FORWARD_100:
         forward(100);
         break;
-    case kBack1:
+    case ID_PLAY_BACK_1:
         back(1);
         break;
-    case kBack10:
+    case ID_PLAY_BACK_10:
         back(10);
         break;
-    case kBack100:
+    case ID_PLAY_BACK_100:
         back(100);
         break;
-    case kPlayWindow:
+    case ID_PLAY_WINDOW:
         togglePlayWindow();
         break;
-    case kMarker:
+    case ID_PLAY_MARK_POINT:
         toggleMarker();
         break;
     case kMsgObjectChosen:
@@ -504,7 +494,7 @@ void CCmdStiViewPlay::attachOptionBar()
     COptBar* bar = main != NULL ? main->m_pOptionBar : NULL;
     if (bar == NULL || bar->m_hWnd == NULL || !::IsWindow(bar->m_hWnd))
         return;
-    bar->GetToolBarCtrl().CheckButton(kPlayWindow, TRUE);
+    bar->GetToolBarCtrl().CheckButton(ID_PLAY_WINDOW, TRUE);
     // A bar that runs the play procedure already keeps the procedure remembered for it: taking
     // ours as the previous one would make every message call itself.
     if ((WNDPROC)::GetWindowLongPtrA(bar->m_hWnd, GWLP_WNDPROC) == PlayBarProc)

@@ -21,9 +21,6 @@ IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand, CCmdSti, 1)
 
 namespace
 {
-const int kRadialGroup = ID_STITCH_GROUP_RADIAL;
-const int kTwoLinesType = ID_STITCH_RADIAL_TWO_LINES;
-const int kFreeHandType = ID_STITCH_RADIAL_FREE_HAND;
 const UINT kEnter = 13, kEscape = 27;
 
 const UINT kPromptOutsideFrame = 16691;
@@ -91,7 +88,7 @@ void CCmdSti_RadialFreeHand::SaveAndShowBar()
         m_nSavedType = bar->GetTypeId();
     }
     main->ShowFreeHandRadialBar();
-    main->FillOptionBar(kRadialGroup, kTwoLinesType, NULL);
+    main->FillOptionBar(ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES, NULL);
 }
 
 void CCmdSti_RadialFreeHand::RestoreBar()
@@ -100,7 +97,8 @@ void CCmdSti_RadialFreeHand::RestoreBar()
     if (main == NULL || main->m_hWnd == NULL || !::IsWindowVisible(main->m_hWnd))
         return;
     CTBStitch* bar = main->GetStitchToolBar();
-    if (bar == NULL || bar->GetGroupId() != kRadialGroup || bar->GetTypeId() != kFreeHandType)
+    if (bar == NULL || bar->GetGroupId() != ID_STITCH_GROUP_RADIAL ||
+        bar->GetTypeId() != ID_STITCH_RADIAL_FREE_HAND)
         return;
     int group = CTBStitch::GroupIndexOf(m_nSavedGroup);
     main->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, m_nSavedType), 0);
@@ -282,8 +280,8 @@ bool CCmdSti_RadialFreeHand::barReady()
 {
     CMainFrame* main = GetMainFrame();
     CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
-    return bar != NULL && bar->GetGroupId() == kRadialGroup &&
-           (bar->GetTypeId() == kTwoLinesType || bar->GetTypeId() == kFreeHandType);
+    return bar != NULL && bar->GetGroupId() == ID_STITCH_GROUP_RADIAL &&
+           (bar->GetTypeId() == ID_STITCH_RADIAL_TWO_LINES || bar->GetTypeId() == ID_STITCH_RADIAL_FREE_HAND);
 }
 
 short CCmdSti_RadialFreeHand::OnStart()

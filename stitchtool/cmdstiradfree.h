@@ -18,7 +18,6 @@
 #pragma once
 
 #include "elements/elepoint.h"
-#include "elements/stitchtypeids.h"
 #include "stitches/stitchsources.h"
 #include "stitchtool/cmdsti.h"
 

@@ -38,8 +38,6 @@ const double kNoDistanceYet = 10000000.0;
 const double kProjectTolerance = 0.1;
 const double kShortestLeadIn = 2.0; // engine units
 
-const int kRadialGroup = ID_STITCH_GROUP_RADIAL, kTwoLinesType = ID_STITCH_RADIAL_TWO_LINES;
-const UINT kDeleteGuideLine = ID_DELETE_GUIDE_LINE, kDeleteAllGuideLines = ID_DELETE_ALL_GUIDE_LINES;
 const UINT kFinishCommand = 2006, kCancelCommand = 2005;
 
 const UINT kPromptNoSelection = 16686;
@@ -259,7 +257,7 @@ int CCmdStiAuto_Radial::IsPairMode()
     CTBStitch* bar = main != NULL ? main->GetStitchToolBar() : NULL;
     if (bar == NULL)
         return -1;
-    if (bar->GetGroupId() == kRadialGroup && bar->GetTypeId() == kTwoLinesType) {
+    if (bar->GetGroupId() == ID_STITCH_GROUP_RADIAL && bar->GetTypeId() == ID_STITCH_RADIAL_TWO_LINES) {
         bar->ShowValues(true);
         CTBValues_Radial_2Lines* values = dynamic_cast<CTBValues_Radial_2Lines*>(bar->GetValues());
         m_bPairMode = values != NULL && values->Flag1 != 0 ? 1 : 0;
@@ -657,7 +655,7 @@ void CCmdStiAuto_Radial::OnKeyDown(UINT key, UINT, UINT)
 
 void CCmdStiAuto_Radial::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kDeleteGuideLine && m_pCurrentGuide != NULL) {
+    if (id == ID_DELETE_GUIDE_LINE && m_pCurrentGuide != NULL) {
         CGuideLine* gone = m_pCurrentGuide;
         dropFeedback(gone);
         repaintAll();
@@ -681,7 +679,7 @@ void CCmdStiAuto_Radial::OnCommand(LONG_PTR, UINT id)
         if (m_nHoveredHandle < 0)
             showMarker(false);
         step = kIdle;
-    } else if (id == kDeleteAllGuideLines) {
+    } else if (id == ID_DELETE_ALL_GUIDE_LINES) {
         deleteAllGuideLines();
         step = kIdle;
     }
@@ -771,7 +769,7 @@ void CCmdStiAuto_Radial_2Lines::SetGuidePopupTexts(CMenu* menu)
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
     cmdSetMenuItemText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
-    cmdSetMenuItemText(menu->m_hMenu, kDeleteGuideLine, FALSE, kDeleteText);
+    cmdSetMenuItemText(menu->m_hMenu, ID_DELETE_GUIDE_LINE, FALSE, kDeleteText);
     cmdSetMenuItemText(menu->m_hMenu, kCancelCommand, FALSE, kCancelText);
     cmdSetDisplayMenuTexts(menu, kDisplayPosition, kDisplayText);
 }
@@ -800,10 +798,11 @@ short CCmdStiAuto_Radial_2Lines::OnRButtonDown(UINT, int x, int y)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kGuidePopup)) {
         SetGuidePopupTexts(popup);
-        EnableMenuItem(popup->m_hMenu, kDeleteGuideLine, MF_BYCOMMAND | (involved ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(popup->m_hMenu, ID_DELETE_GUIDE_LINE,
+                       MF_BYCOMMAND | (involved ? MF_ENABLED : MF_GRAYED));
         if (involved)
             EnableMenuItem(popup->m_hMenu, kFinishCommand, MF_BYCOMMAND | MF_GRAYED);
-        EnableMenuItem(popup->m_hMenu, kDeleteAllGuideLines, MF_BYCOMMAND | MF_ENABLED);
+        EnableMenuItem(popup->m_hMenu, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND | MF_ENABLED);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -814,7 +813,7 @@ short CCmdStiAuto_Radial_2Lines::OnCancelInput()
 {
     if (step != kFromFirstRail && step != kFromSecondRail)
         return 0;
-    OnCommand(0, kDeleteGuideLine);
+    OnCommand(0, ID_DELETE_GUIDE_LINE);
     return 1;
 }
 

@@ -21,7 +21,6 @@
 // stand on the view's feedback list while they are the command's.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdstiauto.h"
 
 class CDudList;

@@ -13,8 +13,6 @@ IMPLEMENT_SERIAL(CCmdSti_RadialFreeHand_DrawRelEle, CCmdStiDrawer, 1)
 
 namespace
 {
-const UINT kPassPointOn = ID_RAIL_PASS_POINT_ON, kPassPointOff = ID_RAIL_PASS_POINT_OFF,
-           kTogglePolyline = ID_RAIL_TOGGLE_CURVED;
 const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
 
@@ -350,13 +348,13 @@ void CCmdSti_RadialFreeHand_DrawRelEle::OnCommand(LONG_PTR, UINT id)
         view->InvalidateDesignRect(NULL);
         return;
     }
-    case kPassPointOn:
-    case kPassPointOff:
-        *r.passPoint = id == kPassPointOn ? 1 : 0;
+    case ID_RAIL_PASS_POINT_ON:
+    case ID_RAIL_PASS_POINT_OFF:
+        *r.passPoint = id == ID_RAIL_PASS_POINT_ON ? 1 : 0;
         if (noPointYet)
             *r.prevPassPoint = *r.passPoint;
         return;
-    case kTogglePolyline:
+    case ID_RAIL_TOGGLE_CURVED:
         *r.polyline = *r.polyline ? 0 : 1;
         if (noPointYet)
             *r.prevPolyline = *r.polyline;
@@ -372,15 +370,15 @@ void CCmdSti_RadialFreeHand_DrawRelEle::SetPopupTexts(CMenu* menu, BYTE passPoin
     // Cancel, the display entry and its options are the common menu's texts.
     CCmd3::LoadMenuTexts(menu);
     setText(h, kFinish, FALSE, kFinishText);
-    setText(h, kPassPointOn, FALSE, kPassPointText);
-    setText(h, kTogglePolyline, FALSE, kCurveText);
+    setText(h, ID_RAIL_PASS_POINT_ON, FALSE, kPassPointText);
+    setText(h, ID_RAIL_TOGGLE_CURVED, FALSE, kCurveText);
     // The pass-point item offers the other choice.
     if (passPoint)
-        setText(h, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", kPassPointOff);
+        setText(h, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", ID_RAIL_PASS_POINT_OFF);
     else
-        setText(h, kPassPointItem, TRUE, kPassPointText, "Pass Point", kPassPointOn);
+        setText(h, kPassPointItem, TRUE, kPassPointText, "Pass Point", ID_RAIL_PASS_POINT_ON);
     if (!polyline)
-        setText(h, kTogglePolyline, FALSE, kPolylineText, "Polyline");
+        setText(h, ID_RAIL_TOGGLE_CURVED, FALSE, kPolylineText, "Polyline");
 }
 
 short CCmdSti_RadialFreeHand_DrawRelEle::OnRButtonDown(UINT, int, int)

@@ -15,7 +15,6 @@
 // are the taker's (GetFirstRail, GetSecondRail) and survive the drawer.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CCompound;

@@ -23,7 +23,6 @@ namespace
 const WORD kShortViewFlags = 11;
 const UINT kNothingSelected = 16689;
 const UINT kIdlePrompt = 57345;
-const UINT kApply = ID_REDUCTION_APPLY, kUndo = ID_REDUCTION_UNDO;
 const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
 
 int ownPointCount(CStitch* s)
@@ -108,7 +107,7 @@ short CCmdStiEditShortStiRmv::OnLButtonDown(UINT flags, CPointD p)
 
 void CCmdStiEditShortStiRmv::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kApply && toolWindow != NULL)
+    if (id == ID_REDUCTION_APPLY && toolWindow != NULL)
         shortStiWndApply();
 }
 
@@ -122,9 +121,9 @@ short CCmdStiEditShortStiRmv::OnRButtonDown(UINT, int, int)
     CMenu* popup = menu.GetSubMenu(0);
     if (popup != NULL) {
         cmdSetDisplayMenuTexts(popup, 0, kDisplayMenuText);
-        cmdSetMenuItemText(popup->m_hMenu, kApply, FALSE, kApplyText);
-        cmdSetMenuItemText(popup->m_hMenu, kUndo, FALSE, kUndoText);
-        popup->DeleteMenu(kUndo, MF_BYCOMMAND);
+        cmdSetMenuItemText(popup->m_hMenu, ID_REDUCTION_APPLY, FALSE, kApplyText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_REDUCTION_UNDO, FALSE, kUndoText);
+        popup->DeleteMenu(ID_REDUCTION_UNDO, MF_BYCOMMAND);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

@@ -6,7 +6,6 @@
 // Ownership: the command owns its tool window's bar; the objects are the document's.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "stitchtool/cmdsti.h"
 
 class CDialogBar;

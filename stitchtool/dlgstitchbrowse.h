@@ -5,7 +5,6 @@
 // edits). Run modally by the design view, which then updates its document.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/bitmapbutton.h"

@@ -13,7 +13,6 @@
 
 namespace
 {
-const UINT kPlayBarButton = ID_PLAY_WINDOW;
 const UINT kTitle = 15400, kRestartText = 15402, kPauseText = 15403, kOkText = 15601, kCancelText = 15602;
 const UINT kRunningText = 18047, kPausedText = 18048;
 
@@ -92,7 +91,7 @@ void uncheckPlayBarButton()
     CMainFrame* main = GetMainFrame();
     COptBar* bar = main != NULL ? main->m_pOptionBar : NULL;
     if (bar != NULL && bar->m_hWnd != NULL && ::IsWindow(bar->m_hWnd))
-        ::SendMessageA(bar->m_hWnd, TB_CHECKBUTTON, kPlayBarButton, MAKELPARAM(FALSE, 0));
+        ::SendMessageA(bar->m_hWnd, TB_CHECKBUTTON, ID_PLAY_WINDOW, MAKELPARAM(FALSE, 0));
 }
 
 INT_PTR CALLBACK playProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

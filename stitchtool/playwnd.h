@@ -11,8 +11,6 @@
 // next window.
 #pragma once
 
-#include "Zuvo/res/toolids.h"
-
 class CCmd;
 class CWnd;
 

@@ -50,16 +50,6 @@ namespace
 
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const UINT kImportBackground = 2401;
-const int kSimulationButton = ID_TOOL_SEWING_SIMULATION;
-
-const int kGroupFill = ID_STITCH_GROUP_FILL;
-const int kGroupRadial = ID_STITCH_GROUP_RADIAL;
-const int kGroupLine = ID_STITCH_GROUP_LINE;
-const int kGroupLettering = ID_STITCH_GROUP_LETTERING;
-const int kGroupSpecial = ID_STITCH_GROUP_SPECIAL;
-const int kTypeContour = ID_STITCH_CONTOUR;
-const int kTypeLetteringRadial = ID_STITCH_LETTERING_RADIAL;
-const int kTypeLetteringFill = ID_STITCH_LETTERING_FILL;
 
 // Lettering kind bits of an element's kind word.
 const WORD kLetteringForAreas = 0x20;
@@ -84,23 +74,23 @@ struct AutoRow {
 };
 
 const AutoRow kAutoRows[] = {
-    {kGroupFill, ID_STITCH_TATAMI_FILL, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
-    {kGroupFill, ID_STITCH_FILL_BLEEDS, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
-    {kGroupFill, ID_STITCH_PATTERN_FILL, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
-    {kGroupFill, ID_STITCH_GRADUAL_FILL, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
-    {kGroupLine, ID_STITCH_WALK, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
-    {kGroupLine, ID_STITCH_DOUBLE, makeAuto<CCmdStiAuto_Line_Double>, false, false},
-    {kGroupLine, ID_STITCH_ETYPE, makeAuto<CCmdStiAuto_Line_EType>, false, false},
-    {kGroupSpecial, ID_STITCH_MOTIF_LINE, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, makeAuto<CCmdStiAuto_Fill_Fill>, false, false},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_FILL_BLEEDS, makeAuto<CCmdStiAuto_Fill_FillBleeds>, false, false},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_PATTERN_FILL, makeAuto<CCmdStiAuto_Fill_PatternFill>, true, true},
+    {ID_STITCH_GROUP_FILL, ID_STITCH_GRADUAL_FILL, makeAuto<CCmdStiAuto_Special_Gradual>, false, false},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, makeAuto<CCmdStiAuto_Line_Walk>, false, false},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_DOUBLE, makeAuto<CCmdStiAuto_Line_Double>, false, false},
+    {ID_STITCH_GROUP_LINE, ID_STITCH_ETYPE, makeAuto<CCmdStiAuto_Line_EType>, false, false},
+    {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE, makeAuto<CCmdStiAuto_Line_Motif>, true, true},
     // Radial stitch commands.
-    {kGroupRadial, ID_STITCH_RADIAL_LINE, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
-    {kGroupRadial, ID_STITCH_RADIAL_TWO_LINES, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_LINE, makeAuto<CCmdStiAuto_Radial_Line>, true, false},
+    {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES, makeAuto<CCmdStiAuto_Radial_2Lines>, true, false},
     // Lettering stitch commands.
-    {kGroupLettering, kTypeLetteringRadial, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
-    {kGroupLettering, kTypeLetteringFill, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
-    {kGroupLettering, ID_STITCH_LETTERING_COLUMN, makeAuto<CCmdStiAuto_Font_Column>, true, false},
-    {kGroupLettering, ID_STITCH_LETTERING_COLUMN_BLEEDS, makeAuto<CCmdStiAuto_Font_ColumnBleeds>, true,
-     false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL, makeAuto<CCmdStiAuto_Font_Radial>, true, false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, makeAuto<CCmdStiAuto_Font_Fill>, true, false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_COLUMN, makeAuto<CCmdStiAuto_Font_Column>, true, false},
+    {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_COLUMN_BLEEDS, makeAuto<CCmdStiAuto_Font_ColumnBleeds>,
+     true, false},
 };
 
 const AutoRow* findAutoRow(int group, int type)
@@ -223,14 +213,14 @@ void toggleSimulation(CZuvoView* view, UINT)
         main != NULL && main->m_wndToolBoxB.m_hWnd != NULL ? &main->m_wndToolBoxB.GetToolBarCtrl() : NULL;
     if (view->GetDisplayMode() == kViewSimulation) {
         if (toolBox != NULL)
-            toolBox->PressButton(kSimulationButton, FALSE);
+            toolBox->PressButton(ID_TOOL_SEWING_SIMULATION, FALSE);
         // The simulation gives the display back as it ends.
         view->DeleteCommands(2);
         view->sendToMainFrame(kMsgDefaultTool, 0, 0);
     } else {
         view->DeleteCommands(2);
         if (toolBox != NULL)
-            toolBox->PressButton(kSimulationButton, TRUE);
+            toolBox->PressButton(ID_TOOL_SEWING_SIMULATION, TRUE);
         view->SetCurrentCmd(new CCmdStiViewSimulation(view));
     }
     view->Refresh();
@@ -278,30 +268,30 @@ void syncStitchBarToLettering(CZuvoView* view)
     int type = bar->GetTypeId();
     int target;
     if (looked->GetKind() & kLetteringForAreas) {
-        if (group == kGroupLettering && type != kTypeLetteringRadial)
+        if (group == ID_STITCH_GROUP_LETTERING && type != ID_STITCH_LETTERING_RADIAL)
             return;
-        target = kTypeLetteringFill;
+        target = ID_STITCH_LETTERING_FILL;
     } else if (looked->GetKind() & kLetteringForRadial) {
-        if (group == kGroupLettering && type == kTypeLetteringRadial)
+        if (group == ID_STITCH_GROUP_LETTERING && type == ID_STITCH_LETTERING_RADIAL)
             return;
-        target = kTypeLetteringRadial;
+        target = ID_STITCH_LETTERING_RADIAL;
     } else {
         return;
     }
 
     // The frame switches its bars as if the buttons had been pressed, without routing the ids
     // back to the view while its busy flag is set.
-    int groupIndex = CTBStitch::GroupIndexOf(kGroupLettering);
+    int groupIndex = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LETTERING);
     WPARAM toolBox = (WPARAM)&main->m_wndToolBoxC;
     BYTE wasBusy = main->m_bBusy;
     main->m_bBusy = 1;
     main->SendMessage(kMsgStitchDrop, (WPARAM)main->GetStitchToolBar(), 0);
     main->SendMessage(kMsgStitchDropPick, toolBox, groupIndex);
-    main->SendMessage(kMsgToolCommand, toolBox, kGroupLettering);
+    main->SendMessage(kMsgToolCommand, toolBox, ID_STITCH_GROUP_LETTERING);
     // The group switch replaced the bar. When the frame could not show the lettering group, the
     // type's index would pick a type of the group still shown: the switch stops there.
     CTBStitch* shown = main->GetStitchToolBar();
-    if (shown != NULL && shown->GetGroupId() == kGroupLettering) {
+    if (shown != NULL && shown->GetGroupId() == ID_STITCH_GROUP_LETTERING) {
         main->SendMessage(kMsgStitchDrop, (WPARAM)shown, 1);
         main->SendMessage(kMsgStitchDropPick, toolBox, CTBStitch::TypeIndexOf(groupIndex, target));
         main->SendMessage(kMsgToolCommand, toolBox, target);
@@ -331,7 +321,7 @@ void startStiAuto(CZuvoView* view, UINT)
         return;
     int group = bar->GetGroupId();
     int type = bar->GetTypeId();
-    if (group == kGroupSpecial && type == kTypeContour)
+    if (group == ID_STITCH_GROUP_SPECIAL && type == ID_STITCH_CONTOUR)
         return; // the contour stitches the background image and starts no command here
     if (!view->IsOutlineDisplay()) {
         appMessageBeep(kSimpleBeep);

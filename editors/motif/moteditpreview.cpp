@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
@@ -167,7 +168,7 @@ ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(kMotPreviewSizeCmd, OnPreviewSize)
-ON_COMMAND_RANGE(kMotPreviewKind0, kMotPreviewKindLast, OnKind)
+ON_COMMAND_RANGE(ID_OPTION_MOTIF_ROWS, ID_OPTION_MOTIF_DIAGONAL, OnKind)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_MOTIF_VALUE_FIRST, IDC_MOTIF_VALUE_LAST, OnBoxLeft)
 ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_ANGLE, IDC_ANGLE, OnBoxLeft)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
@@ -281,8 +282,8 @@ int CMotEditPreviewWnd::OnCreate(LPCREATESTRUCT cs)
             m_tips.AddTool(&m_boxes[i], text);
         }
     }
-    m_toolBar.SendMessage(TB_PRESSBUTTON, kMotPreviewKind0 + m_nKind, 1);
-    m_toolBar.SendMessage(TB_CHECKBUTTON, kMotPreviewKind0 + m_nKind, 1);
+    m_toolBar.SendMessage(TB_PRESSBUTTON, ID_OPTION_MOTIF_ROWS + m_nKind, 1);
+    m_toolBar.SendMessage(TB_CHECKBUTTON, ID_OPTION_MOTIF_ROWS + m_nKind, 1);
     writeBoxes();
     return 0;
 }
@@ -392,11 +393,11 @@ void CMotEditPreviewWnd::OnPreviewSize()
 
 void CMotEditPreviewWnd::OnKind(UINT id)
 {
-    const int kind = (int)id - kMotPreviewKind0;
+    const int kind = (int)id - ID_OPTION_MOTIF_ROWS;
     if (kind == m_nKind)
         return;
-    m_toolBar.SendMessage(TB_PRESSBUTTON, kMotPreviewKind0 + m_nKind, 0);
-    m_toolBar.SendMessage(TB_CHECKBUTTON, kMotPreviewKind0 + m_nKind, 0);
+    m_toolBar.SendMessage(TB_PRESSBUTTON, ID_OPTION_MOTIF_ROWS + m_nKind, 0);
+    m_toolBar.SendMessage(TB_CHECKBUTTON, ID_OPTION_MOTIF_ROWS + m_nKind, 0);
     m_toolBar.SendMessage(TB_PRESSBUTTON, id, 1);
     m_toolBar.SendMessage(TB_CHECKBUTTON, id, 1);
     m_nKind = kind;

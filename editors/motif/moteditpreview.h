@@ -17,7 +17,6 @@
 
 #include <windows.h>
 
-#include "Zuvo/res/toolids.h"
 #include "editors/motif/moteditdlg.h"
 #include "editors/motif/moteditwnd.h"
 #include "platform/mfc/afxext.h"
@@ -34,9 +33,6 @@ enum : int {
     kMotPreviewBarHeight = 26,
     kMotPreviewToolBar = 148,
     kMotPreviewSizeCmd = 783,
-    kMotPreviewKind0 =
-        ID_OPTION_MOTIF_ROWS, // ID_OPTION_MOTIF_BRICKS and ID_OPTION_MOTIF_DIAGONAL for kinds 1 and 2
-    kMotPreviewKindLast = ID_OPTION_MOTIF_DIAGONAL,
 };
 
 // The kind of preview a new preview window starts with (0 at start, the last one chosen after).

@@ -60,7 +60,7 @@ CPly* copyPiece(CPly* piece, WORD kind)
 
 int cornersOf(int tool)
 {
-    return (tool >= kPatToolTriangle && tool <= kPatToolOctagon) ? tool - kPatToolTriangle + 3 : 0;
+    return (tool >= ID_TOOL_TRIANGLE && tool <= ID_TOOL_OCTAGON) ? tool - ID_TOOL_TRIANGLE + 3 : 0;
 }
 } // namespace
 
@@ -100,7 +100,7 @@ void CPatEditCmd3DrawCompound::ForgetShape()
 
 void CPatEditCmd3DrawCompound::SetDrawingMode(int mode)
 {
-    if (mode == kPatToolPolyline || mode == kPatToolCurve)
+    if (mode == ID_TOOL_POLYLINE || mode == ID_TOOL_CURVE)
         m_mode = mode;
 }
 
@@ -112,7 +112,7 @@ int CPatEditCmd3DrawCompound::OnLButtonDown(UINT flags, const CPointD& point)
         m_anchor = point;
         m_compound = new CPatEditCompound();
         m_compound->SetColor(kPreviewColour);
-        CPly* piece = newPiece(m_mode == kPatToolCurve, m_anchor, m_anchor);
+        CPly* piece = newPiece(m_mode == ID_TOOL_CURVE, m_anchor, m_anchor);
         m_id = m_mode;
         m_compound->GetMembers()->AddTail(piece);
         m_temp = piece;
@@ -131,7 +131,7 @@ int CPatEditCmd3DrawCompound::OnLButtonDown(UINT flags, const CPointD& point)
         // The piece ends here; one of the other kind starts at s.
         piece->RemoveLastKnot();
         CPly* next = nullptr;
-        if (m_mode == kPatToolPolyline) {
+        if (m_mode == ID_TOOL_POLYLINE) {
             next = newPiece(false, s, s);
         } else if (!isCurve(piece)) {
             // The polyline's last segment becomes the start of the curve.
@@ -269,14 +269,14 @@ int CPatEditCmd3DrawCompound::OnKey(UINT virtualKey, UINT keyFlags)
                 ForgetShape();
             } else {
                 m_temp = static_cast<CElement*>(members->GetTail());
-                m_id = isCurve(m_temp) ? kPatToolCurve : kPatToolPolyline;
+                m_id = isCurve(m_temp) ? ID_TOOL_CURVE : ID_TOOL_POLYLINE;
             }
         }
         SendToCanvas(kPatMsgRedrawWork);
         return 0;
     }
     case VK_F4:
-        m_mode = m_mode != kPatToolCurve ? kPatToolCurve : kPatToolPolyline;
+        m_mode = m_mode != ID_TOOL_CURVE ? ID_TOOL_CURVE : ID_TOOL_POLYLINE;
         if (m_canvas)
             m_canvas->SendToDialog(kPatMsgDrawMode, static_cast<WPARAM>(m_mode), 0);
         return 0;
@@ -425,10 +425,10 @@ int CPatEditCmd3DrawBase::OnLButtonDown(UINT flags, const CPointD& point)
     }
     m_anchor = point;
     m_second = point;
-    if (m_id == kPatToolEllipse || m_id == kPatToolCircle) {
+    if (m_id == ID_TOOL_ELLIPSE || m_id == ID_TOOL_CIRCLE) {
         m_temp = new CPatEditEllipse(m_anchor, m_anchor);
     } else {
-        const int n = (m_id == kPatToolRectangle || m_id == kPatToolSquare) ? 4 : cornersOf(m_id);
+        const int n = (m_id == ID_TOOL_RECTANGLE || m_id == ID_TOOL_SQUARE) ? 4 : cornersOf(m_id);
         CPatEditPly* band = new CPatEditPly();
         for (int k = 0; k < n; ++k)
             band->AppendKnot(&m_anchor);
@@ -448,15 +448,15 @@ int CPatEditCmd3DrawBase::OnMouseMove(UINT flags, const CPointD& point)
         return 0;
     m_second = ctrlHeld(flags) ? patEditConstrainSquare(m_anchor, point) : point;
     const CPointD a = m_anchor;
-    if (m_id == kPatToolEllipse || m_id == kPatToolCircle) {
-        const CPointD b = m_id == kPatToolCircle ? patEditConstrainSquare(a, m_second) : m_second;
+    if (m_id == ID_TOOL_ELLIPSE || m_id == ID_TOOL_CIRCLE) {
+        const CPointD b = m_id == ID_TOOL_CIRCLE ? patEditConstrainSquare(a, m_second) : m_second;
         m_temp->SetBoundingBox(a, b);
         m_temp->SnapToBox();
     } else {
         CPointD c = m_second;
-        if (m_id == kPatToolSquare)
+        if (m_id == ID_TOOL_SQUARE)
             c = patEditConstrainSquare(a, m_second);
-        if (m_id == kPatToolRectangle || m_id == kPatToolSquare) {
+        if (m_id == ID_TOOL_RECTANGLE || m_id == ID_TOOL_SQUARE) {
             m_temp->SetKnot(1, CPointD(a.x, c.y));
             m_temp->SetKnot(2, c);
             m_temp->SetKnot(3, CPointD(c.x, a.y));
@@ -494,15 +494,15 @@ void CPatEditCmd3DrawBase::CreateElement(const CPointD& first, const CPointD& se
     if (!m_pattern)
         return;
     CElement* made = nullptr;
-    if (m_id == kPatToolEllipse) {
+    if (m_id == ID_TOOL_ELLIPSE) {
         made = new CPatEditEllipse(first, second);
-    } else if (m_id == kPatToolCircle) {
+    } else if (m_id == ID_TOOL_CIRCLE) {
         made = new CPatEditEllipse(first, patEditConstrainSquare(first, second));
     } else {
         CPointD corners[8];
         int n = 0;
-        if (m_id == kPatToolRectangle || m_id == kPatToolSquare) {
-            const CPointD c = m_id == kPatToolSquare ? patEditConstrainSquare(first, second) : second;
+        if (m_id == ID_TOOL_RECTANGLE || m_id == ID_TOOL_SQUARE) {
+            const CPointD c = m_id == ID_TOOL_SQUARE ? patEditConstrainSquare(first, second) : second;
             corners[0] = first;
             corners[1] = CPointD(first.x, c.y);
             corners[2] = c;

@@ -1,9 +1,9 @@
 // The drawing commands of the pattern editor's canvas: compound shapes of polyline and curve
-// pieces (ID_TOOL_POLYLINE polyline mode, ID_TOOL_CURVE curve mode), arcs through three points (ID_TOOL_ARC),
-// and the two-corner shapes: polygons of 3 to 8 corners (ID_TOOL_TRIANGLE-ID_TOOL_OCTAGON), ellipse
-// (ID_TOOL_ELLIPSE), rectangle (ID_TOOL_RECTANGLE), circle (ID_TOOL_CIRCLE) and square (ID_TOOL_SQUARE). The
-// command shows its rubber band in the pattern's temporary list; a finished shape becomes a pattern-editor
-// element, appended in one undo step and selected. The tool stays for the next shape.
+// pieces (ID_TOOL_POLYLINE and ID_TOOL_CURVE choose the mode), arcs through three points, and the
+// two-corner shapes: polygons of 3 to 8 corners (ID_TOOL_TRIANGLE to ID_TOOL_OCTAGON), ellipse,
+// rectangle, circle and square. The command shows its rubber band in the pattern's temporary list;
+// a finished shape becomes a pattern-editor element, appended in one undo step and selected. The
+// tool stays for the next shape.
 #pragma once
 
 #include "Zuvo/res/toolids.h"
@@ -11,19 +11,6 @@
 #include "editors/pattern/pateditgeom.h"
 
 class CPatEditCompound;
-
-// Tool ids of the drawing commands.
-enum : int {
-    kPatToolPolyline = ID_TOOL_POLYLINE, // the compound drawing's two modes
-    kPatToolCurve = ID_TOOL_CURVE,
-    kPatToolTriangle = ID_TOOL_TRIANGLE, // to ID_TOOL_OCTAGON: 3 to 8 corners
-    kPatToolOctagon = ID_TOOL_OCTAGON,
-    kPatToolEllipse = ID_TOOL_ELLIPSE,
-    kPatToolRectangle = ID_TOOL_RECTANGLE,
-    kPatToolArc = ID_TOOL_ARC,
-    kPatToolCircle = ID_TOOL_CIRCLE,
-    kPatToolSquare = ID_TOOL_SQUARE,
-};
 
 // The texts of the canvas's context menu (menu 2240's submenu 1) from the string table; a string
 // that does not load keeps the resource's text.
@@ -59,7 +46,7 @@ private:
     void ForgetShape();
 
     int m_snap = 0;                         // 1 while the rubber band ends on the first point
-    int m_mode = kPatToolPolyline;          // the next piece's kind
+    int m_mode = ID_TOOL_POLYLINE;          // the next piece's kind
     CPatEditCompound* m_compound = nullptr; // the shape being drawn, in the temporary list
 };
 

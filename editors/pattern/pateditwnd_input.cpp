@@ -335,7 +335,7 @@ void CPatEditDesignWnd::SelectTool(int toolId)
     m_pNeedleCmd = NULL;
     delete m_pSelectCmd;
     m_pSelectCmd = NULL;
-    const bool compoundTool = toolId == kPatToolPolyline || toolId == kPatToolCurve;
+    const bool compoundTool = toolId == ID_TOOL_POLYLINE || toolId == ID_TOOL_CURVE;
     if (m_pToolCmd != NULL && m_pToolCmd->IsKindOf(RUNTIME_CLASS(CPatEditCmd3DrawCompound))) {
         if (compoundTool) {
             // The running drawing goes on with the piece kind chosen (no second switch: the

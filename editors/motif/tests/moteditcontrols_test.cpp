@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -100,7 +101,7 @@ TEST_F(MotifEditorControlsTest, ThePreviewSewsTheCurrentMotifAndEmptiesForAMotif
     EXPECT_TRUE(preview->GetToolBar()->IsWindowVisible());
     EXPECT_TRUE(applyEnabled());
     // Another kind sews the current motif again.
-    preview->SendMessage(WM_COMMAND, kMotPreviewKind0 + 1);
+    preview->SendMessage(WM_COMMAND, ID_OPTION_MOTIF_ROWS + 1);
     ASSERT_NE(preview->GetStitch(), nullptr);
     EXPECT_EQ(preview->GetStitch()->MotifArrangement, 2);
 

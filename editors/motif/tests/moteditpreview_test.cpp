@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/services/tests/options_script.h"
@@ -118,7 +119,7 @@ protected:
     }
     static bool checked(CMotEditPreviewWnd* p, int kind)
     {
-        return p->GetToolBar()->SendMessage(TB_ISBUTTONCHECKED, kMotPreviewKind0 + kind) != 0;
+        return p->GetToolBar()->SendMessage(TB_ISBUTTONCHECKED, ID_OPTION_MOTIF_ROWS + kind) != 0;
     }
     // Where the 50 x 50 mm outline lies in a drawing area of the preview's size.
     static MotPreviewMap mapOf(CMotEditPreviewWnd* p)
@@ -237,11 +238,11 @@ TEST_F(MotifPreviewTest, KindButtonsRegenerateAndAreRememberedForTheNextPreview)
     ASSERT_NE(preview->GetStitch(), nullptr);
     EXPECT_TRUE(checked(preview, 0));
     CStitch_Fill_Motif* before = preview->GetStitch();
-    preview->SendMessage(WM_COMMAND, kMotPreviewKind0);
+    preview->SendMessage(WM_COMMAND, ID_OPTION_MOTIF_ROWS);
     EXPECT_EQ(preview->GetStitch(), before) << "the current kind's button does nothing";
 
     // The test's frame holds no design window: the preview regenerates for no document.
-    preview->SendMessage(WM_COMMAND, kMotPreviewKind0 + 2);
+    preview->SendMessage(WM_COMMAND, ID_OPTION_MOTIF_ROWS + 2);
     EXPECT_EQ(preview->GetStitch(), nullptr);
     EXPECT_EQ(preview->GetMotifMode(), 3);
     EXPECT_FALSE(checked(preview, 0));

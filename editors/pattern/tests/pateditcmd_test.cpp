@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/tests/dialog_fixture.h"
 #include "Zuvo/services/undoring.h"
 #include "editors/pattern/pateditcmddraw.h"
@@ -110,7 +111,7 @@ TEST(CommandBase, UndoIsRefusedWhilePreviewsOrPendingNeedlesExist)
     move.OnLButtonDown(kLeft, CPointD(0, 0));
     EXPECT_EQ(0, move.Allows(726));
     EXPECT_EQ(0, move.OnRButton(0, CPointD(0, 0))); // no menu over previews
-    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    CPatEditCmd3DrawBase draw(ID_TOOL_RECTANGLE, nullptr, p.get());
     EXPECT_EQ(1, draw.Allows(727)); // a drawing command always allows
     p->ClearTempElements();
     p->m_pending.Add(CPointD(1, 1));
@@ -121,7 +122,7 @@ TEST(CommandBase, LockedPatternRefusesEveryGesture)
 {
     auto p = newPattern();
     p->m_nLocked = 1;
-    CPatEditCmd3DrawBase draw(kPatToolRectangle, nullptr, p.get());
+    CPatEditCmd3DrawBase draw(ID_TOOL_RECTANGLE, nullptr, p.get());
     EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(1, 1)));
     EXPECT_EQ(0, draw.OnMouseMove(kLeft, CPointD(4, 4)));
     EXPECT_EQ(0, draw.OnLButtonDown(kLeft, CPointD(4, 4)));
@@ -434,7 +435,7 @@ CElement* drawBase(PatEditPattern& p, int tool, CPointD a, CPointD b, UINT flags
 TEST(DrawBase, RectangleCircleSquareAndPolygonExamples)
 {
     auto p = newPattern();
-    CElement* rect = drawBase(*p, kPatToolRectangle, CPointD(10, 10), CPointD(4, 6));
+    CElement* rect = drawBase(*p, ID_TOOL_RECTANGLE, CPointD(10, 10), CPointD(4, 6));
     const CPointD want[] = {{10, 10}, {10, 6}, {4, 6}, {4, 10}};
     ASSERT_EQ(4, rect->GetKnotCount());
     for (int k = 0; k < 4; ++k) {
@@ -443,17 +444,17 @@ TEST(DrawBase, RectangleCircleSquareAndPolygonExamples)
     }
     EXPECT_TRUE(rect->GetKind() & 0x0008);
 
-    CElement* circle = drawBase(*p, kPatToolCircle, CPointD(1, 5), CPointD(7, 2));
+    CElement* circle = drawBase(*p, ID_TOOL_CIRCLE, CPointD(1, 5), CPointD(7, 2));
     EXPECT_NEAR(3.0, boxOf(circle).Width(), 1e-3);
     EXPECT_NEAR(3.0, boxOf(circle).Height(), 1e-3);
 
-    CElement* square = drawBase(*p, kPatToolSquare, CPointD(2, 2), CPointD(2, 7));
+    CElement* square = drawBase(*p, ID_TOOL_SQUARE, CPointD(2, 2), CPointD(2, 7));
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(2.0, square->GetKnot(k).x, kEps);
         EXPECT_NEAR(2.0, square->GetKnot(k).y, kEps);
     }
 
-    CElement* triangle = drawBase(*p, kPatToolTriangle, CPointD(0, 0), CPointD(4, 4));
+    CElement* triangle = drawBase(*p, ID_TOOL_TRIANGLE, CPointD(0, 0), CPointD(4, 4));
     EXPECT_NEAR(0.0, triangle->GetKnot(0).y, kEps); // apex down
     EXPECT_NEAR(4.0, triangle->GetKnot(1).y, kEps);
     EXPECT_EQ(4, undoSteps(*p));
@@ -464,7 +465,7 @@ TEST(DrawBase, RectangleCircleSquareAndPolygonExamples)
 TEST(DrawArc, ThreeClicksMakeAnArc)
 {
     auto p = newPattern();
-    CPatEditCmd3DrawArc draw(kPatToolArc, nullptr, p.get());
+    CPatEditCmd3DrawArc draw(ID_TOOL_ARC, nullptr, p.get());
     draw.OnLButtonDown(kLeft, CPointD(0, 0));
     draw.OnMouseMove(0, CPointD(2, 2));
     draw.OnLButtonDown(kLeft, CPointD(2, 2));
@@ -804,7 +805,7 @@ TEST_F(CanvasCase, ScaleStatusShowsPercentagesAndAFlatAxisAt100)
 TEST_F(CanvasCase, LockedPatternSendsNoStatusFromCommands)
 {
     pattern->m_nLocked = 1;
-    CPatEditCmd3DrawBase draw(kPatToolRectangle, canvas, pattern.get());
+    CPatEditCmd3DrawBase draw(ID_TOOL_RECTANGLE, canvas, pattern.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));
     draw.OnMouseMove(kLeft, CPointD(2, 2));
     EXPECT_TRUE(g_heard.status.empty());
@@ -813,7 +814,7 @@ TEST_F(CanvasCase, LockedPatternSendsNoStatusFromCommands)
 TEST_F(CanvasCase, F4WithTheDialogsHandOverSwitchesOnce)
 {
     // A, B, C, F4, D through the canvas: a polyline A-B-C and a curve from C to D.
-    canvas->SelectTool(kPatToolPolyline);
+    canvas->SelectTool(ID_TOOL_POLYLINE);
     const CPointD points[] = {{1, 1}, {3, 1}, {3, 3}};
     for (const CPointD& p : points) {
         mouse(WM_MOUSEMOVE, 0, p);
@@ -863,7 +864,7 @@ TEST_F(CanvasCase, CompoundDrawingShowsItsOwnMenuWithTheSwitch)
 {
     dialogtest::loadResources();
     AFX_MENUTRACKER previous = AfxSetMenuTracker(seeMenu);
-    CPatEditCmd3DrawCompound draw(kPatToolPolyline, canvas, pattern.get());
+    CPatEditCmd3DrawCompound draw(ID_TOOL_POLYLINE, canvas, pattern.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));
     g_menu = MenuSeen();
     EXPECT_EQ(0, draw.OnRButton(0, CPointD(2, 2)));

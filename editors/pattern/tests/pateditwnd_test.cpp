@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -532,10 +533,10 @@ TEST_F(Canvas, RoutingAndTools)
     canvas->ToggleLock();
 
     // The compound tool: choosing it twice keeps the running command.
-    canvas->SelectTool(kPatToolPolyline);
+    canvas->SelectTool(ID_TOOL_POLYLINE);
     CPatEditCmd* tool = canvas->GetToolCommand();
     ASSERT_NE(nullptr, tool);
-    canvas->SelectTool(kPatToolPolyline);
+    canvas->SelectTool(ID_TOOL_POLYLINE);
     EXPECT_EQ(tool, canvas->GetToolCommand());
     EXPECT_EQ(nullptr, canvas->GetSelectCommand());
     canvas->SelectTool(17039);
@@ -593,17 +594,17 @@ TEST_F(Canvas, PolylineThenCurveWithTheDialogsHandOver)
     g_handOver = true;
     pattern->m_dZoom = 10;
     resize(300, 300);
-    canvas->SelectTool(kPatToolPolyline);
+    canvas->SelectTool(ID_TOOL_POLYLINE);
     click(1, 1);                         // A
     click(4, 1);                         // B
     click(4, 4);                         // C
     EXPECT_EQ(0, canvas->OnKey(115, 0)); // F4: the next piece is a curve
     const Sent* mode = last(kPatMsgDrawMode);
     ASSERT_NE(nullptr, mode);
-    EXPECT_EQ((WPARAM)kPatToolCurve, mode->wParam);
+    EXPECT_EQ((WPARAM)ID_TOOL_CURVE, mode->wParam);
     auto* compound = dynamic_cast<CPatEditCmd3DrawCompound*>(canvas->GetToolCommand());
     ASSERT_NE(nullptr, compound);
-    EXPECT_EQ(kPatToolCurve, compound->GetDrawingMode()); // the hand-over did not switch it back
+    EXPECT_EQ(ID_TOOL_CURVE, compound->GetDrawingMode()); // the hand-over did not switch it back
     click(7, 6);                                          // D
     canvas->OnKey(13, 0);                                 // Enter finishes
     ASSERT_EQ(1, pattern->GetElementCount());
