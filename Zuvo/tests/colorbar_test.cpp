@@ -7,6 +7,7 @@
 #include "platform/tests/modal_answer.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "engine/records/fileutil.h"
 #include "files/designdata.h"
@@ -477,7 +478,7 @@ TEST_F(ColorBarTest, ColourCardFirstWritesDefaultPadIntoAnEmptyFolder)
     {
         // The frame's colour card button opens it too.
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &card));
-        main->SendMessage(kMsgToolCommand, (WPARAM)bar, 17506);
+        main->SendMessage(kMsgToolCommand, (WPARAM)bar, ID_TOOL_COLOR_CARD);
     }
     EXPECT_EQ(card, "Color Card");
     EXPECT_EQ(fileText(dir + "/colors/Default.clr"), text);

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/bar_input.h"
 #include "Zuvo/tests/shell_fixture.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/dudtbar.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/special.h"
@@ -18,7 +19,9 @@ protected:
     void makeBar(CDudTBar* bar, int count)
     {
         ASSERT_TRUE(bar->CreateDocked(TRUE, CBRS_TOP));
-        static const int ids[] = {17021, 17022, 17024, 17025, 17026, 17027, 17028, 17029};
+        static const int ids[] = {ID_TOOL_ZOOM,     ID_TOOL_PAN,      ID_TOOL_POLYLINE,
+                                  ID_TOOL_CURVE,    ID_TOOL_TRIANGLE, ID_TOOL_SQUARE_ON_CORNER,
+                                  ID_TOOL_PENTAGON, ID_TOOL_HEXAGON};
         int images[8];
         for (int i = 0; i < count; i++)
             tbarCommandImage(ids[i], &images[i]);
@@ -52,13 +55,14 @@ TEST_F(DudTBarTest, ReleaseOverAButtonReportsItsCommandAndTheBackgroundTheEarlie
 
     click(&bar, centre(&bar, 2));
     click(&bar, background);
-    bar.GetToolBarCtrl().EnableButton(17024, FALSE);
+    bar.GetToolBarCtrl().EnableButton(ID_TOOL_POLYLINE, FALSE);
     click(&bar, centre(&bar, 3));
     click(&bar, background);
 
-    const std::vector<Recorded> expected = {{kMsgToolCommand, me, 17022}, {kMsgToolCommand, me, 17022}};
+    const std::vector<Recorded> expected = {{kMsgToolCommand, me, ID_TOOL_PAN},
+                                            {kMsgToolCommand, me, ID_TOOL_PAN}};
     EXPECT_EQ(recorded, expected) << "nothing for the disabled button, nor after it on the background";
-    EXPECT_EQ(bar.m_nChosenId, 17024);
+    EXPECT_EQ(bar.m_nChosenId, ID_TOOL_POLYLINE);
     EXPECT_EQ(bar.m_bPressed, 0);
 }
 
@@ -84,7 +88,7 @@ TEST_F(DudTBarTest, ButtonRectanglesFollowTheGridAndAHiddenFirstButtonGivesNone)
     // A hidden first button has no size: no rectangle, and a click finds nothing.
     CRecorderWnd recorder;
     bar.SetNotifyWnd(&recorder);
-    bar.GetToolBarCtrl().HideButton(17021, TRUE);
+    bar.GetToolBarCtrl().HideButton(ID_TOOL_ZOOM, TRUE);
     bar.GetButtonRect(5, &rect);
     EXPECT_TRUE(rect.IsRectEmpty());
     click(&bar, CPoint(30, 10));
@@ -96,10 +100,10 @@ TEST_F(DudTBarTest, RebuildingRefusesEntriesItCannotPlace)
     CDudTBar bar;
     makeBar(&bar, 3);
     const std::vector<UINT> before = buttonIds(&bar);
-    const int ids[] = {17038, 17044};
+    const int ids[] = {ID_TOOL_ELLIPSE, ID_TOOL_CIRCLE};
     int images[2];
-    tbarCommandImage(17038, &images[0]);
-    tbarCommandImage(17044, &images[1]);
+    tbarCommandImage(ID_TOOL_ELLIPSE, &images[0]);
+    tbarCommandImage(ID_TOOL_CIRCLE, &images[1]);
     const int oneVariant[] = {1};
     bar.SetVariantPositionArray(1, oneVariant);
     HIMAGELIST list = (HIMAGELIST)bar.SendMessage(TB_GETIMAGELIST);
@@ -132,38 +136,42 @@ TEST_F(DudTBarTest, RebuildingRefusesEntriesItCannotPlace)
     CDudTBar other;
     makeBar(&other, 3);
     EXPECT_EQ(other.RebuildButtons(1, images, ids, 108, 0), 1);
-    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17022, 17038}));
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{ID_TOOL_ZOOM, ID_TOOL_PAN, ID_TOOL_ELLIPSE}));
     EXPECT_EQ(other.RebuildButtons(1, images, ids, 108, 0), 0) << "it has that command already";
 
     // A bar whose images are fewer than the entries to replace is left alone.
     const int positions[] = {1, 2, 0, 3};
     other.SetVariantPositionArray(4, positions);
-    const int four[] = {17038, 17044, 17039, 17045};
+    const int four[] = {ID_TOOL_ELLIPSE, ID_TOOL_CIRCLE, ID_TOOL_RECTANGLE, ID_TOOL_SQUARE};
     int fourImages[4];
     for (int i = 0; i < 4; i++)
         tbarCommandImage(four[i], &fourImages[i]);
     EXPECT_EQ(other.RebuildButtons(4, fourImages, four, 106, 0), 0);
-    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17022, 17038}));
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{ID_TOOL_ZOOM, ID_TOOL_PAN, ID_TOOL_ELLIPSE}));
     // Replacing in place: the variant buttons, whose images are the last ones, take the new
     // commands and pictures.
     EXPECT_EQ(other.RebuildButtons(2, fourImages + 2, four + 2, 106, 0), 1);
-    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{17021, 17039, 17045}));
+    EXPECT_EQ(buttonIds(&other), (std::vector<UINT>{ID_TOOL_ZOOM, ID_TOOL_RECTANGLE, ID_TOOL_SQUARE}));
     EXPECT_EQ(ImageList_GetImageCount((HIMAGELIST)other.SendMessage(TB_GETIMAGELIST)), 3);
 }
 
 TEST_F(DudTBarTest, PopupListsTheVariantsOfACommand)
 {
-    CDudTBarPopup* popup = popupWith(3, 17207);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17207, 17208, 17209}));
+    CDudTBarPopup* popup = popupWith(3, ID_OPTION_BLEED_LEFT);
+    EXPECT_EQ(buttonIds(popup),
+              (std::vector<UINT>{ID_OPTION_BLEED_LEFT, ID_OPTION_BLEED_MIDDLE, ID_OPTION_BLEED_RIGHT}));
     EXPECT_EQ(((HIMAGELIST)popup->SendMessage(TB_GETIMAGELIST) != NULL), true);
 
-    popup = popupWith(1, 17390);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17390, 17392, 17393, 0, 17396, 17397, 17398}))
+    popup = popupWith(1, ID_TOOL_EDIT_KNOTS);
+    EXPECT_EQ(buttonIds(popup),
+              (std::vector<UINT>{ID_TOOL_EDIT_KNOTS, ID_TOOL_REDUCE_KNOTS, ID_TOOL_ENVELOPE, 0,
+                                 ID_TOOL_CUT_OUTLINE, ID_TOOL_JOIN_OUTLINES, ID_TOOL_CUT_CLOSED_OUTLINE}))
         << "the six outline editing variants with a separator after the third";
 
     EXPECT_TRUE(main->RecreateAuxToolBar());
-    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(2, 17146), 0) << "17146 is in no group of the options";
-    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(3, 17024), 0);
+    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(2, ID_ZOOMBAR_ACTUAL_SIZE), 0)
+        << "17146 is in no group of the options";
+    EXPECT_EQ(main->m_pVariantsPopup->ShowCommandGroup(3, ID_TOOL_POLYLINE), 0);
 }
 
 TEST_F(DudTBarTest, PopupOpensOnItsSideAndOnTheOtherWhereTheScreenEnds)
@@ -189,7 +197,7 @@ TEST_F(DudTBarTest, PopupOpensOnItsSideAndOnTheOtherWhereTheScreenEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " at " << c.button.left << "," << c.button.top);
-        CDudTBarPopup* popup = popupWith(3, 17207);
+        CDudTBarPopup* popup = popupWith(3, ID_OPTION_BLEED_LEFT);
         popup->m_nSide = c.side;
         EXPECT_EQ(popup->PopupAt(&c.button), 1);
         pumpMessages();
@@ -215,7 +223,7 @@ TEST_F(DudTBarTest, PopupOpensOnItsSideAndOnTheOtherWhereTheScreenEnds)
 TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
 {
     CRect button(400, 300, 423, 323);
-    CDudTBarPopup* popup = popupWith(3, 17207);
+    CDudTBarPopup* popup = popupWith(3, ID_OPTION_BLEED_LEFT);
     popup->m_nSide = 128;
     popup->PopupAt(&button);
     pumpMessages();
@@ -234,7 +242,7 @@ TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
     EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
 
     // Any key hides it.
-    popup = popupWith(3, 17207);
+    popup = popupWith(3, ID_OPTION_BLEED_LEFT);
     popup->m_nSide = 128;
     popup->PopupAt(&button);
     pumpMessages();
@@ -244,7 +252,7 @@ TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
     EXPECT_EQ(CDudTBarPopup::GetHookTarget(), nullptr);
 
     // A popup destroyed while shown leaves no hook behind: a later click reads no popup.
-    popup = popupWith(3, 17207);
+    popup = popupWith(3, ID_OPTION_BLEED_LEFT);
     popup->PopupAt(&button);
     pumpMessages();
     ASSERT_EQ(CDudTBarPopup::GetHookTarget(), popup);
@@ -260,7 +268,7 @@ TEST_F(DudTBarTest, ShownPopupHidesOnAClickOutsideOrAnyKeyAndKeepsNoHook)
 TEST_F(DudTBarTest, ReleaseOnAPopupButtonReportsTheCommandThenTheIndex)
 {
     CRect button(400, 300, 423, 323);
-    CDudTBarPopup* popup = popupWith(3, 17207);
+    CDudTBarPopup* popup = popupWith(3, ID_OPTION_BLEED_LEFT);
     CRecorderWnd recorder;
     popup->SetNotifyWnd(&recorder);
     popup->m_nSide = 128;
@@ -270,7 +278,8 @@ TEST_F(DudTBarTest, ReleaseOnAPopupButtonReportsTheCommandThenTheIndex)
     click(popup, centre(popup, 2));
 
     const WPARAM me = (WPARAM)popup;
-    const std::vector<Recorded> expected = {{kMsgToolCommand, me, 17209}, {kMsgToolVariantChosen, me, 2}};
+    const std::vector<Recorded> expected = {{kMsgToolCommand, me, ID_OPTION_BLEED_RIGHT},
+                                            {kMsgToolVariantChosen, me, 2}};
     EXPECT_EQ(recorded, expected);
     EXPECT_FALSE(popup->IsWindowVisible());
 }
@@ -279,14 +288,14 @@ TEST_F(DudTBarTest, HeldToolBoxButtonPopsUpItsVariantsAndAPickTakesTheButton)
 {
     ASSERT_NE(newDocument(), nullptr);
     CTBox* box = &main->m_wndToolBoxA;
-    int index = box->CommandToIndex(17024);
+    int index = box->CommandToIndex(ID_TOOL_POLYLINE);
     ASSERT_GE(index, 0);
     // The tool box asks for the variants of its held button.
     main->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     pumpMessages();
     CDudTBarPopup* popup = main->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17024, 17025}));
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{ID_TOOL_POLYLINE, ID_TOOL_CURVE}));
     ASSERT_TRUE(popup->IsWindowVisible());
     // Beside the button, on the design side of the upright tool box.
     CRect shown, held;
@@ -298,7 +307,7 @@ TEST_F(DudTBarTest, HeldToolBoxButtonPopsUpItsVariantsAndAPickTakesTheButton)
     click(popup, centre(popup, 1));
 
     EXPECT_EQ(box->GetItemID(index), 17025u) << "the pick takes the button";
-    EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(17025));
+    EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(ID_TOOL_CURVE));
     EXPECT_FALSE(popup->IsWindowVisible());
 }
 
@@ -311,11 +320,12 @@ TEST_F(DudTBarTest, OptionBarShowsAContourObjectsOwnOptionsWithTheirPictures)
     contour.SetStitchLengthFlag(1);
     contour.SetEndMode(0);
 
-    ASSERT_TRUE(main->FillOptionBar(17454, 17457, &contour));
+    ASSERT_TRUE(main->FillOptionBar(ID_STITCH_GROUP_SPECIAL, ID_STITCH_CONTOUR, &contour));
 
     COptBar* bar = main->m_pOptionBar;
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(buttonIds(bar), (std::vector<UINT>{17200, 17204, 17262, 17264}));
+    EXPECT_EQ(buttonIds(bar), (std::vector<UINT>{ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_NONE,
+                                                 ID_OPTION_CONTOUR_MODE_8, ID_OPTION_CONTOUR_ALTERNATING}));
     EXPECT_EQ(bar->m_nKind, 3);
     HIMAGELIST list = (HIMAGELIST)bar->SendMessage(TB_GETIMAGELIST);
     ASSERT_NE(list, nullptr);

@@ -1,5 +1,6 @@
 // The embroidery fonts of the Font folder in the lettering tool's option bar: the program installs
 // the font libraries behind the bar's lists and their previews when it starts.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "engine/records/path.h"
@@ -49,7 +50,7 @@ TEST_F(StartedAppTest, TheLetteringBarListsAndPreviewsTheFontFolderLibraries)
     ASSERT_EQ(testFontWriteStroke((folder + "Stroke.qfl").c_str()), 0);
     ASSERT_EQ(pathSetFontFolder(folder.c_str()), 0);
 
-    ASSERT_TRUE(main->ShowOptionBar(17041));
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_LETTERING));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     ASSERT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont)));
     COptBarFont* bar = (COptBarFont*)main->m_pOptionBar;

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/shell_fixture.h"
 
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/helpers.h"
 #include "files/designdata.h"
@@ -301,8 +302,8 @@ TEST_F(SettingsSheetTest, FailedAndRefusedSavesKeepTheEdits)
     });
 }
 
-// The frame's commands: 17004 keeps the defaults it held unless the sheet ends with OK, which
-// reloads the stitch bar; 2496 opens the same sheet.
+// The frame's commands: ID_TOOL_STITCH_SETTINGS keeps the defaults it held unless the sheet ends with OK,
+// which reloads the stitch bar; 2496 opens the same sheet.
 TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
 {
     answerWith("Stitch Settings", IDCANCEL, [&](HWND window) {
@@ -313,7 +314,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
         saveAs(sheet, "Default");
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 5.5);
     });
-    main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
+    main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, ID_TOOL_STITCH_SETTINGS);
     EXPECT_TRUE(stepsRan);
     EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 4.0);
     EXPECT_DOUBLE_EQ(savedLength("Default.set"), 5.5) << "the saved file keeps the edits";
@@ -328,7 +329,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
         if (menu)
             main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STITCH_SETTINGS, 0), 0);
         else
-            main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, 17004);
+            main->SendMessage(kMsgToolCommand, (WPARAM)&main->m_wndMainToolBox, ID_TOOL_STITCH_SETTINGS);
         EXPECT_TRUE(stepsRan);
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, menu ? 6.5 : 6.0);
     }

@@ -4,6 +4,7 @@
 #include "Zuvo/tests/bar_input.h"
 #include "Zuvo/tests/shell_fixture.h"
 
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbstitch.h"
 #include "interfacetool/tbstitchpopup.h"
 #include "platform/win32/appmessages.h"
@@ -39,7 +40,8 @@ protected:
 TEST_F(TBStitchPopupTest, EntriesComeFromTheGroupAndTypeTables)
 {
     CTBStitchPopup* popup = fillTypes();
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17421, 17422, 17458, 17425}))
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{ID_STITCH_TATAMI_FILL, ID_STITCH_FILL_BLEEDS,
+                                                   ID_STITCH_GRADUAL_FILL, ID_STITCH_PATTERN_FILL}))
         << "the Melco fill is not offered";
     CRect first;
     popup->GetItemRect(0, &first);
@@ -48,16 +50,19 @@ TEST_F(TBStitchPopupTest, EntriesComeFromTheGroupAndTypeTables)
     ASSERT_TRUE(main->CreateTBStitchDrop());
     popup = main->m_pStitchDrop;
     EXPECT_EQ(popup->ShowGroups(), 1);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17420, 17427, 17433, 17439, 17454}));
+    EXPECT_EQ(buttonIds(popup),
+              (std::vector<UINT>{ID_STITCH_GROUP_FILL, ID_STITCH_GROUP_RADIAL, ID_STITCH_GROUP_LINE,
+                                 ID_STITCH_GROUP_LETTERING, ID_STITCH_GROUP_SPECIAL}));
     EXPECT_EQ(popup->ShowFixedTypes(), 1);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17463, 17464, 17465}));
+    EXPECT_EQ(buttonIds(popup),
+              (std::vector<UINT>{ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES}));
     EXPECT_EQ(popup->ShowTypes(4), 1);
-    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{17438}));
+    EXPECT_EQ(buttonIds(popup), (std::vector<UINT>{ID_STITCH_MOTIF_LINE}));
 
     for (int group : {-1, 5, 99})
         EXPECT_EQ(popup->ShowTypes(group), 0) << group;
     EXPECT_EQ(popup->SetButtonsWithImages(NULL, NULL, 0), 0);
-    const int missing[1] = {1}, id[1] = {17421};
+    const int missing[1] = {1}, id[1] = {ID_STITCH_TATAMI_FILL};
     EXPECT_EQ(popup->SetButtonsWithImages(missing, id, 1), 0) << "a picture the library lacks";
 }
 
@@ -100,7 +105,8 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     CTBStitchPopup* popup = shownFillTypes(recorder);
     const WPARAM me = (WPARAM)popup;
     click(popup, centre(popup, 2));
-    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgStitchDropPick, me, 2}, {kMsgToolCommand, me, 17458}}));
+    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgStitchDropPick, me, 2},
+                                               {kMsgToolCommand, me, ID_STITCH_GRADUAL_FILL}}));
     EXPECT_FALSE(popup->IsWindowVisible());
 
     // Inside its client area but on no button: a separator between the first two.
@@ -115,9 +121,9 @@ TEST_F(TBStitchPopupTest, ReleaseReportsTheIndexThenTheCommandAndOnNoButtonOnlyT
     // A disabled button is reported as a command only.
     popup = shownFillTypes(recorder);
     recorded.clear();
-    popup->GetToolBarCtrl().EnableButton(17425, FALSE);
+    popup->GetToolBarCtrl().EnableButton(ID_STITCH_PATTERN_FILL, FALSE);
     click(popup, centre(popup, 3));
-    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgToolCommand, (WPARAM)popup, 17425}}));
+    EXPECT_EQ(recorded, (std::vector<Recorded>{{kMsgToolCommand, (WPARAM)popup, ID_STITCH_PATTERN_FILL}}));
 }
 
 TEST_F(TBStitchPopupTest, LetteringCommandLetsAPickThroughOnlyForLettering)

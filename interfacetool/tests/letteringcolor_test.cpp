@@ -5,6 +5,7 @@
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/cmdselect.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/letteringcolor.h"
 #include "interfacetool/tbstitch.h"
 #include "lettering/fontstitch.h"
@@ -201,8 +202,9 @@ TEST_F(LetteringColourDialog, TheLetteringCommandKeepsTheChosenBorderColour)
     r->AppendCharBit(0);
     r->SetKind(r->GetKind() | LETTERKIND_FIRST);
     add(r);
-    int groupIndex = CTBStitch::GroupIndexOf(17439);
-    ASSERT_TRUE(frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, 17441), 0));
+    int groupIndex = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LETTERING);
+    ASSERT_TRUE(
+        frame->CreateTBStitch(groupIndex, CTBStitch::TypeIndexOf(groupIndex, ID_STITCH_LETTERING_FILL), 0));
     CCmdStiAuto_Font_Fill* cmd = new CCmdStiAuto_Font_Fill(view, frame->GetStitchToolBar());
     view->SetCurrentCmd(cmd);
     ASSERT_NE(cmd->m_pSource, nullptr);

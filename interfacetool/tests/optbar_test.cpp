@@ -2,6 +2,7 @@
 // Italic shown with the TrueType kinds, the separators of the stitch view's bar inserted once,
 // and message 1274 to the active view (the selection bar's kind choice and button release, the
 // font lists' close-up) but never from the stitch view's bar.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/fontlibops.h"
 #include "interfacetool/optbar.h"
@@ -86,7 +87,7 @@ protected:
 
 TEST_F(FontOptionBars, LetteringBarShowsItsKindAndReadsItBack)
 {
-    ASSERT_TRUE(frame->ShowOptionBar(17041));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_LETTERING));
     COptBarFont* bar = DYNAMIC_DOWNCAST(COptBarFont, frame->m_pOptionBar);
     ASSERT_NE(bar, nullptr);
     // A fresh bar: libraries of font type 1 with the first selected, no Bold and Italic.
@@ -130,7 +131,7 @@ TEST_F(FontOptionBars, LetteringBarShowsItsKindAndReadsItBack)
 
 TEST_F(FontOptionBars, SelectionBarKeepsTheKindsPair)
 {
-    ASSERT_TRUE(frame->ShowOptionBar(17020));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_SELECT));
     COptBarSelFnt* bar = DYNAMIC_DOWNCAST(COptBarSelFnt, frame->m_pOptionBar);
     ASSERT_NE(bar, nullptr);
     // No lettering selected: no kind combo, no list; reading gives kind 0 and no face.
@@ -170,7 +171,7 @@ TEST_F(FontOptionBars, SelectionBarKeepsTheKindsPair)
 
 TEST_F(FontOptionBars, ReleaseOverThePressedButtonAppliesTheFont)
 {
-    ASSERT_TRUE(frame->ShowOptionBar(17020));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_SELECT));
     COptBarSelFnt* bar = DYNAMIC_DOWNCAST(COptBarSelFnt, frame->m_pOptionBar);
     ASSERT_NE(bar, nullptr);
     bar->m_nFontKind = 1;
@@ -217,7 +218,7 @@ TEST_F(FontOptionBars, StitchViewBarInsertsItsSeparatorsOnceAndTellsNobody)
     bar.m_kindCombo.ShowWindow(SW_HIDE);
     EXPECT_FALSE(bar.ExchangeData(TRUE));
 
-    ASSERT_TRUE(frame->ShowOptionBar(17020));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_SELECT));
     COptBarSelFnt* selection = DYNAMIC_DOWNCAST(COptBarSelFnt, frame->m_pOptionBar);
     ASSERT_NE(selection, nullptr);
     selection->SendMessage(WM_COMMAND, MAKEWPARAM(kFontTrueTypeList, CBN_CLOSEUP),

@@ -1,5 +1,6 @@
 // The main frame's default stitch parameters in its docked stitch bar: a bar shows the values of
 // the part of the set that belongs to its type, as the set stands when the bar is shown.
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
 TEST_F(StitchBarTest, DockedBarShowsItsPartOfTheSetAsChangedBeforeIt)
@@ -17,10 +18,14 @@ TEST_F(StitchBarTest, DockedBarShowsItsPartOfTheSetAsChangedBeforeIt)
     d.Line.StitchLength = 1.5;
     d.Cross.Angle = 30;
     const Case cases[] = {
-        {17439, 17441, 16522, "5.50"}, // lettering fill: the fill lettering part
-        {17439, 17440, 16522, "2.75"}, // radial lettering: the radial lettering part
-        {17427, 17432, 16522, "6.25"}, // radial pattern fill: the radial part, not the line part
-        {17433, 17434, 16522, "1.50"}, {17454, 17455, 16510, "30"},
+        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, 16522,
+         "5.50"}, // lettering fill: the fill lettering part
+        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL, 16522,
+         "2.75"}, // radial lettering: the radial lettering part
+        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_PATTERN_FILL, 16522,
+         "6.25"}, // radial pattern fill: the radial part, not the line part
+        {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, 16522, "1.50"},
+        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CROSS, 16510, "30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -3,7 +3,9 @@
 // filled with, never beyond the other edit's range), the leading buttons that ask for the popup,
 // the disabled edits of a lettering shape bar and the typing command told of an edit's focus.
 #include "Zuvo/docview/cmd.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbchange.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 #include "letteringtool/typingtool.h"
 #include "platform/win32/appmessages.h"
@@ -77,11 +79,11 @@ protected:
 
 TEST_F(ChangeAndShapeBars, EachKindShowsItsBarAndAnotherKindNone)
 {
-    const int types[] = {17463, 17464, 17465};
+    const int types[] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
     for (int kind = 0; kind < 3; kind++) {
         ASSERT_TRUE(frame->ShowChangeStitchBar(kind));
         CTBStitch* bar = frame->GetStitchToolBar();
-        EXPECT_EQ(bar->GetGroupId(), 17462);
+        EXPECT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_CHANGE);
         EXPECT_EQ(bar->GetTypeId(), types[kind]);
         EXPECT_TRUE(bar->IsWindowVisible());
         EXPECT_EQ(bar->GetItemID(1), (UINT)types[kind]);
@@ -91,7 +93,7 @@ TEST_F(ChangeAndShapeBars, EachKindShowsItsBarAndAnotherKindNone)
     EXPECT_EQ(frame->GetStitchToolBar(), last);
     // A way of changing picked in the type popup brings its bar.
     frame->OnStitchDropdownPick(1, NULL, 1);
-    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17464);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), ID_STITCH_CHANGE_SIZE);
 
     // The bars as the command fills them: the values shown in their formats and ranges.
     struct Case {
@@ -213,14 +215,15 @@ TEST_F(ChangeAndShapeBars, OnlyTheTypeButtonAsksForThePopup)
 
 TEST_F(ChangeAndShapeBars, LetteringShapeBarsShowTheirValues)
 {
-    ASSERT_TRUE(frame->FillOptionBar(17439, 17471, NULL));
+    ASSERT_TRUE(frame->FillOptionBar(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_SHAPE, NULL));
     ASSERT_TRUE(frame->ShowLetteringBar());
     EXPECT_EQ(frame->m_pOptionBar->m_nKind, 2); // the general options
     auto* shape = dynamic_cast<CTBStitch_FontShape*>(frame->GetStitchToolBar());
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->GetGroupId(), 17439);
-    EXPECT_EQ(shape->GetTypeId(), 17471);
-    const UINT ids[] = {17610, 17611, 17612, 17613};
+    EXPECT_EQ(shape->GetGroupId(), ID_STITCH_GROUP_LETTERING);
+    EXPECT_EQ(shape->GetTypeId(), ID_STITCH_LETTERING_SHAPE);
+    const UINT ids[] = {IDC_LETTERING_SIZE, IDC_LETTERING_WIDTH_RATIO, IDC_LETTERING_LETTER_GAP,
+                        IDC_LETTERING_LINE_GAP};
     const int kinds[] = {27, 26, 28, 30};
     for (int i = 0; i < 4; i++) {
         CStNumEdit* edit = dynamic_cast<CStNumEdit*>(item(ids[i]));
@@ -245,7 +248,7 @@ TEST_F(ChangeAndShapeBars, LetteringShapeBarsShowTheirValues)
     shape->ShowValues(false);
     for (UINT id : ids)
         EXPECT_TRUE(item(id)->IsWindowEnabled()) << id;
-    item(17611)->SetWindowText("120");
+    item(IDC_LETTERING_WIDTH_RATIO)->SetWindowText("120");
     shape->ShowValues(true);
     EXPECT_EQ(shape->Values.WidthPercent, 120);
     EXPECT_DOUBLE_EQ(shape->Values.Height, 12.5);
@@ -255,14 +258,15 @@ TEST_F(ChangeAndShapeBars, LetteringShapeBarsShowTheirValues)
         ASSERT_TRUE(frame->ShowLetteringOnObjectBar(alongOne));
         auto* along = dynamic_cast<CTBStitch_FontShapeObj*>(frame->GetStitchToolBar());
         ASSERT_NE(along, nullptr);
-        EXPECT_EQ(along->GetTypeId(), alongOne ? 17472 : 17473);
+        EXPECT_EQ(along->GetTypeId(),
+                  alongOne ? ID_STITCH_LETTERING_ALONG_ONE : ID_STITCH_LETTERING_BETWEEN_TWO);
         EXPECT_EQ(frame->m_pOptionBar->m_nKind, 3); // the stitch options
         along->Values.Height = 10;
         along->Values.WidthPercent = 100;
         along->ShowValues(false);
-        EXPECT_EQ(text(17610), "10.00");
-        EXPECT_EQ(text(17611), "100");
-        EXPECT_TRUE(item(17610)->IsWindowEnabled());
+        EXPECT_EQ(text(IDC_LETTERING_SIZE), "10.00");
+        EXPECT_EQ(text(IDC_LETTERING_WIDTH_RATIO), "100");
+        EXPECT_TRUE(item(IDC_LETTERING_SIZE)->IsWindowEnabled());
     }
 }
 
@@ -271,12 +275,12 @@ TEST_F(ChangeAndShapeBars, EditFocusTellsOnlyTheTypingCommand)
     ASSERT_TRUE(frame->ShowLetteringBar());
     std::vector<std::pair<LONG_PTR, UINT>> typing, other;
     view->SetCurrentCmd(new CRecordingCmd(view, &other));
-    item(17612)->SetFocus();
+    item(IDC_LETTERING_LETTER_GAP)->SetFocus();
     EXPECT_TRUE(other.empty());
     view->SetFocus();
 
     view->SetCurrentCmd(new CLoggingTyping(view, &typing));
-    item(17610)->SetFocus();
+    item(IDC_LETTERING_SIZE)->SetFocus();
     ASSERT_FALSE(typing.empty());
     EXPECT_EQ(typing.front(), (std::pair<LONG_PTR, UINT>{0, kMsgParamCommitted}));
     view->SetFocus();

@@ -2,6 +2,7 @@
 // following the pick, nothing entered after ResetValues, and each entry counting as entered.
 #include "interfacetool/tests/tbstitch_fixture.h"
 
+#include "elements/stitchtypeids.h"
 #include "interfacetool/tbchgsettgs.h"
 
 #include <cstdlib>
@@ -30,8 +31,8 @@ TEST_F(StitchBarTest, ChangeSettingsUnderlayPicturesByRadialFlag)
         CTBStitch_ChgSettgs* bar = new CTBStitch_ChgSettgs;
         bar->Values.RadialFlag = c.radial;
         ASSERT_NE(rowOf(bar, 0), nullptr);
-        EXPECT_EQ(bar->GetGroupId(), 17466);
-        EXPECT_EQ(bar->GetTypeId(), 17467);
+        EXPECT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_MIXED);
+        EXPECT_EQ(bar->GetTypeId(), ID_STITCH_MIXED_SETTINGS);
         bar->InstallToolTips();
         ASSERT_NE(bar->m_toolTips.m_hWnd, nullptr);
         CBitmapComboBox& combo = bar->m_underlayCombo;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Zuvo/tests/programframes_fixture.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/stitchfactory.h"
 #include "interfacetool/tbstitch.h"
 
@@ -26,8 +27,9 @@ protected:
     }
 
     // The frame's current stitch bar for the pair in the given mode: a pair of the group and type
-    // tables through CMainFrame::CreateTBStitch itself; another pair (17423, 17426, ...) by the
-    // same steps, its leading buttons the fixed pictures. Null when the factory has no bar.
+    // tables through CMainFrame::CreateTBStitch itself; another pair (ID_STITCH_COLUMN_BLEEDS,
+    // ID_STITCH_MOTIF_FILL, ...) by the same steps, its leading buttons the fixed pictures. Null when the
+    // factory has no bar.
     CTBStitch* dockedBar(int groupId, int typeId, int mode = 0)
     {
         const int groupIndex = CTBStitch::GroupIndexOf(groupId);

@@ -4,6 +4,7 @@
 // and bitmap-label helpers.
 #include "interfacetool/tests/tbstitch_fixture.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
@@ -93,8 +94,8 @@ void noBeep(UINT) {}
 TEST(TBStitch, BarExchangesThroughItsValueBlock)
 {
     RecordingBar bar;
-    EXPECT_EQ(bar.GetTypeId(), 17421);
-    EXPECT_EQ(bar.GetGroupId(), 17420);
+    EXPECT_EQ(bar.GetTypeId(), ID_STITCH_TATAMI_FILL);
+    EXPECT_EQ(bar.GetGroupId(), ID_STITCH_GROUP_FILL);
     CStitch_Fill_Fill fill;
     EXPECT_TRUE(fill.ApplyParamPage(bar.GetValues(), FALSE));
     EXPECT_DOUBLE_EQ(fill.Spacing, 0.7); // read back from the controls before the values were taken
@@ -108,20 +109,26 @@ TEST(TBStitch, BarExchangesThroughItsValueBlock)
 
 TEST(TBStitch, GroupAndTypeTables)
 {
-    const int fill = CTBStitch::GroupIndexOf(17420);
+    const int fill = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_FILL);
     EXPECT_EQ(fill, 0);
-    EXPECT_EQ(CTBStitch::GroupIndexOf(17466), -1);
+    EXPECT_EQ(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_MIXED), -1);
     struct {
         int groupIndex, typeId, index;
-    } indexes[] = {{fill, 17423, -1}, {fill, 17425, 3}, {fill, 17474, 4},
-                   {1, 17429, 1},     {-1, 17421, -1},  {5, 17421, -1}};
+    } indexes[] = {{fill, ID_STITCH_COLUMN_BLEEDS, -1}, {fill, ID_STITCH_PATTERN_FILL, 3},
+                   {fill, ID_STITCH_MELCO_FILL, 4},     {1, ID_STITCH_RADIAL_TWO_LINES, 1},
+                   {-1, ID_STITCH_TATAMI_FILL, -1},     {5, ID_STITCH_TATAMI_FILL, -1}};
     for (const auto& c : indexes)
         EXPECT_EQ(CTBStitch::TypeIndexOf(c.groupIndex, c.typeId), c.index) << c.groupIndex << " " << c.typeId;
     struct {
         int typeId;
         bool choice;
-    } choices[] = {{17438, false}, {17429, true},  {17421, true}, {17441, true},
-                   {17461, false}, {17423, false}, {0, false}};
+    } choices[] = {{ID_STITCH_MOTIF_LINE, false},
+                   {ID_STITCH_RADIAL_TWO_LINES, true},
+                   {ID_STITCH_TATAMI_FILL, true},
+                   {ID_STITCH_LETTERING_FILL, true},
+                   {ID_STITCH_RADIAL_FREE_HAND, false},
+                   {ID_STITCH_COLUMN_BLEEDS, false},
+                   {0, false}};
     for (const auto& c : choices)
         EXPECT_EQ(CTBStitch::HasTypeChoice(c.typeId), c.choice) << c.typeId;
 }
@@ -129,15 +136,21 @@ TEST(TBStitch, GroupAndTypeTables)
 // The leading buttons by mode; indexes that name no filled slot change nothing.
 TEST_F(StitchBarTest, LeadingButtonsByMode)
 {
-    CTBStitch* bar = rowBar(17420, 17421, 0);
+    CTBStitch* bar = rowBar(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 0);
     ASSERT_NE(bar, nullptr);
     struct {
         int mode, groupIndex, typeIndex, result, groupId, typeId;
     } cases[] = {
-        {0, 1, 1, 1, 17427, 17429},  {0, 5, 0, 0, 17427, 17429}, {0, -1, 0, 0, 17427, 17429},
-        {0, 0, 20, 0, 17427, 17429}, {0, 0, 5, 0, 17427, 17429}, {0, 4, 1, 0, 17427, 17429},
-        {1, 2, 2, 1, 17466, 17437},  {1, 3, 9, 0, 17466, 17437}, {2, 9, 9, 1, 17466, 17467},
-        {0, 0, 3, 1, 17420, 17425},
+        {0, 1, 1, 1, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {0, 5, 0, 0, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {0, -1, 0, 0, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {0, 0, 20, 0, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {0, 0, 5, 0, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {0, 4, 1, 0, ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES},
+        {1, 2, 2, 1, ID_STITCH_GROUP_MIXED, ID_STITCH_ETYPE},
+        {1, 3, 9, 0, ID_STITCH_GROUP_MIXED, ID_STITCH_ETYPE},
+        {2, 9, 9, 1, ID_STITCH_GROUP_MIXED, ID_STITCH_MIXED_SETTINGS},
+        {0, 0, 3, 1, ID_STITCH_GROUP_FILL, ID_STITCH_PATTERN_FILL},
     };
     for (const auto& c : cases) {
         bar->m_nMode = c.mode;
@@ -155,14 +168,14 @@ TEST_F(StitchBarTest, LeadingButtonsByMode)
 
 TEST_F(StitchBarTest, FrameBarsInModesOneAndTwo)
 {
-    CTBStitch* bar = dockedBar(17420, 17421, 1);
+    CTBStitch* bar = dockedBar(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 1);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetGroupId(), 17466);
-    EXPECT_EQ(bar->GetTypeId(), 17421);
-    bar = dockedBar(17420, 17421, 2);
+    EXPECT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_MIXED);
+    EXPECT_EQ(bar->GetTypeId(), ID_STITCH_TATAMI_FILL);
+    bar = dockedBar(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 2);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetGroupId(), 17466);
-    EXPECT_EQ(bar->GetTypeId(), 17467);
+    EXPECT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_MIXED);
+    EXPECT_EQ(bar->GetTypeId(), ID_STITCH_MIXED_SETTINGS);
 }
 
 // Each group's controls lie at fixed places in its placeholder separator R; the second row of
@@ -263,16 +276,20 @@ TEST_F(StitchBarTest, ClickOnLeadingButtonSendsDropRequest)
         int group, type, button;
         LPARAM sent; // -1 none
     } cases[] = {
-        {17420, 17421, 0, 0}, {17420, 17421, 1, 1},  {17454, 17438, 1, -1},
-        {17454, 17438, 0, 0}, {17427, 17461, 0, -1}, {17427, 17461, 1, -1},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 0, 0},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 1, 1},
+        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE, 1, -1},
+        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE, 0, 0},
+        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_FREE_HAND, 0, -1},
+        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_FREE_HAND, 1, -1},
     };
     for (const auto& c : cases) {
         CLayoutBar* bar = new CLayoutBar;
         bar->Values.m_nGroupId = c.group;
         bar->Values.m_nTypeId = c.type;
         ASSERT_NE(dock(bar), nullptr);
-        if (c.type == 17461)
-            bar->SetGroupTypeButtons(172, 17427, 401, 17461);
+        if (c.type == ID_STITCH_RADIAL_FREE_HAND)
+            bar->SetGroupTypeButtons(172, ID_STITCH_GROUP_RADIAL, 401, ID_STITCH_RADIAL_FREE_HAND);
         ASSERT_TRUE(bar->SetNotifyWnd(&recorder));
         recorder.requests.clear();
         CRect button;
@@ -299,18 +316,18 @@ TEST_F(StitchBarTest, DropMarksByModeAndType)
         int group, type, mode;
         bool groupMark, typeMark;
     } cases[] = {
-        {17420, 17421, 0, true, true},
-        {17454, 17438, 0, true, false},
-        {17420, 17421, 1, false, false},
-        {17427, 17461, 0, false, false},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 0, true, true},
+        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE, 0, true, false},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 1, false, false},
+        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_FREE_HAND, 0, false, false},
     };
     for (const auto& c : cases) {
         CLayoutBar* bar = new CLayoutBar;
         bar->Values.m_nGroupId = c.group;
         bar->Values.m_nTypeId = c.type;
         ASSERT_NE(dock(bar, c.mode), nullptr);
-        if (c.type == 17461)
-            bar->SetGroupTypeButtons(172, 17427, 401, 17461);
+        if (c.type == ID_STITCH_RADIAL_FREE_HAND)
+            bar->SetGroupTypeButtons(172, ID_STITCH_GROUP_RADIAL, 401, ID_STITCH_RADIAL_FREE_HAND);
         bar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
         CClientDC dc(bar);
         for (int index : {0, 1}) {
@@ -392,8 +409,12 @@ TEST_F(StitchBarTest, OptionBarGivesStitchFlagAndTieOff)
         bool enabled;
         int flag, tieOff;
     } cases[] = {
-        {{17200, 17202, 17250}, true, 1, 2}, {{17201, 17203}, true, 0, 1}, {{17200, 17204}, true, 1, 0},
-        {{17201, 17203}, false, 7, 7},       {{17201}, true, 7, 7},        {{17250, 17251}, true, 7, 7},
+        {{ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_MOTIF_ROWS}, true, 1, 2},
+        {{ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_ALWAYS}, true, 0, 1},
+        {{ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_NONE}, true, 1, 0},
+        {{ID_OPTION_STITCH_LENGTH_OFF, ID_OPTION_TIE_OFF_ALWAYS}, false, 7, 7},
+        {{ID_OPTION_STITCH_LENGTH_OFF}, true, 7, 7},
+        {{ID_OPTION_MOTIF_ROWS, ID_OPTION_MOTIF_BRICKS}, true, 7, 7},
     };
     for (const auto& c : cases) {
         CToolBar options;
@@ -484,19 +505,40 @@ class CFontBar : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Fill>
 TEST_F(StitchBarTest, LetteringOptionsFromTheOptionBar)
 {
     struct {
-        std::vector<int> options; // after 17200 and 17202
+        std::vector<int> options; // after ID_OPTION_STITCH_LENGTH_ON and ID_OPTION_TIE_OFF_AT_TRIM
         bool enabled;
         int trim, a, b, c, d;
     } cases[] = {
-        {{17233}, true, 9, 3, 9, 9, 9},
-        {{17231, 17236, 17243, 17244}, true, 1, 9, 1, 3, 1},
-        {{17230, 17232, 17239, 17240, 17245}, true, 0, 4, 0, 4, 0},
-        {{17234, 17235, 17238, 17241}, true, 9, 1, 3, 1, 9}, // the later button of an option wins
-        {{17233, 17231}, false, 9, 9, 9, 9, 9},
-        {{17202, 17200, 17250}, true, 9, 9, 9, 9, 9},
+        {{ID_OPTION_GUIDE_CURVE_THREE}, true, 9, 3, 9, 9, 9},
+        {{ID_OPTION_LETTERS_TRIMMED, ID_OPTION_ALIGN_LEFT, ID_OPTION_LETTERING_CHOICE_3,
+          ID_OPTION_KERNING_ON},
+         true,
+         1,
+         9,
+         1,
+         3,
+         1},
+        {{ID_OPTION_LETTERS_JOINED, ID_OPTION_GUIDE_CURVE_FIVE, ID_OPTION_ALIGN_FULL,
+          ID_OPTION_LETTERING_CHOICE_4, ID_OPTION_KERNING_OFF},
+         true,
+         0,
+         4,
+         0,
+         4,
+         0},
+        {{ID_OPTION_GUIDE_LINE_FIVE, ID_OPTION_GUIDE_LINE_THREE, ID_OPTION_ALIGN_RIGHT,
+          ID_OPTION_LETTERING_CHOICE_1},
+         true,
+         9,
+         1,
+         3,
+         1,
+         9}, // the later button of an option wins
+        {{ID_OPTION_GUIDE_CURVE_THREE, ID_OPTION_LETTERS_TRIMMED}, false, 9, 9, 9, 9, 9},
+        {{ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_MOTIF_ROWS}, true, 9, 9, 9, 9, 9},
     };
     CFontBar bar;
-    ASSERT_TRUE(frame->FillOptionBar(17439, 17441, NULL));
+    ASSERT_TRUE(frame->FillOptionBar(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, NULL));
     CToolBarCtrl& options = frame->m_pOptionBar->GetToolBarCtrl();
     for (const auto& c : cases) {
         while (options.GetButtonCount() > 2)

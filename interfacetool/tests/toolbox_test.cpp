@@ -3,6 +3,7 @@
 // another button.
 #include "interfacetool/toolbox.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/tests/dialog_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,18 @@ namespace
 TEST(ToolVariants, CountTheRowsOfTheCommandsGroup)
 {
     const std::pair<UINT, int> cases[] = {
-        {17200, 2}, {17202, 3}, {17182, 1}, {17255, 8}, {17351, 11}, {17024, 2},
-        {17390, 6}, {17222, 2}, {17145, 1}, {17020, 0}, {0, 0},      {99999, 0},
+        {ID_OPTION_STITCH_LENGTH_ON, 2},
+        {ID_OPTION_TIE_OFF_AT_TRIM, 3},
+        {ID_TOOL_CREATE_STITCHES, 1},
+        {ID_OPTION_CONTOUR_MODE_1, 8},
+        {ID_TOOL_SHOW_ALL_STITCHES, 11},
+        {ID_TOOL_POLYLINE, 2},
+        {ID_TOOL_EDIT_KNOTS, 6},
+        {ID_OPTION_TWO_LINES_FIXED, 2},
+        {ID_ZOOMBAR_PERCENT, 1},
+        {ID_TOOL_SELECT, 0},
+        {0, 0},
+        {99999, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToolVariantCount(c.first), c.second) << c.first;
@@ -36,8 +47,8 @@ public:
     }
 };
 
-// A tool box of four buttons: 17024 (two variants), 17182 (one), 17390 (six) and 17025 (two,
-// disabled), its requests going to the recorder.
+// A tool box of four buttons: ID_TOOL_POLYLINE (two variants), ID_TOOL_CREATE_STITCHES (one),
+// ID_TOOL_EDIT_KNOTS (six) and ID_TOOL_CURVE (two, disabled), its requests going to the recorder.
 class ToolBoxHold : public testing::Test
 {
 protected:
@@ -49,9 +60,9 @@ protected:
         ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 0, 0, 400, 100, NULL, NULL));
         ASSERT_TRUE(
             box.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 100));
-        const UINT ids[] = {17024, 17182, 17390, 17025};
+        const UINT ids[] = {ID_TOOL_POLYLINE, ID_TOOL_CREATE_STITCHES, ID_TOOL_EDIT_KNOTS, ID_TOOL_CURVE};
         ASSERT_TRUE(box.SetButtons(ids, 4));
-        box.GetToolBarCtrl().EnableButton(17025, FALSE);
+        box.GetToolBarCtrl().EnableButton(ID_TOOL_CURVE, FALSE);
         box.SetNotifyWnd(&host);
         box.MoveWindow(0, 0, 300, 40);
     }
@@ -84,15 +95,15 @@ protected:
 
 TEST_F(ToolBoxHold, AHeldButtonWithVariantsAsksOnceWhenTheTimerFires)
 {
-    press(17024);
+    press(ID_TOOL_POLYLINE);
     EXPECT_NE(box.m_nPressTimer, 0u) << "the hold timer runs";
     EXPECT_TRUE(requested().empty()) << "nothing before the timer";
     holdTimer();
     EXPECT_EQ(requested(), std::vector<LPARAM>{0});
     EXPECT_EQ(box.m_nPressTimer, 0u) << "the timer fires once";
-    slide(17024);
+    slide(ID_TOOL_POLYLINE);
     EXPECT_TRUE(requested().empty()) << "the same command asks once per press";
-    release(17024);
+    release(ID_TOOL_POLYLINE);
     EXPECT_FALSE(box.m_bPopupArmed);
 }
 
@@ -108,14 +119,14 @@ TEST_F(ToolBoxHold, ButtonsWithoutVariantsOrDisabledNeverAsk)
 
 TEST_F(ToolBoxHold, ReleasingBeforeTheTimerEndsTheHold)
 {
-    press(17024);
-    release(17024);
+    press(ID_TOOL_POLYLINE);
+    release(ID_TOOL_POLYLINE);
     EXPECT_EQ(box.m_nPressTimer, 0u);
     EXPECT_EQ(box.m_nLastCommand, -1);
     EXPECT_TRUE(requested().empty());
 
     // Released outside the bar, the hold goes on: the timer still asks for the last button.
-    press(17024);
+    press(ID_TOOL_POLYLINE);
     box.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 300));
     EXPECT_NE(box.m_nPressTimer, 0u);
     holdTimer();
@@ -125,23 +136,23 @@ TEST_F(ToolBoxHold, ReleasingBeforeTheTimerEndsTheHold)
 TEST_F(ToolBoxHold, SlidingOntoAnotherButtonAsksAtOnceWhenTheCommandChanges)
 {
     // Sliding before the timer fired asks nothing.
-    press(17024);
-    slide(17390);
+    press(ID_TOOL_POLYLINE);
+    slide(ID_TOOL_EDIT_KNOTS);
     EXPECT_TRUE(requested().empty());
     holdTimer();
     EXPECT_EQ(requested(), std::vector<LPARAM>{2});
-    slide(17390);
+    slide(ID_TOOL_EDIT_KNOTS);
     EXPECT_TRUE(requested().empty());
-    slide(17182);
+    slide(ID_TOOL_CREATE_STITCHES);
     EXPECT_TRUE(requested().empty()) << "one variant";
-    slide(17024);
+    slide(ID_TOOL_POLYLINE);
     EXPECT_EQ(requested(), std::vector<LPARAM>{0});
-    slide(17390);
+    slide(ID_TOOL_EDIT_KNOTS);
     EXPECT_EQ(requested(), std::vector<LPARAM>{2});
     // Without the left button a move asks nothing.
-    box.SendMessage(WM_MOUSEMOVE, 0, at(17024));
+    box.SendMessage(WM_MOUSEMOVE, 0, at(ID_TOOL_POLYLINE));
     EXPECT_TRUE(requested().empty());
-    release(17390);
+    release(ID_TOOL_EDIT_KNOTS);
 }
 
 // The drop mark goes on the variant positions whose button is enabled and has variants; a position
@@ -154,10 +165,10 @@ TEST_F(ToolBoxHold, DropMarksOnEnabledVariantButtons)
     box.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
 
     const std::pair<UINT, bool> cases[] = {
-        {17024, true},  // two variants
-        {17182, false}, // one variant
-        {17390, false}, // six variants, but no variant position
-        {17025, false}, // two variants, disabled
+        {ID_TOOL_POLYLINE, true},         // two variants
+        {ID_TOOL_CREATE_STITCHES, false}, // one variant
+        {ID_TOOL_EDIT_KNOTS, false},      // six variants, but no variant position
+        {ID_TOOL_CURVE, false},           // two variants, disabled
     };
     CClientDC dc(&box);
     for (const auto& c : cases) {

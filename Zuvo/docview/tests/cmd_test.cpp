@@ -4,6 +4,7 @@
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/frame/childfrm.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "commands/tests/command_fixture.h"
@@ -43,7 +44,7 @@ public:
 
 struct MenuSeen {
     int calls = 0;
-    UINT createStitches = 0; // state of 17560
+    UINT createStitches = 0; // state of ID_RUN_CREATE_STITCHES
     std::string cutText;     // the text of 57635, Cut
     std::string displayText; // the entry at position 2
     UINT firstDisplayId = 0;
@@ -56,7 +57,7 @@ UINT readMenu(CMenu* menu, UINT flags, int, int, CWnd*)
 {
     seen.calls++;
     seen.flags = flags;
-    seen.createStitches = menu->GetMenuState(17560, MF_BYCOMMAND);
+    seen.createStitches = menu->GetMenuState(ID_RUN_CREATE_STITCHES, MF_BYCOMMAND);
     char text[256] = {};
     GetMenuStringA(menu->m_hMenu, 57635, text, sizeof text, MF_BYCOMMAND);
     seen.cutText = text;
@@ -119,7 +120,7 @@ TEST_F(CommandBase, EnterFinishesAndLaunchesStitchCreationOnceEvenWhenTheCommand
         view->SetCurrentCmd(new CFinishingCmd(view, &finishes, c.endsItself, c.launch));
         view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
         EXPECT_EQ(finishes, 1);
-        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), c.launch ? 1 : 0);
+        EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), c.launch ? 1 : 0);
         EXPECT_EQ(frame->count(kMsgToolCommand), c.launch ? 1 : 0);
         EXPECT_EQ(view->GetCurrentCmd() == NULL, c.endsItself);
         view->DeleteCommands(7);

@@ -2,6 +2,7 @@
 // click slack against a rubber rectangle, rectangles outside the design, the zoom commands, the
 // view state the zoom tool gives back, and the pan drag loop with the messages it takes.
 #include "Zuvo/docview/cmdzoom.h"
+#include "Zuvo/res/toolids.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/dudlist.h"
 #include "elements/rectd.h"
@@ -131,8 +132,11 @@ TEST_F(ViewTools, ZoomCommands)
         LONG_PTR value;
         double to; // from 2.0
     };
-    const Case cases[] = {
-        {17148, 250, 2.5}, {17146, 0, 1.0}, {17143, 0, 2.0}, {17689, 0, 2.0}, {17144, 0, 2.0}};
+    const Case cases[] = {{ID_ZOOMBAR_VALUE, 250, 2.5},
+                          {ID_ZOOMBAR_ACTUAL_SIZE, 0, 1.0},
+                          {ID_ZOOMBAR_SELECTION, 0, 2.0},
+                          {ID_ZOOM_MENU_SELECTION, 0, 2.0},
+                          {ID_ZOOMBAR_SPARE, 0, 2.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         setZoom(2.0);
@@ -149,7 +153,7 @@ TEST_F(ViewTools, ZoomCommands)
     box->SetSelected(TRUE);
     setZoom(1.0);
     CCmdZoom* tool = new CCmdZoom(view);
-    tool->OnCommand(0, 17143);
+    tool->OnCommand(0, ID_ZOOMBAR_SELECTION);
     delete tool;
     EXPECT_GT(zoom(), 4.0);
 }

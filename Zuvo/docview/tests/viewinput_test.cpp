@@ -6,6 +6,7 @@
 #include "Zuvo/frame/childfrm.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -258,7 +259,7 @@ TEST_F(ViewInput, RightButtonAndCommandIdsGoToTheToolElseTheCurrentCommand)
     view->SendCommandToCmd(7, kMsgParamCommitted);
     view->DeleteCommands(1);
     send(WM_RBUTTONDOWN, 0, at(10, 20));
-    view->SendCommandToCmd(0, 17200);
+    view->SendCommandToCmd(0, ID_OPTION_STITCH_LENGTH_ON);
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].cmd + " " + log[0].what, "tool rdown");
     EXPECT_EQ(log[1].cmd + " " + log[1].what, "tool command");
@@ -267,7 +268,7 @@ TEST_F(ViewInput, RightButtonAndCommandIdsGoToTheToolElseTheCurrentCommand)
     EXPECT_EQ(log[2].cmd + " " + log[2].what, "current rdown");
     EXPECT_EQ(log[3].cmd + " " + log[3].what, "current command");
     view->DeleteCommands(7);
-    view->SendCommandToCmd(0, 17200); // nobody to tell
+    view->SendCommandToCmd(0, ID_OPTION_STITCH_LENGTH_ON); // nobody to tell
 }
 
 TEST_F(ViewInput, DoubleClickFinishesACommandThatDoesNotTakeIt)

@@ -3,6 +3,7 @@
 // imports, undo and redo of lists, background image and size, and the background image taken
 // from a bitmap, from pixels and from an engine record.
 #include "Zuvo/docview/bkimage.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "elements/elegroup.h"
@@ -456,7 +457,7 @@ TEST_F(DesignDocumentWithView, ANewDesignInItsFrame)
     double w, h;
     view->GetDesignSize(&w, &h);
     EXPECT_EQ(w, 100);
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17020), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_SELECT), 1);
 }
 
 TEST_F(DesignDocumentWithView, FiltersOfTheView)

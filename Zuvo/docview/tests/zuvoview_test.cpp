@@ -4,6 +4,7 @@
 // record's sizes, placements and visible part.
 #include "Zuvo/docview/bkimage.h"
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/design_fixture.h"
 #include "output/dibutil.h"
 #include "platform/win32/appmessages.h"
@@ -206,11 +207,11 @@ TEST_F(DesignView, CommandDefaults)
     keys.OnKeyDown('A', 1, 0);
     EXPECT_EQ(keys.finished, 1);
     EXPECT_EQ(keys.back, 1);
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 0);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 0);
     keys.launchStitchesOnEnter = 1;
     keys.OnKeyDown(VK_RETURN, 1, 0);
     EXPECT_EQ(keys.finished, 2);
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 1);
 }
 
 TEST(BackgroundImageRecord, SizesAndPalette)
@@ -305,5 +306,5 @@ TEST_F(PlainFrames, CallsIntoOtherFramesDoNothing)
     view->UpdateRulerMarks(1, 2);
     view->InvalidateDesignRect(NULL);
     // The tool message still goes out, without a tool box.
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17020), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_SELECT), 1);
 }

@@ -6,6 +6,7 @@
 #include "Zuvo/docview/overview.h"
 #include "Zuvo/frame/panellayout.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/tests/options_script.h"
@@ -76,17 +77,21 @@ TEST_F(MainFrameTest, EmptyRegistryStartsMaximizedWithBarsStatusPanesAndFactoryS
                                                                 &main->m_wndColorBar})
         EXPECT_TRUE(bar->IsWindowVisible() && !bar->IsFloating());
     ASSERT_NE(main->GetStitchToolBar(), nullptr);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17421);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_TATAMI_FILL);
 
     // The variant buttons of tool box A are the flagged ids of its set, at their positions.
     const int positions[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
-    const UINT ids[] = {17021, 17024, 17026, 17038, 17039, 17280, 17390, 17047, 17318};
+    const UINT ids[] = {ID_TOOL_ZOOM,       ID_TOOL_POLYLINE,           ID_TOOL_TRIANGLE,
+                        ID_TOOL_ELLIPSE,    ID_TOOL_RECTANGLE,          ID_TOOL_LETTERING_FRAME,
+                        ID_TOOL_EDIT_KNOTS, ID_TOOL_EDIT_NEEDLE_POINTS, ID_TOOL_CHANGE_SETTINGS};
     for (int i = 0; i < 9; i++)
         EXPECT_EQ(main->m_wndToolBoxA.GetItemID(positions[i]), ids[i]) << i;
     // Tool box C's separators come after its buttons: its positions still name its variant
     // buttons, and the needle point buttons end it, behind a separator.
     CTBox& boxC = main->m_wndToolBoxC;
-    const UINT idsC[] = {17182, 17184, 17187, 17180, 17311, 17312, 17327};
+    const UINT idsC[] = {ID_TOOL_CREATE_STITCHES,     ID_TOOL_MANUAL_STITCHES, ID_TOOL_TRIMS,
+                         ID_TOOL_ONE_TOUCH_PUNCH,     ID_TOOL_SEWING_ORDER,    ID_TOOL_DELETE_NEEDLE_POINTS,
+                         ID_TOOL_INSERT_NEEDLE_POINTS};
     ASSERT_EQ(boxC.GetVariantCount(), 7);
     for (int i = 0; i < 7; i++)
         EXPECT_EQ(boxC.GetItemID(boxC.GetVariantPositions()[i]), idsC[i]) << i;
@@ -175,7 +180,7 @@ TEST_F(MainFrameTest, StitchToolBarIndexesOutsideTheTablesKeepTheBar)
     }
     // A valid pair replaces it (also with the same pair again).
     ASSERT_TRUE(main->CreateTBStitch(2, 0, 1));
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17434);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_WALK);
     EXPECT_EQ(main->GetStitchToolBar()->m_nMode, 1);
     ASSERT_TRUE(main->CreateTBStitch(2, 0, 0));
     EXPECT_TRUE(main->GetStitchToolBar()->IsWindowVisible());
@@ -680,7 +685,7 @@ TEST_F(MainFrameTest, SelectionStatusNamesOneStitchObjectOrCountsTheSelection)
     ASSERT_NE(doc, nullptr);
     CStitch* walks[3];
     for (CStitch*& walk : walks) {
-        walk = CreateStitchByCmdId(17433, 17434);
+        walk = CreateStitchByCmdId(ID_STITCH_GROUP_LINE, ID_STITCH_WALK);
         ASSERT_NE(walk, nullptr);
         doc->AddStitchObject(walk);
     }
@@ -777,12 +782,13 @@ TEST_F(MainFrameTest, AToolChangeLaysTheFrameOutOnce)
     CZuvoDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
     CZuvoView* view = doc->GetFirstView();
-    ASSERT_TRUE(main->ShowOptionBar(17041));
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_LETTERING));
     pumpMessages();
     viewProc = (WNDPROC)::SetWindowLongPtrA(view->m_hWnd, GWLP_WNDPROC, (LONG_PTR)countViewSizes);
     ASSERT_NE(viewProc, nullptr);
     // The lettering tool's bar, the selection's font bar and no bar, in turn.
-    for (int toolId : {17020, 17002, 17041, 17020, 17041}) {
+    for (int toolId :
+         {ID_TOOL_SELECT, ID_TOOL_STITCH_STATISTICS, ID_TOOL_LETTERING, ID_TOOL_SELECT, ID_TOOL_LETTERING}) {
         SCOPED_TRACE(toolId);
         viewSizes = 0;
         main->ShowOptionBar(toolId);
@@ -793,7 +799,7 @@ TEST_F(MainFrameTest, AToolChangeLaysTheFrameOutOnce)
         view->GetWindowRect(&after);
         EXPECT_TRUE(before == after) << "the view from " << before.top << " to " << before.bottom
                                      << ", laid out again from " << after.top << " to " << after.bottom;
-        if (toolId != 17002) {
+        if (toolId != ID_TOOL_STITCH_STATISTICS) {
             ASSERT_NE(main->m_pOptionBar, nullptr);
             EXPECT_TRUE(main->m_pOptionBar->IsWindowVisible());
         }
@@ -806,10 +812,10 @@ TEST_F(MainFrameTest, OptionBarFollowsTheTool)
     CMainFrame* main = startApp();
     ASSERT_NE(main, nullptr);
     // The selection tool's lettering bar needs a design window.
-    EXPECT_FALSE(main->ShowOptionBar(17020));
+    EXPECT_FALSE(main->ShowOptionBar(ID_TOOL_SELECT));
     EXPECT_EQ(main->m_pOptionBar, nullptr);
     // A tool without an option resource has no option bar.
-    EXPECT_FALSE(main->ShowOptionBar(17002));
+    EXPECT_FALSE(main->ShowOptionBar(ID_TOOL_STITCH_STATISTICS));
     EXPECT_EQ(main->m_pOptionBar, nullptr);
 
     // The lettering tool's bar starts from the kept kind and font and leaves its own behind (the
@@ -823,21 +829,21 @@ TEST_F(MainFrameTest, OptionBarFollowsTheTool)
                                              [](const char*, int) { return false; },
                                              fontLibOps()->fontGetGlyph, fontLibOps()->fontCloseCurrent};
     fontLibSetOps(&kTwoLibraries);
-    ASSERT_TRUE(main->ShowOptionBar(17041));
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_LETTERING));
     COptBarFont* font = (COptBarFont*)main->m_pOptionBar;
     EXPECT_EQ(font->m_nFontKind, 3);
     font->m_nFontKind = 2;
     font->m_strFaceName = "Script";
     font->ExchangeData(FALSE);
-    EXPECT_FALSE(main->ShowOptionBar(17002));
+    EXPECT_FALSE(main->ShowOptionBar(ID_TOOL_STITCH_STATISTICS));
     EXPECT_EQ(main->m_nLetteringKind, 2);
     EXPECT_EQ(main->m_strLetteringFont, "Script");
-    ASSERT_TRUE(main->ShowOptionBar(17041));
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_LETTERING));
     EXPECT_EQ(((COptBarFont*)main->m_pOptionBar)->m_strFaceName, "Script");
     fontLibSetOps(nullptr);
 
     newDocument();
-    ASSERT_TRUE(main->ShowOptionBar(17020));
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_SELECT));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarSelFnt)));
     EXPECT_EQ(((COptBarSelFnt*)main->m_pOptionBar)->m_nFontKind, 0);
@@ -866,8 +872,8 @@ TEST_F(MainFrameTest, OptionBarFollowsTheTool)
     }
 
     // After the create-stitches command the bar shows the options of the current stitch type.
-    main->m_nLastToolCommand = 17182;
-    ASSERT_TRUE(main->ShowOptionBar(17182));
+    main->m_nLastToolCommand = ID_TOOL_CREATE_STITCHES;
+    ASSERT_TRUE(main->ShowOptionBar(ID_TOOL_CREATE_STITCHES));
     COptBar* bar = main->m_pOptionBar;
     EXPECT_EQ(bar->m_nKind, 3);
     ASSERT_EQ(bar->GetCount(), 3);
@@ -993,8 +999,8 @@ TEST_F(MainFrameTest, FreeHandRadialBarShowsItsTypeWithTheRadialDefaults)
     main->m_defaults.Radial.StitchLength = 3.25;
     ASSERT_TRUE(main->ShowFreeHandRadialBar());
     CTBStitch* bar = main->GetStitchToolBar();
-    EXPECT_EQ(bar->GetGroupId(), 17427);
-    EXPECT_EQ(bar->GetTypeId(), 17461);
+    EXPECT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_RADIAL);
+    EXPECT_EQ(bar->GetTypeId(), ID_STITCH_RADIAL_FREE_HAND);
     EXPECT_TRUE(bar->IsWindowVisible());
     EXPECT_EQ(((CTBValues_Radial*)bar->GetValues())->StitchLength, 3.25);
 }
@@ -1141,15 +1147,15 @@ TEST_F(MainFrameTest, StitchObjectsReadTheFramesDefaultsAndTheActiveDesign)
 // deleted; the run-time class makes an empty record.
 TEST(StitchOptionSet, CopyAndEquality)
 {
-    const int ids[] = {17200, 17202, 17250};
-    CStiTBarInitCmd set(17420, 17421, 3, ids);
+    const int ids[] = {ID_OPTION_STITCH_LENGTH_ON, ID_OPTION_TIE_OFF_AT_TRIM, ID_OPTION_MOTIF_ROWS};
+    CStiTBarInitCmd set(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL, 3, ids);
     CStiTBarInitCmd* copy = new CStiTBarInitCmd(set);
     EXPECT_TRUE(*copy == set);
     EXPECT_EQ(copy->m_pIds, nullptr);
     EXPECT_EQ(copy->m_nCount, 0);
     delete copy;
-    EXPECT_EQ(set.m_pIds[2], 17250);
-    EXPECT_FALSE(CStiTBarInitCmd(17420, 17422, 0, NULL) == set);
+    EXPECT_EQ(set.m_pIds[2], ID_OPTION_MOTIF_ROWS);
+    EXPECT_FALSE(CStiTBarInitCmd(ID_STITCH_GROUP_FILL, ID_STITCH_FILL_BLEEDS, 0, NULL) == set);
     CObject* made = RUNTIME_CLASS(CStiTBarInitCmd)->CreateObject();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(((CStiTBarInitCmd*)made)->m_nTypeId, 0);

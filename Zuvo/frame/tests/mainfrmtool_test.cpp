@@ -9,6 +9,7 @@
 #include "Zuvo/docview/bkimage.h"
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "commands/cmdplycurve.h"
 #include "commands/cmdselect.h"
@@ -129,17 +130,17 @@ TEST_F(ToolCommandTest, ToggleCommandReachesTheViewAndReturnsToTheSelectionTool)
     // Tool box C carries a toggle in place of its first button, shown pressed: showing the
     // background image, which leaves the view's command in place.
     CTBox* box = &main->m_wndToolBoxC;
-    box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(17183), 17160);
-    box->GetToolBarCtrl().PressButton(17160, TRUE);
+    box->GetToolBarCtrl().SetCmdID(box->CommandToIndex(ID_TOOL_STITCH_OBJECT), ID_TOOL_SHOW_BACKGROUND_IMAGE);
+    box->GetToolBarCtrl().PressButton(ID_TOOL_SHOW_BACKGROUND_IMAGE, TRUE);
 
-    send(kMsgToolCommand, box, 17160);
+    send(kMsgToolCommand, box, ID_TOOL_SHOW_BACKGROUND_IMAGE);
 
-    ASSERT_EQ(viewIds(), (std::vector<LPARAM>{17160, 17020}));
+    ASSERT_EQ(viewIds(), (std::vector<LPARAM>{ID_TOOL_SHOW_BACKGROUND_IMAGE, ID_TOOL_SELECT}));
     EXPECT_EQ(viewToolCommands[0].first, (WPARAM)box);
     EXPECT_EQ(viewToolCommands[1].first, (WPARAM)&main->m_wndToolBoxA);
-    EXPECT_FALSE(pressed(box, 17160)) << "a toggle is not the current tool";
-    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
-    EXPECT_EQ(main->m_nLastToolCommand, 17020);
+    EXPECT_FALSE(pressed(box, ID_TOOL_SHOW_BACKGROUND_IMAGE)) << "a toggle is not the current tool";
+    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, ID_TOOL_SELECT));
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_SELECT);
     // The toggle told the command; the selection tool then took its place.
     EXPECT_TRUE(heard.deleted);
     EXPECT_EQ(heard.toolChanges, 1);
@@ -150,14 +151,14 @@ TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
 {
     startDesign();
     CTBox* box = &main->m_wndToolBoxA;
-    box->GetToolBarCtrl().PressButton(17020, TRUE);
+    box->GetToolBarCtrl().PressButton(ID_TOOL_SELECT, TRUE);
 
-    send(kMsgToolCommand, box, 17041);
+    send(kMsgToolCommand, box, ID_TOOL_LETTERING);
 
-    EXPECT_EQ(viewIds(), std::vector<LPARAM>{17041});
-    EXPECT_TRUE(pressed(box, 17041));
-    EXPECT_FALSE(pressed(box, 17020));
-    EXPECT_EQ(main->m_nLastToolCommand, 17041);
+    EXPECT_EQ(viewIds(), std::vector<LPARAM>{ID_TOOL_LETTERING});
+    EXPECT_TRUE(pressed(box, ID_TOOL_LETTERING));
+    EXPECT_FALSE(pressed(box, ID_TOOL_SELECT));
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_LETTERING);
     ASSERT_NE(main->m_pOptionBar, nullptr);
     EXPECT_TRUE(main->m_pOptionBar->IsKindOf(RUNTIME_CLASS(COptBarFont)))
         << "the lettering tool's option bar";
@@ -167,10 +168,10 @@ TEST_F(ToolCommandTest, ToolFromToolBoxIsPressedAndForwarded)
 
     // A tool picked on the variants popup is forwarded without telling the command.
     heard.toolChanges = 0;
-    main->SendMessage(kMsgShowVariants, (WPARAM)box, box->CommandToIndex(17024));
+    main->SendMessage(kMsgShowVariants, (WPARAM)box, box->CommandToIndex(ID_TOOL_POLYLINE));
     ASSERT_NE(main->m_pVariantsPopup, nullptr);
-    send(kMsgToolCommand, main->m_pVariantsPopup, 17025);
-    EXPECT_EQ(viewIds().back(), 17025);
+    send(kMsgToolCommand, main->m_pVariantsPopup, ID_TOOL_CURVE);
+    EXPECT_EQ(viewIds().back(), ID_TOOL_CURVE);
     EXPECT_EQ(heard.toolChanges, 0);
 }
 
@@ -180,21 +181,21 @@ TEST_F(ToolCommandTest, StandardCommandsReturnToTheSelectionToolButPasteDoesNoth
     CTBox* box = &main->m_wndToolBoxA;
     for (int id : {57600, 57601, 57603, 57607, 57634, 57635, 57643, 57644}) {
         SCOPED_TRACE(id);
-        send(kMsgToolCommand, box, 17041);
+        send(kMsgToolCommand, box, ID_TOOL_LETTERING);
         viewToolCommands.clear();
         send(kMsgToolCommand, &main->m_wndMainToolBox, id);
-        EXPECT_EQ(viewIds(), std::vector<LPARAM>{17020});
-        EXPECT_TRUE(pressed(box, 17020));
-        EXPECT_FALSE(pressed(box, 17041));
-        EXPECT_EQ(main->m_nLastToolCommand, 17020);
+        EXPECT_EQ(viewIds(), std::vector<LPARAM>{ID_TOOL_SELECT});
+        EXPECT_TRUE(pressed(box, ID_TOOL_SELECT));
+        EXPECT_FALSE(pressed(box, ID_TOOL_LETTERING));
+        EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_SELECT);
     }
 
-    send(kMsgToolCommand, box, 17041);
+    send(kMsgToolCommand, box, ID_TOOL_LETTERING);
     viewToolCommands.clear();
     send(kMsgToolCommand, &main->m_wndMainToolBox, 57637);
     EXPECT_TRUE(viewToolCommands.empty());
-    EXPECT_TRUE(pressed(box, 17041));
-    EXPECT_EQ(main->m_nLastToolCommand, 17041);
+    EXPECT_TRUE(pressed(box, ID_TOOL_LETTERING));
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_LETTERING);
 }
 
 TEST_F(ToolCommandTest, AdjacentStitchObjectAndBackgroundFadeReachTheView)
@@ -202,13 +203,13 @@ TEST_F(ToolCommandTest, AdjacentStitchObjectAndBackgroundFadeReachTheView)
     startDesign();
     CStitch* first = makeStitch({0, 0, 5, 0, 5, 5}, doc->GetCurrentLayer());
     doc->AddStitchObject(first);
-    send(kMsgToolCommand, &main->m_wndToolBoxB, 17374);
+    send(kMsgToolCommand, &main->m_wndToolBoxB, ID_TOOL_NEXT_STITCH_OBJECT);
     EXPECT_TRUE(first->IsSelected());
 
     const uint8_t entry[3] = {200, 100, 0};
     ASSERT_EQ(doc->SetBackImageFromBitmap(dibCreate8Bit(2, 2, entry, 1, 0)), 1);
     view->SetFadeFactor(0.5f);
-    send(kMsgToolCommand, &main->m_wndToolBoxB, 17377);
+    send(kMsgToolCommand, &main->m_wndToolBoxB, ID_BACKGROUND_FADE_DARKER);
     EXPECT_NEAR(view->GetFadeFactor(), 0.4378125f, 1e-6);
 }
 
@@ -218,8 +219,9 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     CTBox* box = &main->m_wndToolBoxA;
     int last = main->m_nLastToolCommand;
     // Ignored ids, the frame's own commands and the colour bar's buttons (the settings sheet of
-    // 17004 is shown by the settings sheet's tests).
-    for (int id : {0, 17501, 754, 755, 17090, 17003, 57664, 17530, 17374, 17377}) {
+    // ID_TOOL_STITCH_SETTINGS is shown by the settings sheet's tests).
+    for (int id : {0, ID_NO_ACTION_BAR_COMMAND, 754, 755, ID_NO_ACTION_ACCELERATOR, ID_TOOL_STITCH_BROWSER,
+                   57664, 17530, ID_TOOL_NEXT_STITCH_OBJECT, ID_BACKGROUND_FADE_DARKER}) {
         SCOPED_TRACE(id);
         send(kMsgToolCommand, box, id);
         EXPECT_TRUE(viewToolCommands.empty());
@@ -230,19 +232,19 @@ TEST_F(ToolCommandTest, CommandsTheFrameKeepsFromTheView)
     // While the frame is busy a tool is taken (pressed, last tool) but goes no further, not even
     // back to the selection tool after a toggle.
     main->m_bBusy = 1;
-    send(kMsgToolCommand, box, 17041);
-    EXPECT_TRUE(pressed(box, 17041));
-    EXPECT_EQ(main->m_nLastToolCommand, 17041);
-    send(kMsgToolCommand, box, 17394);
-    EXPECT_EQ(main->m_nLastToolCommand, 17394);
+    send(kMsgToolCommand, box, ID_TOOL_LETTERING);
+    EXPECT_TRUE(pressed(box, ID_TOOL_LETTERING));
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_LETTERING);
+    send(kMsgToolCommand, box, ID_TOOL_MIRROR_HORIZONTALLY);
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_MIRROR_HORIZONTALLY);
     EXPECT_TRUE(viewToolCommands.empty());
     EXPECT_EQ(heard.toolChanges, 0);
     main->m_bBusy = 0;
 
-    // 17000 and 17101 go to the view, and nothing else happens.
-    send(kMsgToolCommand, &main->m_wndMainToolBox, 17000);
-    EXPECT_EQ(viewIds(), std::vector<LPARAM>{17000});
-    EXPECT_EQ(main->m_nLastToolCommand, 17394);
+    // ID_TOOL_FIRST and ID_PLAY_WINDOW go to the view, and nothing else happens.
+    send(kMsgToolCommand, &main->m_wndMainToolBox, ID_TOOL_FIRST);
+    EXPECT_EQ(viewIds(), std::vector<LPARAM>{ID_TOOL_FIRST});
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_MIRROR_HORIZONTALLY);
     EXPECT_EQ(heard.toolChanges, 0);
 }
 
@@ -262,13 +264,13 @@ TEST_F(ToolCommandTest, StatisticsOpenForTheActiveDesignAndAnEmptyOneBeeps)
     AppBeepListener previous = appSetBeepListener(hearBeep);
     std::string seenDialog;
     ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-    send(kMsgToolCommand, &main->m_wndMainToolBox, 17002);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, ID_TOOL_STITCH_STATISTICS);
     EXPECT_EQ(beepsHeard, std::vector<UINT>{0xFFFFFFFF});
     EXPECT_EQ(seenDialog, "");
 
     double points[] = {0, 0, 5, 5, 9, 2};
     doc->AddStitchObject(new CStitch(points, 3));
-    send(kMsgToolCommand, &main->m_wndMainToolBox, 17002);
+    send(kMsgToolCommand, &main->m_wndMainToolBox, ID_TOOL_STITCH_STATISTICS);
     appSetBeepListener(previous);
     EXPECT_EQ(seenDialog, "Stitch Statistics");
     EXPECT_EQ(beepsHeard.size(), 1u);
@@ -284,10 +286,10 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     std::string seenDialog;
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-        send(kMsgToolCommand, &main->m_wndMainToolBox, 17001);
+        send(kMsgToolCommand, &main->m_wndMainToolBox, ID_TOOL_LAYERS);
     }
     EXPECT_EQ(seenDialog, "Layers");
-    EXPECT_EQ(viewIds(), (std::vector<LPARAM>{17001, 17020}));
+    EXPECT_EQ(viewIds(), (std::vector<LPARAM>{ID_TOOL_LAYERS, ID_TOOL_SELECT}));
     EXPECT_EQ(main->m_nLastToolCommand, last);
 
     // The colour bar's first button edits the current colour in the colour dialog.
@@ -296,7 +298,7 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
     seenDialog.clear();
     {
         ModalAnswer cancel(ModalAnswer::anyDialog(), ModalAnswer::command(IDCANCEL, &seenDialog));
-        send(kMsgToolCommand, &main->m_wndColorBar, 17505);
+        send(kMsgToolCommand, &main->m_wndColorBar, ID_TOOL_EDIT_COLOR);
     }
     EXPECT_EQ(seenDialog, "Edit Color");
     EXPECT_TRUE(viewToolCommands.empty());
@@ -309,15 +311,15 @@ TEST_F(ToolCommandTest, LayerControlAndColourButtonsAreTheViewsOwn)
 TEST_F(ToolCommandTest, ReturnToSelectionToolSendsItFromToolBoxA)
 {
     startDesign();
-    send(kMsgToolCommand, &main->m_wndToolBoxA, 17041);
+    send(kMsgToolCommand, &main->m_wndToolBoxA, ID_TOOL_LETTERING);
     viewToolCommands.clear();
 
     main->SendMessage(kMsgDefaultTool);
 
     ASSERT_EQ(viewToolCommands.size(), 1u);
-    EXPECT_EQ(viewToolCommands[0], std::make_pair((WPARAM)&main->m_wndToolBoxA, (LPARAM)17020));
-    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, 17020));
-    EXPECT_EQ(main->m_nLastToolCommand, 17020);
+    EXPECT_EQ(viewToolCommands[0], std::make_pair((WPARAM)&main->m_wndToolBoxA, (LPARAM)ID_TOOL_SELECT));
+    EXPECT_TRUE(pressed(&main->m_wndToolBoxA, ID_TOOL_SELECT));
+    EXPECT_EQ(main->m_nLastToolCommand, ID_TOOL_SELECT);
 }
 
 TEST_F(ToolCommandTest, ColourBarChangesSetTheSwatch)
@@ -371,30 +373,30 @@ TEST_F(ToolCommandTest, VariantPickedReplacesTheButtonInItsSet)
 {
     startDesign();
     CTBox* box = &main->m_wndToolBoxA;
-    int index = box->CommandToIndex(17024);
+    int index = box->CommandToIndex(ID_TOOL_POLYLINE);
     ASSERT_EQ(index, 3);
     main->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     CDudTBar* popup = main->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
-    popup->GetToolBarCtrl().SetCmdID(0, 17025);
+    popup->GetToolBarCtrl().SetCmdID(0, ID_TOOL_CURVE);
 
     main->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, 0);
 
     EXPECT_EQ(box->GetItemID(index), 17025u);
-    EXPECT_EQ(main->FindToolBoxSet(106)->m_pIds[1], 17025);
-    EXPECT_TRUE(pressed(box, 17025));
+    EXPECT_EQ(main->FindToolBoxSet(106)->m_pIds[1], ID_TOOL_CURVE);
+    EXPECT_TRUE(pressed(box, ID_TOOL_CURVE));
     EXPECT_EQ(heard.toolChanges, 1);
     EXPECT_TRUE(viewToolCommands.empty()) << "the pick itself is no tool command";
 
     // No pick, and a pick for a bar that has gone since, change nothing.
     main->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, -1);
-    send(kMsgToolCommand, box, 17021); // the zoom tool's option bar
+    send(kMsgToolCommand, box, ID_TOOL_ZOOM); // the zoom tool's option bar
     // The zoom tool replaced every command of the view: the next tool goes to a new one.
     ASSERT_TRUE(heard.deleted);
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     ASSERT_NE(main->m_pOptionBar, nullptr);
     main->SendMessage(kMsgShowVariants, (WPARAM)main->m_pOptionBar, 0);
-    send(kMsgToolCommand, box, 17041); // replaces the option bar and makes the lettering tool
+    send(kMsgToolCommand, box, ID_TOOL_LETTERING); // replaces the option bar and makes the lettering tool
     EXPECT_EQ(heard.toolChanges, 1) << "only the pick told the command";
     view->DeleteCommands(7);
     heard = Heard();
@@ -417,7 +419,7 @@ TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTy
     doc->AddElement(outline);
     outline->SetSelected(TRUE);
     doc->RebuildSelection();
-    send(kMsgToolCommand, &main->m_wndToolBoxC, 17182);
+    send(kMsgToolCommand, &main->m_wndToolBoxC, ID_TOOL_CREATE_STITCHES);
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CHeardCmd(view, &heard));
     COptBar* options = main->m_pOptionBar;
@@ -425,15 +427,18 @@ TEST_F(ToolCommandTest, VariantPickedOnTheStitchOptionBarReplacesItInTheStitchTy
     ASSERT_EQ(options->m_nKind, 3);
     ASSERT_EQ(options->GetItemID(1), 17202u);
     main->SendMessage(kMsgShowVariants, (WPARAM)options, 1);
-    main->m_pVariantsPopup->GetToolBarCtrl().SetCmdID(0, 17203);
+    main->m_pVariantsPopup->GetToolBarCtrl().SetCmdID(0, ID_OPTION_TIE_OFF_ALWAYS);
     heard.toolChanges = 0;
 
     main->SendMessage(kMsgToolVariantChosen, (WPARAM)main->m_pVariantsPopup, 0);
 
     EXPECT_EQ(main->m_pOptionBar, options);
     EXPECT_EQ(options->GetItemID(1), 17203u);
-    EXPECT_EQ(main->FindStitchOptionSet(17420, 17421)->m_pIds[1], 17203);
-    EXPECT_EQ(main->FindStitchOptionSet(17420, 17425)->m_pIds[1], 17202) << "other types keep theirs";
+    EXPECT_EQ(main->FindStitchOptionSet(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL)->m_pIds[1],
+              ID_OPTION_TIE_OFF_ALWAYS);
+    EXPECT_EQ(main->FindStitchOptionSet(ID_STITCH_GROUP_FILL, ID_STITCH_PATTERN_FILL)->m_pIds[1],
+              ID_OPTION_TIE_OFF_AT_TRIM)
+        << "other types keep theirs";
     EXPECT_EQ(heard.toolChanges, 1);
 }
 
@@ -442,7 +447,7 @@ TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
     startDesign();
     CTBStitch* first = main->GetStitchToolBar();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->GetTypeId(), 17421);
+    ASSERT_EQ(first->GetTypeId(), ID_STITCH_TATAMI_FILL);
     auto pick = [&](int button, int index) {
         main->SendMessage(kMsgStitchDrop, (WPARAM)main->GetStitchToolBar(), button);
         main->SendMessage(kMsgStitchDropPick, (WPARAM)main->m_pStitchDrop, index);
@@ -455,7 +460,7 @@ TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
 
     pick(1, 1);
     ASSERT_NE(main->GetStitchToolBar(), first);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_FILL_BLEEDS);
 
     // Indexes outside the tables, or no pick, leave the bar and the remembered types alone.
     CTBStitch* second = main->GetStitchToolBar();
@@ -467,9 +472,9 @@ TEST_F(ToolCommandTest, DropDownPickReplacesTheStitchBarOnlyForAnotherPair)
 
     // A group comes back with the type last picked in it.
     pick(0, 2);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17434);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_WALK);
     pick(0, 0);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_FILL_BLEEDS);
     EXPECT_EQ(heard.deleted, false) << "the current command stays";
 }
 
@@ -486,9 +491,13 @@ TEST_F(ToolCommandTest, EnabledStatesWithoutDesignWindow)
         int state;
     };
     const Case cases[] = {
-        {17024, boxA, 0},  {17040, boxA, 0},  {17044, boxA, 0},  {17045, boxA, 0},  {17024, popup, 1},
-        {17045, popup, 1}, {17041, boxA, -1}, {17024, NULL, -1}, {17003, NULL, -1}, {2474, NULL, 1},
-        {17004, NULL, 1},  {2496, NULL, 1},   {17693, NULL, 0},  {17182, boxA, -1},
+        {ID_TOOL_POLYLINE, boxA, 0},        {ID_TOOL_ARC, boxA, 0},
+        {ID_TOOL_CIRCLE, boxA, 0},          {ID_TOOL_SQUARE, boxA, 0},
+        {ID_TOOL_POLYLINE, popup, 1},       {ID_TOOL_SQUARE, popup, 1},
+        {ID_TOOL_LETTERING, boxA, -1},      {ID_TOOL_POLYLINE, NULL, -1},
+        {ID_TOOL_STITCH_BROWSER, NULL, -1}, {2474, NULL, 1},
+        {ID_TOOL_STITCH_SETTINGS, NULL, 1}, {2496, NULL, 1},
+        {ID_TOOL_DISABLED, NULL, 0},        {ID_TOOL_CREATE_STITCHES, boxA, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(updateState(main, c.id, c.bar), c.state) << c.id;
@@ -505,9 +514,11 @@ TEST_F(ToolCommandTest, EnabledStatesFollowTheDocument)
         int contour;  // with the contour type current (outlines, no background image)
     };
     const Case cases[] = {
-        {17003, 0, 1, 1, 1}, {2499, 0, 1, 1, 1},     {17002, 0, 1, 1, 1},
-        {17520, 0, 0, 0, 0}, {17020, 0, -1, -1, -1}, {17183, 0, -1, -1, -1},
-        {17394, 0, 1, 1, 1}, {17182, 0, 0, 1, 0},    {17024, -1, -1, -1, -1},
+        {ID_TOOL_STITCH_BROWSER, 0, 1, 1, 1},      {2499, 0, 1, 1, 1},
+        {ID_TOOL_STITCH_STATISTICS, 0, 1, 1, 1},   {ID_COLORBAR_DISABLED, 0, 0, 0, 0},
+        {ID_TOOL_SELECT, 0, -1, -1, -1},           {ID_TOOL_STITCH_OBJECT, 0, -1, -1, -1},
+        {ID_TOOL_MIRROR_HORIZONTALLY, 0, 1, 1, 1}, {ID_TOOL_CREATE_STITCHES, 0, 0, 1, 0},
+        {ID_TOOL_POLYLINE, -1, -1, -1, -1},
     };
     auto check = [&](int Case::*column) {
         for (const Case& c : cases)
@@ -522,19 +533,19 @@ TEST_F(ToolCommandTest, EnabledStatesFollowTheDocument)
 
     // The contour type makes stitches from the background image.
     CTBStitch* fill = main->m_pStitchBar;
-    CTBStitch* contour = CreateStitchToolBarByCmdId(17454, 17457);
+    CTBStitch* contour = CreateStitchToolBarByCmdId(ID_STITCH_GROUP_SPECIAL, ID_STITCH_CONTOUR);
     ASSERT_NE(contour, nullptr);
     main->m_pStitchBar = contour;
     check(&Case::contour);
     uint8_t rgb[3 * 2] = {10, 20, 30, 40, 50, 60};
     HBITMAP bitmap = dibCreate8Bit(4, 4, rgb, 2, 1);
     ASSERT_EQ(doc->SetBackImageFromBitmap(bitmap), 1);
-    EXPECT_EQ(updateState(main, 17182), 1);
+    EXPECT_EQ(updateState(main, ID_TOOL_CREATE_STITCHES), 1);
     main->m_pStitchBar = fill;
     delete contour;
 
     // While making stitches, a selection marked 0x20 or 0x40 rules out some stitch groups.
-    main->m_nLastToolCommand = 17182;
+    main->m_nLastToolCommand = ID_TOOL_CREATE_STITCHES;
     outline->SetSelected(TRUE);
     doc->RebuildSelection();
     CEleGroup* selection = doc->GetSelection();
@@ -543,13 +554,13 @@ TEST_F(ToolCommandTest, EnabledStatesFollowTheDocument)
     selection->SetFlags(flags | 0x20);
     for (UINT id : {17420u, 17427u, 17433u, 17440u, 17454u})
         EXPECT_EQ(updateState(main, id), 0) << id;
-    EXPECT_EQ(updateState(main, 17441), -1);
+    EXPECT_EQ(updateState(main, ID_STITCH_LETTERING_FILL), -1);
     selection->SetFlags(flags | 0x40);
     for (UINT id : {17420u, 17441u, 17448u, 17453u, 17454u})
         EXPECT_EQ(updateState(main, id), 0) << id;
-    EXPECT_EQ(updateState(main, 17440), -1);
-    main->m_nLastToolCommand = 17020;
-    EXPECT_EQ(updateState(main, 17441), -1);
+    EXPECT_EQ(updateState(main, ID_STITCH_LETTERING_RADIAL), -1);
+    main->m_nLastToolCommand = ID_TOOL_SELECT;
+    EXPECT_EQ(updateState(main, ID_STITCH_LETTERING_FILL), -1);
 }
 
 TEST_F(ToolCommandTest, ActualSizeTogglesWithTheZoomItLeft)
@@ -614,21 +625,21 @@ TEST_F(ToolCommandTest, CurvePickedOnTheVariantsPopupBecomesTheViewsTool)
 {
     startDesign();
     CTBox* box = &main->m_wndToolBoxA;
-    send(kMsgToolCommand, box, 17020);
+    send(kMsgToolCommand, box, ID_TOOL_SELECT);
     ASSERT_NE(DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd()), nullptr);
-    int index = box->CommandToIndex(17024);
+    int index = box->CommandToIndex(ID_TOOL_POLYLINE);
 
     // The polyline button held until its variants pop up, then the curve clicked on them.
-    clickButton(box, 17024, true);
+    clickButton(box, ID_TOOL_POLYLINE, true);
     CDudTBarPopup* popup = main->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->IsWindowVisible());
-    clickButton(popup, 17025);
+    clickButton(popup, ID_TOOL_CURVE);
 
     EXPECT_FALSE(popup->IsWindowVisible());
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmd3DrawPlyCurve, view->GetCurrentCmd()), nullptr);
     EXPECT_EQ(box->GetItemID(index), 17025u);
-    EXPECT_TRUE(pressed(box, 17025));
+    EXPECT_TRUE(pressed(box, ID_TOOL_CURVE));
 }
 
 TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
@@ -636,25 +647,25 @@ TEST_F(ToolCommandTest, TypeButtonOpensTheStitchPopupAndAPickReplacesTheBar)
     startDesign();
     CTBStitch* first = main->GetStitchToolBar();
     ASSERT_NE(first, nullptr);
-    clickButton(first, 17421);
+    clickButton(first, ID_STITCH_TATAMI_FILL);
     CTBStitchPopup* popup = main->m_pStitchDrop;
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->IsWindowVisible());
     EXPECT_EQ(popup->GetCount(), 4);
 
-    clickButton(popup, 17422);
+    clickButton(popup, ID_STITCH_FILL_BLEEDS);
     EXPECT_FALSE(popup->IsWindowVisible());
     ASSERT_NE(main->GetStitchToolBar(), first);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17422);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_FILL_BLEEDS);
 
     // The group popup released on no button (a separator put in for it): the bar, the tool and
     // its option bar stay.
-    send(kMsgToolCommand, &main->m_wndToolBoxC, 17182);
+    send(kMsgToolCommand, &main->m_wndToolBoxC, ID_TOOL_CREATE_STITCHES);
     const int lastTool = main->m_nLastToolCommand;
     CTBStitch* second = main->GetStitchToolBar();
     COptBar* options = main->m_pOptionBar;
     ASSERT_NE(options, nullptr);
-    clickButton(second, 17420);
+    clickButton(second, ID_STITCH_GROUP_FILL);
     popup = main->m_pStitchDrop;
     ASSERT_TRUE(popup->IsWindowVisible());
     EXPECT_EQ(popup->GetCount(), 5);
@@ -676,7 +687,7 @@ TEST_F(ToolCommandTest, ChangeBarTypeButtonOffersTheThreeWaysOfChanging)
     startDesign();
     ASSERT_TRUE(main->ShowChangeStitchBar(0));
     CTBStitch* bar = main->GetStitchToolBar();
-    ASSERT_EQ(bar->GetGroupId(), 17462);
+    ASSERT_EQ(bar->GetGroupId(), ID_STITCH_GROUP_CHANGE);
     clickButton(bar, (UINT)bar->GetTypeId());
     CTBStitchPopup* popup = main->m_pStitchDrop;
     ASSERT_NE(popup, nullptr);
@@ -684,8 +695,9 @@ TEST_F(ToolCommandTest, ChangeBarTypeButtonOffersTheThreeWaysOfChanging)
     std::vector<UINT> ids;
     for (int i = 0; i < popup->GetCount(); i++)
         ids.push_back(popup->GetItemID(i));
-    EXPECT_EQ(ids, (std::vector<UINT>{17463, 17464, 17465}));
+    EXPECT_EQ(ids,
+              (std::vector<UINT>{ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES}));
 
-    clickButton(popup, 17465);
-    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), 17465);
+    clickButton(popup, ID_STITCH_CHANGE_FAMILIES);
+    EXPECT_EQ(main->GetStitchToolBar()->GetTypeId(), ID_STITCH_CHANGE_FAMILIES);
 }

@@ -1,6 +1,7 @@
 // What the design view asks of the program's main frame and child frame: the selection tool
 // through the first tool box, the colour bar, the pointer position in the status bar and the
 // pointer's marks on the rulers.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/shell_fixture.h"
 #include "platform/win32/appmessages.h"
 
@@ -56,7 +57,7 @@ TEST_F(ViewFrames, InitialUpdateSelectsTheToolOnTheFirstToolBoxAndTakesTheColour
     // The frame's own return to the selection tool on the window's activation comes from tool box A.
     EXPECT_NE(std::find(toolSenders.begin(), toolSenders.end(), (WPARAM)&main->m_wndMainToolBox),
               toolSenders.end());
-    EXPECT_NE(::SendMessageA(main->m_wndMainToolBox.m_hWnd, TB_ISBUTTONCHECKED, 17020, 0), 0);
+    EXPECT_NE(::SendMessageA(main->m_wndMainToolBox.m_hWnd, TB_ISBUTTONCHECKED, ID_TOOL_SELECT, 0), 0);
     EXPECT_EQ(view->GetColorBar(), &main->m_wndColorBar);
 }
 
