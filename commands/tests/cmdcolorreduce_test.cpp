@@ -1,12 +1,13 @@
 // The colour reduction command on a design with a small background image: the refusals when the
 // image is missing or its placement shows nothing, the image record handed to the tool window, the
 // pixel a click picks (plain, scaled, outside), a placement reaching past the image, the popup
-// menu's Apply and Undo states, and the view's command 17600 that starts it or shows its window.
+// menu's Apply and Undo states, and the view's command ID_COLOR_REDUCTION that starts it or shows its window.
 // Then the "Image Color Reduction" window itself, docked in the program's frame on the command's
 // record: its controls as opened, picking by hand, the count kept to 1..16, Apply starting from the
 // picture as it opened and Undo restoring it into the document, the message when nothing is
 // picked, and an after-apply callback that ends the command inside the Apply handler.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "commands/cmdcolorreduce.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/ply.h"
@@ -39,10 +40,10 @@ std::string textOf(HMENU menu, UINT item, UINT flags)
 UINT recordMenu(CMenu* menu, UINT, int, int, CWnd* owner)
 {
     shownMenu.shown++;
-    shownMenu.applyState = menu->GetMenuState(17580, MF_BYCOMMAND);
-    shownMenu.undoState = menu->GetMenuState(17581, MF_BYCOMMAND);
-    shownMenu.applyText = textOf(menu->m_hMenu, 17580, MF_BYCOMMAND);
-    shownMenu.undoText = textOf(menu->m_hMenu, 17581, MF_BYCOMMAND);
+    shownMenu.applyState = menu->GetMenuState(ID_REDUCTION_APPLY, MF_BYCOMMAND);
+    shownMenu.undoState = menu->GetMenuState(ID_REDUCTION_UNDO, MF_BYCOMMAND);
+    shownMenu.applyText = textOf(menu->m_hMenu, ID_REDUCTION_APPLY, MF_BYCOMMAND);
+    shownMenu.undoText = textOf(menu->m_hMenu, ID_REDUCTION_UNDO, MF_BYCOMMAND);
     shownMenu.firstText = textOf(menu->m_hMenu, 0, MF_BYPOSITION);
     shownMenu.owner = owner != NULL ? owner->m_hWnd : NULL;
     return 0;
@@ -57,8 +58,8 @@ protected:
         AfxSetMenuTracker(NULL);
         BackImageTest::TearDown();
     }
-    // Installs the command as the view's current one as 17600 does; the view refuses 17600 itself
-    // while the design has no image.
+    // Installs the command as the view's current one as ID_COLOR_REDUCTION does; the view refuses
+    // ID_COLOR_REDUCTION itself while the design has no image.
     CCmd3ColorReduce* install()
     {
         view->DeleteCommands(7);
@@ -158,7 +159,7 @@ TEST_F(ColorReduce, WithoutAnImageThatShowsThePromptBeepsAndOpensNoWindow)
         AfxSetMenuTracker(recordMenu);
         cmd->OnRButtonDown(0, 10, 10);
         EXPECT_EQ(shownMenu.shown, 0);
-        view->SendMessage(WM_COMMAND, 17580, 0);
+        view->SendMessage(WM_COMMAND, ID_REDUCTION_APPLY, 0);
         EXPECT_FALSE(colorReduceWndIsApplied());
         AfxSetMenuTracker(NULL);
     }
@@ -219,7 +220,7 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
     }
     EXPECT_EQ(colorReduceWndShow(), -1) << "docked: nothing to show";
 
-    // Floating and closed by its frame, 17600 again (and the stitch tool box's colour reduction)
+    // Floating and closed by its frame, ID_COLOR_REDUCTION again (and the stitch tool box's colour reduction)
     // shows the window of the command that is current.
     frame->FloatControlBar(bar, CPoint(300, 300));
     ASSERT_TRUE(bar->IsFloating());
@@ -227,7 +228,7 @@ TEST_F(ColorReduce, OpensTheWindowOnARecordOfThePlacedPart)
         frame->ShowControlBar(bar, FALSE, FALSE);
         ASSERT_FALSE(bar->IsWindowVisible());
         if (byToolBox)
-            view->SendMessage(kMsgToolCommand, 0, 17181);
+            view->SendMessage(kMsgToolCommand, 0, ID_TOOL_REDUCE_COLORS);
         else
             view->SendMessage(WM_COMMAND, ID_COLOR_REDUCTION, 0);
         EXPECT_EQ(view->GetCurrentCmd(), cmd);
@@ -349,13 +350,13 @@ TEST_F(ColorReduce, ThePopupMenuOffersApplyBeforeUndo)
     EXPECT_EQ(shownMenu.owner, view->m_hWnd);
 
     // The menu's commands reach the command through the view.
-    view->SendMessage(WM_COMMAND, 17580, 0);
+    view->SendMessage(WM_COMMAND, ID_REDUCTION_APPLY, 0);
     EXPECT_TRUE(colorReduceWndIsApplied());
     showMenu();
     EXPECT_EQ(shownMenu.applyState & MF_GRAYED, (UINT)MF_GRAYED);
     EXPECT_EQ(shownMenu.undoState & MF_GRAYED, 0u);
 
-    view->SendMessage(WM_COMMAND, 17581, 0);
+    view->SendMessage(WM_COMMAND, ID_REDUCTION_UNDO, 0);
     EXPECT_TRUE(colorReduceWndIsPending());
     showMenu();
     EXPECT_EQ(shownMenu.applyState & MF_GRAYED, 0u);
@@ -370,8 +371,8 @@ TEST_F(ColorReduce, CommandIsEnabledOnlyWithAnImage)
     };
     auto enabled = [&] {
         Probe probe;
-        probe.m_nID = 17600;
-        view->OnCmdMsg(17600, (int)CN_UPDATE_COMMAND_UI, &probe, NULL);
+        probe.m_nID = ID_COLOR_REDUCTION;
+        view->OnCmdMsg(ID_COLOR_REDUCTION, (int)CN_UPDATE_COMMAND_UI, &probe, NULL);
         return probe.on;
     };
     EXPECT_EQ(enabled(), 0);

@@ -4,6 +4,7 @@
 // prompts, the view's tools, and one undo step per change.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -172,7 +173,7 @@ TEST_F(CutAndJoin, CuttingOnceGivesOpenPolylinesFromTheCrossing)
         CElement* outline = add(c.make());
         CRuntimeClass* kind = outline->GetRuntimeClass();
         outline->SetColor(6);
-        tool(17396);
+        tool(ID_TOOL_CUT_OUTLINE);
         ASSERT_NE(cutCommand(), nullptr);
         EXPECT_EQ(cutCommand()->target, outline);
         cut(c.from, c.to);
@@ -210,7 +211,7 @@ TEST_F(CutAndJoin, CuttingOnceGivesOpenPolylinesFromTheCrossing)
 TEST_F(CutAndJoin, TheClosedCutGivesTwoClosedOutlines)
 {
     add(square(20, 20, 60, 60));
-    tool(17398);
+    tool(ID_TOOL_CUT_CLOSED_OUTLINE);
     ASSERT_TRUE(isExactly(cutCommand(), RUNTIME_CLASS(CCmd3CutClosedEle)));
     cut(CPointD(41, 10), CPointD(41, 75));
 
@@ -249,7 +250,7 @@ TEST_F(CutAndJoin, ACompoundIsCutWithItsCurvesAsPolylines)
     CCurve* curve = arch();
     outline->AddMember(curve);
     add(outline);
-    tool(17396);
+    tool(ID_TOOL_CUT_OUTLINE);
     cut(CPointD(40, 80), CPointD(40, 10));
     ASSERT_EQ(elementCount(), 2);
     // A part of one piece is that piece itself.
@@ -276,9 +277,9 @@ TEST_F(CutAndJoin, ALineThatDoesNotCutChangesNothing)
         CPointD from, to;
     };
     const Case misses[] = {
-        {17396, CPointD(70, 10), CPointD(70, 80)},
-        {17398, CPointD(70, 10), CPointD(70, 80)},
-        {17398, CPointD(40, 10), CPointD(40, 41)},
+        {ID_TOOL_CUT_OUTLINE, CPointD(70, 10), CPointD(70, 80)},
+        {ID_TOOL_CUT_CLOSED_OUTLINE, CPointD(70, 10), CPointD(70, 80)},
+        {ID_TOOL_CUT_CLOSED_OUTLINE, CPointD(40, 10), CPointD(40, 41)},
     };
     for (const Case& c : misses) {
         SCOPED_TRACE(c.tool);
@@ -321,7 +322,7 @@ TEST_F(CutAndJoin, ACutAtAnEndOfAnOpenOutlineChangesNothing)
         SCOPED_TRACE(c.name);
         clearDesign();
         CElement* outline = add(c.make());
-        tool(17396);
+        tool(ID_TOOL_CUT_OUTLINE);
         CCmd3CutLine* cmd = cutCommand();
         ASSERT_EQ(cmd->target, outline);
         cmd->firstPoint = CPointD(c.x, 30);
@@ -349,9 +350,10 @@ TEST_F(CutAndJoin, AnOutlineWithStitchObjectsStays)
         int parts;
     };
     const Case cases[] = {
-        {17396, [] { return (CElement*)line(CPointD(20, 40), CPointD(60, 40)); }, CPointD(30, 80),
-         CPointD(30, 10), 2},
-        {17398, [] { return (CElement*)square(20, 20, 60, 60); }, CPointD(41, 10), CPointD(41, 75), 2},
+        {ID_TOOL_CUT_OUTLINE, [] { return (CElement*)line(CPointD(20, 40), CPointD(60, 40)); },
+         CPointD(30, 80), CPointD(30, 10), 2},
+        {ID_TOOL_CUT_CLOSED_OUTLINE, [] { return (CElement*)square(20, 20, 60, 60); }, CPointD(41, 10),
+         CPointD(41, 75), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -384,7 +386,7 @@ TEST_F(CutAndJoin, TheFirstSuitableSelectedElementIsTheTarget)
         CPlygon* closed = add(square(20, 20, 60, 60));
         CPly* other = add(line(CPointD(10, 10), CPointD(80, 12)));
         tool(id);
-        CElement* expected = id == 17396 ? (CElement*)open : closed;
+        CElement* expected = id == ID_TOOL_CUT_OUTLINE ? (CElement*)open : closed;
         EXPECT_EQ(cutCommand()->target, expected);
         for (CElement* e : {(CElement*)open, (CElement*)closed, (CElement*)other})
             EXPECT_EQ(e->IsSelected() != FALSE, e == expected);
@@ -407,7 +409,7 @@ TEST_F(CutAndJoin, CtrlClickPicksAnotherTargetOnTheCurrentLayer)
     doc->RebuildSelection();
     ASSERT_TRUE(elsewhere->IsSelectable());
 
-    tool(17396);
+    tool(ID_TOOL_CUT_OUTLINE);
     ASSERT_EQ(cutCommand()->target, first);
     click(CPointD(45, 50), MK_CONTROL);
     EXPECT_EQ(cutCommand()->target, second);
@@ -420,7 +422,7 @@ TEST_F(CutAndJoin, CtrlClickPicksAnotherTargetOnTheCurrentLayer)
     EXPECT_FALSE(elsewhere->IsSelected());
 
     // The closed cut does not take an open outline.
-    tool(17398);
+    tool(ID_TOOL_CUT_CLOSED_OUTLINE);
     EXPECT_EQ(cutCommand()->target, nullptr);
     click(CPointD(45, 80), MK_CONTROL);
     EXPECT_EQ(cutCommand()->target, nullptr);
@@ -439,7 +441,7 @@ TEST_F(CutAndJoin, CtrlClickPicksAnotherTargetOnTheCurrentLayer)
 TEST_F(CutAndJoin, TheRightButtonDropsTheCuttingLine)
 {
     add(line(CPointD(20, 40), CPointD(60, 40)));
-    tool(17396);
+    tool(ID_TOOL_CUT_OUTLINE);
     CCmd3CutLine* cmd = cutCommand();
     click(CPointD(30, 80));
     ASSERT_NE(cmd->cutLine, nullptr);
@@ -499,7 +501,7 @@ TEST_F(CutAndJoin, JoiningTwoOpenOutlines)
         CPly* a = add(line(c.a0, c.a1));
         a->SetColor(9);
         add(line(c.b0, c.b1));
-        tool(17397);
+        tool(ID_TOOL_JOIN_OUTLINES);
         EXPECT_EQ(view->GetCurrentCmd(), nullptr);
         EXPECT_TRUE(beeps.empty());
         ASSERT_EQ(elementCount(), 2);
@@ -559,7 +561,7 @@ TEST_F(CutAndJoin, JoiningOneOpenOutlineClosesIt)
 TEST_F(CutAndJoin, AFailedJoinBeepsOnce)
 {
     CPly* single = add(line(CPointD(20, 20), CPointD(40, 20)));
-    tool(17397);
+    tool(ID_TOOL_JOIN_OUTLINES);
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0], (UINT)MB_ICONQUESTION);
     ASSERT_EQ(elementCount(), 1);
@@ -574,7 +576,7 @@ TEST_F(CutAndJoin, JoiningKeepsOutlinesThatStitchObjectsUse)
     CPly* b = add(line(CPointD(50, 20), CPointD(70, 20)));
     CStitch* walk = attachWalk(b);
     doc->AddStitchObject(walk);
-    tool(17397);
+    tool(ID_TOOL_JOIN_OUTLINES);
     ASSERT_EQ(elementCount(), 3);
     EXPECT_EQ(elementAt(0), a);
     EXPECT_EQ(elementAt(1), b);
@@ -591,7 +593,7 @@ TEST_F(CutAndJoin, TheViewsToolsNeedOutlinesShown)
 {
     add(new CPly(CPointD(20, 20), CPointD(60, 20), CPointD(40, 50)));
     frame->m_messages.clear();
-    tool(17397);
+    tool(ID_TOOL_JOIN_OUTLINES);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
     ASSERT_EQ(elementCount(), 1);

@@ -3,6 +3,7 @@
 // drag direction), its layer, colour, selection and undo step; the clicks refused off the design
 // frame; Enter's stitch launch; the rubber band's colour; the circle and square tools' equal
 // sides; and the view's tool ids and menu commands that start them.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -110,9 +111,9 @@ TEST_F(ShapeDrawing, LinesEllipsesAndRectanglesFromTwoClicks)
         CRuntimeClass* kind;
     };
     const Case cases[] = {
-        {"line", 17023, RUNTIME_CLASS(CPly)},
-        {"ellipse", 17038, RUNTIME_CLASS(CEllipse)},
-        {"rectangle", 17039, RUNTIME_CLASS(CPlygon)},
+        {"line", ID_TOOL_LINE, RUNTIME_CLASS(CPly)},
+        {"ellipse", ID_TOOL_ELLIPSE, RUNTIME_CLASS(CEllipse)},
+        {"rectangle", ID_TOOL_RECTANGLE, RUNTIME_CLASS(CPlygon)},
     };
     doc->SetCurrentLayer(3);
     view->SetCurrentColorIndex(5);
@@ -163,7 +164,7 @@ TEST_F(ShapeDrawing, LinesEllipsesAndRectanglesFromTwoClicks)
 TEST_F(ShapeDrawing, AnArcThroughThreeClicks)
 {
     const CPointD start = at(0.2, 0.5), middle = at(0.4, 0.7), end = at(0.6, 0.5);
-    ASSERT_NE(startTool(17040), nullptr);
+    ASSERT_NE(startTool(ID_TOOL_ARC), nullptr);
     clickAll({start, middle});
     EXPECT_EQ(elementCount(), 0);
     clickAll({end});
@@ -189,13 +190,15 @@ TEST_F(ShapeDrawing, PolygonsAndStarsVisitTheirVerticesInASquareBox)
         int step;
     };
     const Case cases[] = {
-        {17026, 3, 1}, {17027, 4, 1}, {17028, 5, 1}, {17029, 6, 1}, {17030, 7, 1},  {17031, 8, 1},
-        {17032, 5, 2}, {17033, 7, 3}, {17034, 8, 3}, {17035, 9, 4}, {17036, 11, 4}, {17037, 12, 5},
+        {ID_TOOL_TRIANGLE, 3, 1}, {ID_TOOL_SQUARE_ON_CORNER, 4, 1}, {ID_TOOL_PENTAGON, 5, 1},
+        {ID_TOOL_HEXAGON, 6, 1},  {ID_TOOL_HEPTAGON, 7, 1},         {ID_TOOL_OCTAGON, 8, 1},
+        {ID_TOOL_STAR_5, 5, 2},   {ID_TOOL_STAR_7, 7, 3},           {ID_TOOL_STAR_8, 8, 3},
+        {ID_TOOL_STAR_9, 9, 4},   {ID_TOOL_STAR_11, 11, 4},         {ID_TOOL_STAR_12, 12, 5},
     };
     // A square box dragged upward: the inscribed shape with its first knot at the top.
     const CPointD a(10, 10), b(30, 30), centre(20, 20);
     for (const Case& c : cases) {
-        for (UINT code : {c.code, c.code - 17026 + 17664}) {
+        for (UINT code : {c.code, c.code - ID_TOOL_TRIANGLE + ID_SHAPE_POLYGON_FIRST}) {
             SCOPED_TRACE(code);
             CCmd3DrawPlygonStar cmd(view, (int)code);
             cmd.shape = cmd.CreateShape(a, a);
@@ -213,7 +216,7 @@ TEST_F(ShapeDrawing, PolygonsAndStarsVisitTheirVerticesInASquareBox)
             cmd.shape = NULL;
         }
     }
-    CCmd3DrawPlygonStar unknown(view, 17038);
+    CCmd3DrawPlygonStar unknown(view, ID_TOOL_ELLIPSE);
     EXPECT_EQ(unknown.CreateShape(a, b), nullptr);
 }
 
@@ -232,14 +235,14 @@ TEST_F(ShapeDrawing, ShapesInABoxThatIsNotSquare)
     };
 
     // The triangle's base on the first click's y, its apex centred on the second click's y.
-    std::vector<CPointD> triangle = shapeFor(17026, a, b);
+    std::vector<CPointD> triangle = shapeFor(ID_TOOL_TRIANGLE, a, b);
     ASSERT_EQ(triangle.size(), 3u);
     expectPoint(triangle[0], a, "base left");
     expectPoint(triangle[1], CPointD(30, 30), "apex");
     expectPoint(triangle[2], CPointD(50, 10), "base right");
 
     // The hexagon's vertical sides on the box's sides.
-    std::vector<CPointD> hexagon = shapeFor(17029, a, b);
+    std::vector<CPointD> hexagon = shapeFor(ID_TOOL_HEXAGON, a, b);
     const CPointD hexagonKnots[] = {{10, 10 + 20.0 / 3}, {10, 10 + 40.0 / 3}, {30, 30},
                                     {50, 10 + 40.0 / 3}, {50, 10 + 20.0 / 3}, {30, 10}};
     ASSERT_EQ(hexagon.size(), 6u);
@@ -248,7 +251,7 @@ TEST_F(ShapeDrawing, ShapesInABoxThatIsNotSquare)
 
     // A pentagon (and a star) touches the left and right sides in a wide box, but not in a
     // square one.
-    for (int code : {17028, 17032}) {
+    for (int code : {ID_TOOL_PENTAGON, ID_TOOL_STAR_5}) {
         SCOPED_TRACE(code);
         std::vector<CPointD> wide = shapeFor(code, a, b);
         double minX = 1e9, maxX = -1e9;
@@ -259,7 +262,7 @@ TEST_F(ShapeDrawing, ShapesInABoxThatIsNotSquare)
         EXPECT_NEAR(minX, 10, kEps);
         EXPECT_NEAR(maxX, 50, kEps);
     }
-    std::vector<CPointD> square = shapeFor(17028, a, CPointD(30.008, 30));
+    std::vector<CPointD> square = shapeFor(ID_TOOL_PENTAGON, a, CPointD(30.008, 30));
     for (CPointD k : square)
         EXPECT_LT(k.x, 30.0 - 0.1) << "the inscribed pentagon does not reach the right side";
 
@@ -277,7 +280,7 @@ TEST_F(ShapeDrawing, ShapesInABoxThatIsNotSquare)
     };
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.name);
-        for (int code : {17028, 17032, 17037}) {
+        for (int code : {ID_TOOL_PENTAGON, ID_TOOL_STAR_5, ID_TOOL_STAR_12}) {
             std::vector<CPointD> knots = shapeFor(code, d.from, d.to);
             EXPECT_NEAR(knots[0].y, d.apexY, kEps) << code;
         }
@@ -286,7 +289,7 @@ TEST_F(ShapeDrawing, ShapesInABoxThatIsNotSquare)
 
 TEST_F(ShapeDrawing, AStarDrawnWithTheMouseIsAddedItself)
 {
-    CCmd3* cmd = startTool(17032);
+    CCmd3* cmd = startTool(ID_TOOL_STAR_5);
     ASSERT_NE(cmd, nullptr);
     const CPointD a = at(0.3, 0.3), b = at(0.5, 0.5);
     clickAll({a});
@@ -311,16 +314,16 @@ TEST_F(ShapeDrawing, ClicksOffTheFrameAreRefused)
         bool beeps;
     };
     const Case cases[] = {
-        {"line, first click", 17023, {}, outside, true},
-        {"line leaving the frame", 17023, {inside}, outside, true},
-        {"rectangle leaving the frame", 17039, {inside}, outside, true},
-        {"ellipse leaving the frame", 17038, {inside}, outside, true},
-        {"star, first click", 17033, {}, outside, true},
-        {"star leaving the frame", 17033, {inside}, outside, true},
-        {"arc, first click", 17040, {}, outside, true},
-        {"arc, second click", 17040, {inside}, outside, false},
+        {"line, first click", ID_TOOL_LINE, {}, outside, true},
+        {"line leaving the frame", ID_TOOL_LINE, {inside}, outside, true},
+        {"rectangle leaving the frame", ID_TOOL_RECTANGLE, {inside}, outside, true},
+        {"ellipse leaving the frame", ID_TOOL_ELLIPSE, {inside}, outside, true},
+        {"star, first click", ID_TOOL_STAR_7, {}, outside, true},
+        {"star leaving the frame", ID_TOOL_STAR_7, {inside}, outside, true},
+        {"arc, first click", ID_TOOL_ARC, {}, outside, true},
+        {"arc, second click", ID_TOOL_ARC, {inside}, outside, false},
         // Three points inside whose arc bulges over the top of the frame.
-        {"arc leaving the frame", 17040, {at(0.4, 0.9), at(0.41, 0.96)}, at(0.6, 0.9), true},
+        {"arc leaving the frame", ID_TOOL_ARC, {at(0.4, 0.9), at(0.41, 0.96)}, at(0.6, 0.9), true},
     };
     CArc bulging(at(0.4, 0.9), at(0.41, 0.96), at(0.6, 0.9));
     ASSERT_GT(bulging.ComputeBoundingBox()->top, frameBox.top);
@@ -348,9 +351,9 @@ TEST_F(ShapeDrawing, EnterAfterDrawingStartsStitchCreationOnce)
         std::vector<CPointD> clicks;
     };
     const Case cases[] = {
-        {17023, {at(0.2, 0.2), at(0.4, 0.4)}},
-        {17040, {at(0.2, 0.5), at(0.4, 0.6), at(0.6, 0.5)}},
-        {17036, {at(0.2, 0.2), at(0.4, 0.4)}},
+        {ID_TOOL_LINE, {at(0.2, 0.2), at(0.4, 0.4)}},
+        {ID_TOOL_ARC, {at(0.2, 0.5), at(0.4, 0.6), at(0.6, 0.5)}},
+        {ID_TOOL_STAR_11, {at(0.2, 0.2), at(0.4, 0.4)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -359,7 +362,7 @@ TEST_F(ShapeDrawing, EnterAfterDrawingStartsStitchCreationOnce)
             ASSERT_EQ(view->GetCurrentCmd()->OnLButtonDown(0, p), 1);
         frame->m_messages.clear();
         view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
-        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+        EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 1);
         EXPECT_EQ(frame->count(kMsgToolCommand), 1);
         EXPECT_TRUE(lastElement()->IsSelected()) << "stitch creation works on the new outline";
     }
@@ -389,9 +392,9 @@ TEST_F(ShapeDrawing, CircleAndSquareToolsKeepEqualSidesWithoutCtrl)
         bool equal;
     };
     const Case cases[] = {
-        {"ellipse", 17038, 0, false}, {"ellipse with Ctrl", 17038, MK_CONTROL, true},
-        {"circle", 17044, 0, true},   {"rectangle", 17039, 0, false},
-        {"square", 17045, 0, true},   {"rectangle with Ctrl", 17039, MK_CONTROL, true},
+        {"ellipse", ID_TOOL_ELLIPSE, 0, false}, {"ellipse with Ctrl", ID_TOOL_ELLIPSE, MK_CONTROL, true},
+        {"circle", ID_TOOL_CIRCLE, 0, true},    {"rectangle", ID_TOOL_RECTANGLE, 0, false},
+        {"square", ID_TOOL_SQUARE, 0, true},    {"rectangle with Ctrl", ID_TOOL_RECTANGLE, MK_CONTROL, true},
     };
     const CPointD a = at(0.2, 0.2), b = at(0.6, 0.4);
     for (const Case& c : cases) {
@@ -428,7 +431,7 @@ TEST_F(ShapeDrawing, ShiftOrAddingToTheSelectionKeepsTheEarlierOutlineSelected)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(startTool(17039), nullptr);
+        ASSERT_NE(startTool(ID_TOOL_RECTANGLE), nullptr);
         clickAll({at(0.1, 0.1), at(0.2, 0.2)});
         CElement* first = lastElement();
         ASSERT_TRUE(first->IsSelected());
@@ -446,7 +449,7 @@ TEST_F(ShapeDrawing, WithOutlinesHiddenTheNewOutlineIsNotSelected)
 {
     view->SetDisplayMode(2);
     ASSERT_FALSE(view->IsOutlineDisplay());
-    ASSERT_NE(startTool(17023), nullptr);
+    ASSERT_NE(startTool(ID_TOOL_LINE), nullptr);
     clickAll({at(0.2, 0.2), at(0.4, 0.4)});
     ASSERT_EQ(elementCount(), 1);
     EXPECT_FALSE(lastElement()->IsSelected());
@@ -460,7 +463,7 @@ TEST_F(ShapeDrawing, AnotherToolDiscardsTheUnfinishedOutline)
         clickAll({at(0.3, 0.3)});
         ASSERT_FALSE(view->GetFeedbackList()->IsEmpty());
         EXPECT_EQ(view->GetViewMode(), 1);
-        ASSERT_NE(startTool(17023), nullptr);
+        ASSERT_NE(startTool(ID_TOOL_LINE), nullptr);
         EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
         EXPECT_EQ(view->GetViewMode(), 0);
         EXPECT_EQ(elementCount(), 0);
@@ -478,18 +481,18 @@ TEST_F(ShapeDrawing, ToolIdsAndMenuCommandsStartTheirCommands)
         BYTE square;
     };
     const Case cases[] = {
-        {17023, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16720, 0},
+        {ID_TOOL_LINE, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16720, 0},
         {14120, true, RUNTIME_CLASS(CCmd3DrawBaseEle), 16720, 0},
-        {17038, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16721, 0},
+        {ID_TOOL_ELLIPSE, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16721, 0},
         {16721, true, RUNTIME_CLASS(CCmd3DrawBaseEle), 16721, 0},
-        {17044, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16721, 1},
-        {17039, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 17654, 0},
-        {17654, true, RUNTIME_CLASS(CCmd3DrawBaseEle), 17654, 0},
-        {17045, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 17654, 1},
-        {17040, false, RUNTIME_CLASS(CCmd3DrawArc), 0, 0},
-        {17026, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), 17026, 0},
-        {17031, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), 17031, 0},
-        {17037, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), 17037, 0},
+        {ID_TOOL_CIRCLE, false, RUNTIME_CLASS(CCmd3DrawBaseEle), 16721, 1},
+        {ID_TOOL_RECTANGLE, false, RUNTIME_CLASS(CCmd3DrawBaseEle), ID_SHAPE_RECTANGLE, 0},
+        {ID_SHAPE_RECTANGLE, true, RUNTIME_CLASS(CCmd3DrawBaseEle), ID_SHAPE_RECTANGLE, 0},
+        {ID_TOOL_SQUARE, false, RUNTIME_CLASS(CCmd3DrawBaseEle), ID_SHAPE_RECTANGLE, 1},
+        {ID_TOOL_ARC, false, RUNTIME_CLASS(CCmd3DrawArc), 0, 0},
+        {ID_TOOL_TRIANGLE, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), ID_TOOL_TRIANGLE, 0},
+        {ID_TOOL_OCTAGON, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), ID_TOOL_OCTAGON, 0},
+        {ID_TOOL_STAR_12, false, RUNTIME_CLASS(CCmd3DrawPlygonStar), ID_TOOL_STAR_12, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

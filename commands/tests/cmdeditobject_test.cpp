@@ -3,6 +3,7 @@
 // marks, inserting knots, deleting knots, the popup menu and the pass-point option; arcs and
 // ellipses edited through their converted copies, each change one undo step.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -37,8 +38,8 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
     menuSeen.offered++;
     for (int i = 0; i < 3; i++)
-        menuSeen.greyed[i] = (menu->GetMenuState(17570 + i, MF_BYCOMMAND) & MF_GRAYED) != 0;
-    menuSeen.checked = (menu->GetMenuState(17573, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        menuSeen.greyed[i] = (menu->GetMenuState(ID_KNOTS_DELETE_MARKED + i, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    menuSeen.checked = (menu->GetMenuState(ID_KNOTS_PASS_POINT, MF_BYCOMMAND) & MF_CHECKED) != 0;
     return 0;
 }
 
@@ -129,7 +130,7 @@ protected:
         return (CCompound*)add(new CCompound(pieces), selected);
     }
 
-    CCmd3EditObject* install(UINT tool = 17390)
+    CCmd3EditObject* install(UINT tool = ID_TOOL_EDIT_KNOTS)
     {
         view->SendMessage(kMsgToolCommand, 0, tool);
         return DYNAMIC_DOWNCAST(CCmd3EditObject, view->GetCurrentCmd());
@@ -205,7 +206,7 @@ TEST_F(NodeEdit, TheToolAndItsMenuCommandPickTheFirstEditableElementOfTheSelecti
         CPlygon* square = addSquare();
         view->SetViewMode(0);
         view->SetViewFlags(0);
-        if (id == 17390)
+        if (id == ID_TOOL_EDIT_KNOTS)
             view->SendMessage(kMsgToolCommand, 0, id);
         else
             command(id);
@@ -335,7 +336,7 @@ TEST_F(NodeEdit, InsertModeInsertsAfterTheCurrentKnot)
     CCmd3EditObject* c = install();
     ASSERT_NE(c, nullptr);
     drag(at(10, 0));
-    command(17571);
+    command(ID_KNOTS_INSERT_MODE);
     ASSERT_EQ(c->insertMode, 1);
     // Two clicks insert two knots, each after the one inserted before.
     mouse(WM_MOUSEMOVE, 0, at(12, 10));
@@ -352,7 +353,7 @@ TEST_F(NodeEdit, InsertModeInsertsAfterTheCurrentKnot)
     EXPECT_EQ(c->insertMode, 0);
     expectKnots(element(0), {{0, 0}, {10, 0}, {12, 10}, {16, 10}, {18, 15}, {20, 0}}, kPixel);
     // Escape drops a pending knot.
-    command(17571);
+    command(ID_KNOTS_INSERT_MODE);
     ASSERT_EQ(c->insertMode, 1);
     mouse(WM_MOUSEMOVE, 0, at(30, 30));
     c->OnKeyDown(VK_ESCAPE, 1, 0); // the view itself ends every command on Escape
@@ -374,7 +375,7 @@ TEST_F(NodeEdit, InsertModeHoldsTheAxisLockAtTheAnchorFromTheFirstMove)
     // The lock goes on with the pointer far from knot 0, the anchor of the insertion.
     mouse(WM_MOUSEMOVE, 0, at(30, 30));
     command(2491);
-    command(17571);
+    command(ID_KNOTS_INSERT_MODE);
     ASSERT_EQ(c->insertMode, 1);
     mouse(WM_MOUSEMOVE, 0, at(5, 10));
     // The cross-hair stands where the new knot goes, on the anchor's x.
@@ -402,7 +403,7 @@ TEST_F(NodeEdit, InsertModeInsertsInsideTheCompoundPieceOfTheCurrentKnot)
         ASSERT_NE(c, nullptr);
         for (int i = 0; i < tc.knot; i++)
             key(VK_RIGHT);
-        command(17571);
+        command(ID_KNOTS_INSERT_MODE);
         mouse(WM_MOUSEMOVE, 0, at(10.0 * tc.knot + 3, 20));
         mouse(WM_LBUTTONDOWN, MK_LBUTTON, at(10.0 * tc.knot + 3, 20));
         c->OnKeyDown(VK_ESCAPE, 1, 0);
@@ -477,7 +478,7 @@ TEST_F(NodeEdit, DeletingEveryKnotDeletesTheElementThroughTheDocument)
     CPly* other = addLine(2, false);
     addSquare();
     ASSERT_NE(install(), nullptr);
-    command(17060);
+    command(ID_SELECT_ALL);
     EXPECT_EQ(markedKnots(), (std::vector<int>{0, 1, 2, 3}));
     key(VK_DELETE);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
@@ -494,8 +495,8 @@ TEST_F(NodeEdit, DeletingEveryKnotDeletesTheElementThroughTheDocument)
     ASSERT_NE(c, nullptr);
     drag(at(20, 55));
     ASSERT_NE(c->replacedShape, nullptr);
-    command(17060);
-    command(17570);
+    command(ID_SELECT_ALL);
+    command(ID_KNOTS_DELETE_MARKED);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     ASSERT_EQ(elementCount(), 1);
     EXPECT_TRUE(element(0)->IsKindOf(RUNTIME_CLASS(CPly)));
@@ -564,17 +565,18 @@ TEST_F(NodeEdit, ArrowKeysStepTheCurrentKnotAndStayAtTheEnds)
 
 TEST_F(NodeEdit, RefusalsBeepAndChangeNothing)
 {
-    // A new design without outlines: the start beeps with the question beep; Delete, 17570,
-    // 17571 and 17572 give the simple beep; the right button opens no menu.
+    // A new design without outlines: the start beeps with the question beep; Delete, ID_KNOTS_DELETE_MARKED,
+    // ID_KNOTS_INSERT_MODE and ID_KNOTS_CONVERT_SEGMENTS give the simple beep; the right button opens no
+    // menu.
     CCmd3EditObject* c = install();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->current, nullptr);
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     beeps.clear();
     key(VK_DELETE);
-    command(17570);
-    command(17571);
-    command(17572);
+    command(ID_KNOTS_DELETE_MARKED);
+    command(ID_KNOTS_INSERT_MODE);
+    command(ID_KNOTS_CONVERT_SEGMENTS);
     EXPECT_EQ(beeps, std::vector<UINT>(4, 0xFFFFFFFF));
     mouse(WM_RBUTTONDOWN, MK_RBUTTON, at(0, 0));
     EXPECT_EQ(menuSeen.offered, 0);
@@ -586,7 +588,7 @@ TEST_F(NodeEdit, RefusalsBeepAndChangeNothing)
     c = install();
     c->ClearMarks();
     key(VK_DELETE);
-    command(17572);
+    command(ID_KNOTS_CONVERT_SEGMENTS);
     EXPECT_EQ(beeps, std::vector<UINT>(2, 0xFFFFFFFF));
     EXPECT_EQ(knotsOf(element(0)).size(), 3u);
 }
@@ -601,8 +603,8 @@ TEST_F(NodeEdit, ThePopupMenuAndThePassPointOption)
     EXPECT_FALSE(menuSeen.greyed[0] || menuSeen.greyed[1] || menuSeen.greyed[2]) << "a mark exists";
     EXPECT_FALSE(menuSeen.checked);
 
-    // 17573 toggles the option, and a new command takes it over.
-    command(17573);
+    // ID_KNOTS_PASS_POINT toggles the option, and a new command takes it over.
+    command(ID_KNOTS_PASS_POINT);
     EXPECT_EQ(c->passPoint, 1);
     c->ClearMarks();
     mouse(WM_RBUTTONDOWN, MK_RBUTTON, at(40, 40));
@@ -612,7 +614,7 @@ TEST_F(NodeEdit, ThePopupMenuAndThePassPointOption)
     c = install();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->passPoint, 1);
-    command(17573);
+    command(ID_KNOTS_PASS_POINT);
     view->DeleteCommands(7);
     EXPECT_EQ(install()->passPoint, 0);
 }
@@ -647,8 +649,8 @@ TEST_F(NodeEdit, StraightOrCurvedConvertsTheMarkedSegmentsAsOneUndoStep)
         ASSERT_NE(c, nullptr);
         CCmd3EditObject::SetPassPointDefault(passPoint);
         c->passPoint = passPoint;
-        command(17060);
-        command(17572);
+        command(ID_SELECT_ALL);
+        command(ID_KNOTS_CONVERT_SEGMENTS);
         CElement* e = element(0);
         ASSERT_TRUE(e->IsKindOf(RUNTIME_CLASS(CCurve))) << "pass point " << passPoint;
         std::vector<CPointD> after = knotsOf(e);

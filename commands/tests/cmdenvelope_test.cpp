@@ -4,6 +4,7 @@
 // and follows its bottom side.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
@@ -170,7 +171,7 @@ protected:
     }
     CCmd3Envelope* start()
     {
-        view->OnTB_GraEdit(17393);
+        view->OnTB_GraEdit(ID_TOOL_ENVELOPE);
         return DYNAMIC_DOWNCAST(CCmd3Envelope, view->GetCurrentCmd());
     }
 

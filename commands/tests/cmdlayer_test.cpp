@@ -3,6 +3,7 @@
 // 12321, the current layer always stays visible, objects of hidden layers are deselected; and
 // the window's preview draws only the previewed layer's stitches in their colours.
 #include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/res/toolids.h"
 #include "commands/cmdlayer.h"
 #include "commands/tests/command_fixture.h"
 #include "elements/rectd.h"
@@ -180,7 +181,7 @@ TEST_F(LayerControl, LayerButtonOpensTheWindow)
     WORD flags = view->GetViewFlags();
     frame->m_messages.clear();
     ModalAnswer answer(layerWindow, [](HWND d) { press(d, IDCANCEL); });
-    view->SendMessage(kMsgToolCommand, 0, 17001);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_LAYERS);
     EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewFlags(), flags);

@@ -1,6 +1,7 @@
 // The measuring tool: the status bar's length and direction while the pointer moves, the unit,
 // the angle handed to a stitch bar that has one on the second click, and the feedback it leaves
 // behind.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -53,7 +54,7 @@ protected:
         view = doc->GetFirstView();
         previousBar = frame->m_pStitchBar;
         // The measure button of the basic tool box makes the command current.
-        view->SendMessage(kMsgToolCommand, 0, 17043);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MEASURE);
         cmd = DYNAMIC_DOWNCAST(CCmd3Measure, view->GetCurrentCmd());
         ASSERT_NE(cmd, nullptr);
     }

@@ -2,6 +2,7 @@
 // gives, the switches between straight and curved pieces, taking back points, the start marker,
 // the refusals at the design frame, Enter when idle, the popup menu and the view's tool ids.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -38,8 +39,8 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
     HMENU m = menu->m_hMenu;
     seen.calls++;
-    seen.createStitches = menu->GetMenuState(17560, MF_BYCOMMAND);
-    seen.selectAll = menu->GetMenuState(17060, MF_BYCOMMAND);
+    seen.createStitches = menu->GetMenuState(ID_RUN_CREATE_STITCHES, MF_BYCOMMAND);
+    seen.selectAll = menu->GetMenuState(ID_SELECT_ALL, MF_BYCOMMAND);
     seen.toggleText = itemText(m, 2221, MF_BYCOMMAND);
     seen.takeBackText = itemText(m, 2222, MF_BYCOMMAND);
     seen.passText = itemText(m, 2, MF_BYPOSITION);
@@ -97,7 +98,7 @@ protected:
     }
 
     // The command as the view's polyline tool installs it.
-    CCmd3DrawPlyCurve* start(UINT tool = 17024)
+    CCmd3DrawPlyCurve* start(UINT tool = ID_TOOL_POLYLINE)
     {
         view->SendMessage(kMsgToolCommand, 0, tool);
         CCmd* cmd = view->GetCurrentCmd();
@@ -178,7 +179,7 @@ TEST_F(PolylineDrawing, FinishingGivesTheElementOfTheOutlineDrawn)
     const Case cases[] = {
         {"polyline", {a, b, c, move(0.7, 0.7), kEnter}, RUNTIME_CLASS(CPly), {{RUNTIME_CLASS(CPly), 3}}},
         {"curve",
-         {command(17025), a, b, c, move(0.7, 0.7), kEnter},
+         {command(ID_TOOL_CURVE), a, b, c, move(0.7, 0.7), kEnter},
          RUNTIME_CLASS(CCurve),
          {{RUNTIME_CLASS(CCurve), 3}}},
         {"polyline of four knots closed",
@@ -190,7 +191,7 @@ TEST_F(PolylineDrawing, FinishingGivesTheElementOfTheOutlineDrawn)
          RUNTIME_CLASS(CPly),
          {{RUNTIME_CLASS(CPly), 3}}},
         {"curve closed",
-         {command(17025), a, b, c, nearA, kEnter},
+         {command(ID_TOOL_CURVE), a, b, c, nearA, kEnter},
          RUNTIME_CLASS(CClsCurve),
          {{RUNTIME_CLASS(CClsCurve), 3}}},
         {"start point only, pointer near it",
@@ -198,15 +199,15 @@ TEST_F(PolylineDrawing, FinishingGivesTheElementOfTheOutlineDrawn)
          RUNTIME_CLASS(CPly),
          {{RUNTIME_CLASS(CPly), 2}}},
         {"polyline then curve",
-         {a, b, command(17025), c, move(0.7, 0.7), kEnter},
+         {a, b, command(ID_TOOL_CURVE), c, move(0.7, 0.7), kEnter},
          RUNTIME_CLASS(CCompound),
          {{RUNTIME_CLASS(CPly), 2}, {RUNTIME_CLASS(CCurve), 2}}},
         {"curve then polyline from the next click",
-         {command(17025), a, b, command(17024), c, move(0.7, 0.7), kEnter},
+         {command(ID_TOOL_CURVE), a, b, command(ID_TOOL_POLYLINE), c, move(0.7, 0.7), kEnter},
          RUNTIME_CLASS(CCompound),
          {{RUNTIME_CLASS(CCurve), 3}, {RUNTIME_CLASS(CPly), 2}}},
         {"polyline then curve, closed",
-         {a, b, command(17025), c, nearA, kEnter},
+         {a, b, command(ID_TOOL_CURVE), c, nearA, kEnter},
          RUNTIME_CLASS(CClsCompound),
          {{RUNTIME_CLASS(CPly), 2}, {RUNTIME_CLASS(CCurve), 3}}},
     };
@@ -246,8 +247,8 @@ TEST_F(PolylineDrawing, FinishingGivesTheElementOfTheOutlineDrawn)
 TEST_F(PolylineDrawing, PlacedPointsAreTheKnots)
 {
     start();
-    run({click(0.2, 0.2), click(0.5, 0.3), move(0.7, 0.7), command(17025), click(0.6, 0.6), move(0.1, 0.9),
-         kEnter});
+    run({click(0.2, 0.2), click(0.5, 0.3), move(0.7, 0.7), command(ID_TOOL_CURVE), click(0.6, 0.6),
+         move(0.1, 0.9), kEnter});
     ASSERT_TRUE(isExactly(lastElement(), RUNTIME_CLASS(CCompound)));
     CCompound* outline = (CCompound*)lastElement();
     // The switch ends the polyline at its last placed point, where the curve starts.
@@ -299,13 +300,13 @@ TEST_F(PolylineDrawing, F4SplitsTheOutlineAtTheLastPlacedPoint)
 
 TEST_F(PolylineDrawing, CurveBeforeTheFirstClickStartsWithACurve)
 {
-    CCmd3DrawPlyCurve* cmd = start(17025);
+    CCmd3DrawPlyCurve* cmd = start(ID_TOOL_CURVE);
     EXPECT_EQ(cmd->mode, 1);
     run({click(0.2, 0.2)});
     EXPECT_TRUE(isExactly(cmd->piece, RUNTIME_CLASS(CCurve)));
     // Polyline chosen while the curve holds only its start point: the next click ends the curve
     // and starts the polyline.
-    run({command(17024), click(0.4, 0.4)});
+    run({command(ID_TOOL_POLYLINE), click(0.4, 0.4)});
     ASSERT_EQ(cmd->outline->GetMemberCount(), 2);
     EXPECT_TRUE(isExactly(cmd->piece, RUNTIME_CLASS(CPly)));
 }
@@ -319,7 +320,7 @@ TEST_F(PolylineDrawing, BackspaceTakesBackThePlacedPoints)
     expectKnots(cmd->piece, {designAt(0.2, 0.2), designAt(0.5, 0.3), designAt(0.7, 0.7)});
 
     // A curve piece holding only its start point goes, and the polyline resumes at the pointer.
-    run({command(17025), move(0.9, 0.1)});
+    run({command(ID_TOOL_CURVE), move(0.9, 0.1)});
     ASSERT_EQ(cmd->outline->GetMemberCount(), 2);
     key(VK_BACK);
     ASSERT_EQ(cmd->outline->GetMemberCount(), 1);
@@ -339,16 +340,16 @@ TEST_F(PolylineDrawing, BackspaceTakesBackThePlacedPoints)
 
 TEST_F(PolylineDrawing, PassPointChangesATwoKnotCurveAndStartsANewPieceOnALongerOne)
 {
-    CCmd3DrawPlyCurve* cmd = start(17025);
+    CCmd3DrawPlyCurve* cmd = start(ID_TOOL_CURVE);
     run({click(0.2, 0.2)});
     CPly* first = cmd->piece;
     EXPECT_FALSE(first->GetKind() & ELEKIND_THROUGH_KNOTS);
-    run({command(17676)});
+    run({command(ID_CURVE_THROUGH_POINTS)});
     EXPECT_EQ(cmd->piece, first) << "changed in place";
     EXPECT_TRUE(first->GetKind() & ELEKIND_THROUGH_KNOTS);
     EXPECT_EQ(cmd->outline->GetMemberCount(), 1);
 
-    run({click(0.4, 0.3), click(0.5, 0.6), move(0.7, 0.7), command(17677)});
+    run({click(0.4, 0.3), click(0.5, 0.6), move(0.7, 0.7), command(ID_CURVE_AROUND_POINTS)});
     ASSERT_EQ(cmd->outline->GetMemberCount(), 2);
     expectKnots(first, {designAt(0.2, 0.2), designAt(0.4, 0.3), designAt(0.5, 0.6)});
     EXPECT_TRUE(isExactly(cmd->piece, RUNTIME_CLASS(CCurve)));
@@ -356,10 +357,10 @@ TEST_F(PolylineDrawing, PassPointChangesATwoKnotCurveAndStartsANewPieceOnALonger
     expectKnots(cmd->piece, {designAt(0.5, 0.6), designAt(0.5, 0.6)});
 
     // A polyline piece only records the flag for the curves to come.
-    run({command(17024), click(0.6, 0.6), command(17676)});
+    run({command(ID_TOOL_POLYLINE), click(0.6, 0.6), command(ID_CURVE_THROUGH_POINTS)});
     EXPECT_TRUE(isExactly(cmd->piece, RUNTIME_CLASS(CPly)));
     EXPECT_EQ(cmd->outline->GetMemberCount(), 3);
-    run({command(17025), click(0.7, 0.6)});
+    run({command(ID_TOOL_CURVE), click(0.7, 0.6)});
     EXPECT_TRUE(cmd->piece->GetKind() & ELEKIND_THROUGH_KNOTS);
 }
 
@@ -386,7 +387,7 @@ TEST_F(PolylineDrawing, EnterWhenIdleStartsStitchCreation)
     CCmd3DrawPlyCurve* cmd = start();
     frame->m_messages.clear(); // the design's opening pressed the default tool
     key(VK_RETURN);
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 1);
     EXPECT_EQ(frame->count(kMsgToolCommand), 1);
     EXPECT_EQ(elementCount(), 0);
 
@@ -456,7 +457,7 @@ TEST_F(PolylineDrawing, PopupMenuFollowsTheModeAndThePassFlag)
     EXPECT_FALSE(seen.createStitches & MF_GRAYED) << "idle";
     EXPECT_FALSE(seen.selectAll & MF_GRAYED);
 
-    run({click(0.2, 0.2), command(17676)});
+    run({click(0.2, 0.2), command(ID_CURVE_THROUGH_POINTS)});
     seen.answer = 2221;
     cmd->OnRButtonDown(0, 10, 10);
     EXPECT_TRUE(seen.createStitches & MF_GRAYED) << "drawing";
@@ -476,7 +477,7 @@ TEST_F(PolylineDrawing, ToolIdsKeepACommandThatIsDrawing)
     CCmd3DrawPlyCurve* cmd = start();
     run({click(0.2, 0.2), click(0.4, 0.4)});
     view->SetTempTool(new CCmd3(view));
-    view->SendMessage(kMsgToolCommand, 0, 17025);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_CURVE);
     EXPECT_EQ(view->GetCurrentCmd(), cmd) << "only the mode changes";
     EXPECT_EQ(view->GetTempTool(), nullptr);
     EXPECT_EQ(cmd->mode, 1);
@@ -485,7 +486,7 @@ TEST_F(PolylineDrawing, ToolIdsKeepACommandThatIsDrawing)
     // Any other current command is replaced.
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
-    view->SendMessage(kMsgToolCommand, 0, 17025);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_CURVE);
     CCmd* installed = view->GetCurrentCmd();
     ASSERT_TRUE(isExactly(installed, RUNTIME_CLASS(CCmd3DrawPlyCurve)));
     EXPECT_EQ(((CCmd3DrawPlyCurve*)installed)->mode, 1);

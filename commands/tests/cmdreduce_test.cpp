@@ -2,6 +2,7 @@
 // it by the reduced outline in one undo step and moves the stitch objects over.
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/element_knots.h"
 #include "commands/cmdreduce.h"
@@ -142,7 +143,7 @@ protected:
     }
     CCmd3AutoReduceObjKnot* start()
     {
-        view->OnTB_GraEdit(17392);
+        view->OnTB_GraEdit(ID_TOOL_REDUCE_KNOTS);
         return DYNAMIC_DOWNCAST(CCmd3AutoReduceObjKnot, view->GetCurrentCmd());
     }
     int undoSteps()

@@ -5,6 +5,7 @@
 // of other layers are never picked.
 #include "Zuvo/frame/childfrm.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -37,7 +38,7 @@ void setKey(int key, bool down)
 int menuGreyed17560 = -1;
 UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
-    menuGreyed17560 = (menu->GetMenuState(17560, MF_BYCOMMAND) & MF_GRAYED) ? 1 : 0;
+    menuGreyed17560 = (menu->GetMenuState(ID_RUN_CREATE_STITCHES, MF_BYCOMMAND) & MF_GRAYED) ? 1 : 0;
     return 0;
 }
 
@@ -116,7 +117,7 @@ protected:
     }
     CCmd3Select* install()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17020);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_SELECT);
         return DYNAMIC_DOWNCAST(CCmd3Select, view->GetCurrentCmd());
     }
 
@@ -319,7 +320,8 @@ TEST_F(Lasso, EnterSpaceOrDoubleClickCompleteIt)
         EXPECT_EQ(cmd->state, CCmd3Select::kIdle);
         EXPECT_TRUE(view->GetFeedbackList()->IsEmpty());
         EXPECT_EQ(view->GetViewMode(), 0);
-        EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 0) << "a completing Enter starts no stitch creation";
+        EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 0)
+            << "a completing Enter starts no stitch creation";
     }
 }
 
@@ -389,7 +391,7 @@ TEST_F(Selection, EnterWhileIdleStartsStitchCreationOnce)
     frame->m_messages.clear();
     key(VK_RETURN);
     EXPECT_EQ(frame->count(kMsgToolCommand), 1);
-    EXPECT_EQ(frame->count(kMsgToolCommand, 17182), 1);
+    EXPECT_EQ(frame->count(kMsgToolCommand, ID_TOOL_CREATE_STITCHES), 1);
 }
 
 TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
@@ -405,11 +407,11 @@ TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
     CCmd3Select* current = install();
     ASSERT_NE(current, nullptr);
 
-    view->SendMessage(kMsgToolCommand, 0, 17060);
+    view->SendMessage(kMsgToolCommand, 0, ID_SELECT_ALL);
     EXPECT_EQ(selected(), (std::vector<CElement*>{red, blue, stitch}));
     EXPECT_EQ(view->GetCurrentCmd(), current) << "the throwaway tools leave the current command";
 
-    view->SendMessage(kMsgToolCommand, 0, 17061);
+    view->SendMessage(kMsgToolCommand, 0, ID_SELECT_NONE);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(doc->GetSelection(), nullptr);
 
@@ -417,7 +419,7 @@ TEST_F(Selection, OptionBarSelectsAllNoneAndByColourOnTheCurrentLayer)
     doc->RebuildSelection();
     view->SetCurrentColorIndex(3);
     ASSERT_EQ(view->GetCurrentColor(), 3);
-    view->SendMessage(kMsgToolCommand, 0, 17062);
+    view->SendMessage(kMsgToolCommand, 0, ID_SELECT_CURRENT_COLOR);
     EXPECT_EQ(selected(), (std::vector<CElement*>{red, stitch}));
     EXPECT_EQ(view->GetCurrentCmd(), current);
 }
@@ -426,7 +428,7 @@ TEST_F(Selection, SelectAllFromTheMenuAlsoPressesTheDefaultTool)
 {
     CElement* a = addLine(0, 0, 20, 0);
     frame->m_messages.clear();
-    view->SendMessage(WM_COMMAND, 17060, 0);
+    view->SendMessage(WM_COMMAND, ID_SELECT_ALL, 0);
     EXPECT_EQ(selected(), std::vector<CElement*>{a});
     EXPECT_EQ(frame->count(kMsgDefaultTool), 1);
 }
@@ -442,20 +444,20 @@ TEST_F(Selection, MirrorCommandsGoThroughTheSelectToolUnlessTheCommandRefuses)
         return now.size() == 1 ? now[0]->GetKnot(0) - o : CPointD(-1, -1);
     };
     // No command, the select tool, another command: each mirrors.
-    view->SendMessage(WM_COMMAND, 17561, 0);
+    view->SendMessage(WM_COMMAND, ID_MIRROR_SELECTION_HORIZONTALLY, 0);
     EXPECT_NEAR(firstKnot().x, 10, 1e-9);
     ASSERT_NE(install(), nullptr);
-    view->SendMessage(WM_COMMAND, 17562, 0);
+    view->SendMessage(WM_COMMAND, ID_MIRROR_SELECTION_VERTICALLY, 0);
     EXPECT_NEAR(firstKnot().y, 5, 1e-9);
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
-    view->SendMessage(WM_COMMAND, 17561, 0);
+    view->SendMessage(WM_COMMAND, ID_MIRROR_SELECTION_HORIZONTALLY, 0);
     EXPECT_NEAR(firstKnot().x, 0, 1e-9);
     EXPECT_TRUE(beeps.empty());
 
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CKeepingCmd(view));
-    view->SendMessage(WM_COMMAND, 17562, 0);
+    view->SendMessage(WM_COMMAND, ID_MIRROR_SELECTION_VERTICALLY, 0);
     EXPECT_NEAR(firstKnot().y, 5, 1e-9) << "a command keeping the selection refuses the mirror";
     EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
 }

@@ -1,7 +1,8 @@
 // The image edge tracing command on a design with a small background image: a click traces the
 // colour under it into outlines with the count in the prompt, in one undo step, in the current
 // colour and layer; clicks outside and a missing image; the outline each kind of traced contour
-// becomes and where its points land; and tool 17189 that starts it.
+// becomes and where its points land; and tool ID_TOOL_TRACE_EDGES that starts it.
+#include "Zuvo/res/toolids.h"
 #include "commands/cmdtrace.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/compound.h"
@@ -46,7 +47,7 @@ protected:
     }
     CCmd3TraceImageEdge* start()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17189);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_TRACE_EDGES);
         return DYNAMIC_DOWNCAST(CCmd3TraceImageEdge, view->GetCurrentCmd());
     }
     int elementCount() { return doc->GetEleList() != NULL ? (int)doc->GetEleList()->GetCount() : 0; }

@@ -2,6 +2,7 @@
 // places of the outlines (or join the list beside an outline that an unselected stitch object
 // still uses), stitch objects follow their copies, and results that would leave the design frame
 // or break a fill region are refused without any change.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -328,7 +329,7 @@ TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
     view->DeleteCommands(7);
     view->SetCurrentCmd(new CCmd3(view));
     frame->m_messages.clear();
-    view->SendMessage(kMsgToolCommand, 0, 17395);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MIRROR_VERTICALLY);
     EXPECT_EQ(view->GetCurrentCmd(), nullptr);
     EXPECT_EQ(view->GetViewMode(), 0);
     EXPECT_TRUE(frame->m_messages.empty()) << "the main frame itself returns to the selection tool";
@@ -337,7 +338,7 @@ TEST_F(Transforms, ReflectionFromTheViewAndItsCommand)
     double c = design.at(0, 25).y;
     expectKnots(mirror, {mirrored(before[0], 1, c), mirrored(before[1], 1, c), mirrored(before[2], 1, c)});
 
-    view->SendMessage(kMsgToolCommand, 0, 17394);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MIRROR_HORIZONTALLY);
     mirror = (CElement*)doc->GetEleList()->GetHead();
     c = design.at(30, 0).x;
     EXPECT_NEAR(mirror->GetKnot(0).x, 2 * c - before[0].x, 1e-9);

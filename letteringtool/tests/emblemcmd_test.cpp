@@ -1,6 +1,7 @@
 // The emblem command in the program's frames: made by the view for its tool ids, it puts a copy of
 // the current emblem around the selected stitch objects (and selected outlines) and adds it as one
 // element with one undo step, or refuses with a beep.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -69,7 +70,7 @@ protected:
     }
     int elementCount() { return doc->GetEleList() != NULL ? doc->GetEleList()->GetCount() : 0; }
     // The emblem tool as the view starts it; the element it added (the list's last), or null.
-    CElement* runEmblem(UINT tool = 17042)
+    CElement* runEmblem(UINT tool = ID_TOOL_EMBLEM)
     {
         int before = elementCount();
         view->SendMessage(kMsgToolCommand, 0, tool);
@@ -102,7 +103,8 @@ TEST_F(EmblemCommand, AddsOneElementAsItselfAndSeveralAsOneGroupWithOneUndoStep)
         const char* name;
         int parts;
         UINT tool;
-    } cases[] = {{"one element, basic tool", 1, 17042}, {"two elements, lettering tool", 2, 17286}};
+    } cases[] = {{"one element, basic tool", 1, ID_TOOL_EMBLEM},
+                 {"two elements, lettering tool", 2, ID_TOOL_LETTERING_EMBLEM_ON}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CElement*> parts = {rectangle(0, 0, 4, 4)};

@@ -4,6 +4,7 @@
 // before keeping missing characters or bringing a lettering that no longer fits inside, and
 // leaves the selection tool current when it was. Embroidery fonts are the test fonts of a Font
 // folder of the test's own; TrueType faces are the system's (DejaVu).
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
@@ -38,8 +39,8 @@ protected:
         openTestFontFolder("fontchangetype_test", true);
         if (HasFatalFailure())
             return;
-        view->SendMessage(kMsgToolCommand, 0, 17020);
-        ASSERT_TRUE(frame->ShowOptionBar(17020));
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_SELECT);
+        ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_SELECT));
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // selected lettering, driven by presses, knot drags through the view's hover, the popup's
 // commands and Enter, checked on the document's element and stitch lists and its undo ring.
 #include "Zuvo/docview/cmdmoveknot.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -333,7 +334,7 @@ TEST_F(LineShape, BeginRefusesWithoutOneLettering)
         doc->RebuildSelection();
         beeps.clear();
         std::string prompt;
-        start(17281, &prompt);
+        start(ID_TOOL_LETTERING_ON_LINE, &prompt);
         EXPECT_EQ(prompt, stringOf(c.prompt));
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
         EXPECT_EQ(view->GetCurrentCmd() == NULL ||
@@ -362,7 +363,7 @@ TEST_F(LineShape, GuidesStandInTheLetteringsPlaceUntilEscape)
         EXPECT_EQ(doc->GetSelection()->GetMemberCount(), 1);
         EXPECT_EQ(cmd->guideGroup->GetMemberCount(), 1);
         EXPECT_NE(view->GetFeedbackList()->Find(cmd->workingCopy), nullptr);
-        if (tool == 17282) {
+        if (tool == ID_TOOL_LETTERING_BETWEEN_LINES) {
             CClsCompound* frameOfRow = DYNAMIC_DOWNCAST(CClsCompound, cmd->guideGroup->GetFirstMember());
             ASSERT_NE(frameOfRow, nullptr);
             EXPECT_EQ(frameOfRow->GetMemberCount(), 4);
@@ -387,7 +388,7 @@ TEST_F(LineShape, KnotDragsReshapeAndFinishWithOneUndoStep)
 {
     CEleRow* row = addLettering();
     CStitch* oldStitch = (CStitch*)doc->GetStiList()->GetTail();
-    CCmd3FontShapeLine* cmd = start(17281);
+    CCmd3FontShapeLine* cmd = start(ID_TOOL_LETTERING_ON_LINE);
     ASSERT_NE(cmd, nullptr);
     CPly* guide = DYNAMIC_DOWNCAST(CPly, cmd->guideGroup->GetFirstMember());
     ASSERT_EQ(guide->GetKnotCount(), 5);
@@ -454,7 +455,7 @@ TEST_F(LineShape, UnchangedFinishRecordsNothing)
     CEleRow* row = addLettering(false);
     row->m_nShapeMode = 3;
     row->SetShapeLineA(CCmd3FontShape::MakeStraightGuide(at(18, 30), at(34, 30), 5, true));
-    ASSERT_NE(start(17281), nullptr);
+    ASSERT_NE(start(ID_TOOL_LETTERING_ON_LINE), nullptr);
     pressEnter();
     EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(doc->GetEleList()->GetHead(), row);
@@ -464,7 +465,7 @@ TEST_F(LineShape, UnchangedFinishRecordsNothing)
     doc->RebuildSelection();
     // The view asks before the second line shape takes a lettering of the first: OK.
     answering->answers = {IDOK};
-    ASSERT_NE(start(17282), nullptr);
+    ASSERT_NE(start(ID_TOOL_LETTERING_BETWEEN_LINES), nullptr);
     pressEnter();
     EXPECT_EQ(undoSteps(), 1);
     CEleRow* shaped = DYNAMIC_DOWNCAST(CEleRow, doc->GetEleList()->GetHead());
@@ -492,7 +493,7 @@ TEST_F(LineShape, StoredGuidesOfOtherCountsAreConverted)
         std::vector<CEleRow*> rows = {DYNAMIC_DOWNCAST(CEleRow, cmd->workingCopy)};
         ASSERT_NE(rows[0], nullptr);
         EXPECT_TRUE(CCmd3FontShapeLine::GuideFitsKind(rows[0]->GetShapeLineA(), 0));
-        if (tool == 17282) {
+        if (tool == ID_TOOL_LETTERING_BETWEEN_LINES) {
             EXPECT_TRUE(CCmd3FontShapeLine::GuideFitsKind(rows[0]->GetShapeLineB(), 0));
         }
         escape();
@@ -504,7 +505,7 @@ TEST_F(LineShape, StoredGuidesOfOtherCountsAreConverted)
 TEST_F(LineShape, SideLinesFollowBothGuides)
 {
     addLettering(false);
-    CCmd3FontShapeLine* cmd = start(17282);
+    CCmd3FontShapeLine* cmd = start(ID_TOOL_LETTERING_BETWEEN_LINES);
     ASSERT_NE(cmd, nullptr);
     auto frameOfRow = [&] { return DYNAMIC_DOWNCAST(CClsCompound, cmd->guideGroup->GetFirstMember()); };
     ASSERT_NE(frameOfRow(), nullptr);
@@ -527,7 +528,7 @@ TEST_F(LineShape, SideLinesFollowBothGuides)
 TEST_F(LineShape, GuideKindChangesConvertTheGuides)
 {
     addLettering(false);
-    CCmd3FontShapeLine* cmd = start(17281);
+    CCmd3FontShapeLine* cmd = start(ID_TOOL_LETTERING_ON_LINE);
     ASSERT_NE(cmd, nullptr);
     dragKnot(cmd, 1, at(24, 36));
     CPly* bent = DYNAMIC_DOWNCAST(CPly, cmd->guideGroup->GetFirstMember());
@@ -535,19 +536,19 @@ TEST_F(LineShape, GuideKindChangesConvertTheGuides)
     for (int i = 0; i < 5; i++)
         five.push_back(bent->GetKnot(i));
     CEleGroup* group = cmd->guideGroup;
-    view->SendMessage(WM_COMMAND, 17232, 0);
+    view->SendMessage(WM_COMMAND, ID_OPTION_GUIDE_CURVE_FIVE, 0);
     EXPECT_EQ(cmd->guideGroup, group) << "the current kind does nothing";
-    view->SendMessage(WM_COMMAND, 17235, 0);
+    view->SendMessage(WM_COMMAND, ID_OPTION_GUIDE_LINE_THREE, 0);
     CPly* three = DYNAMIC_DOWNCAST(CPly, cmd->guideGroup->GetFirstMember());
     ASSERT_EQ(three->GetKnotCount(), 3);
     EXPECT_FALSE(three->IsKindOf(RUNTIME_CLASS(CCurve)));
     EXPECT_EQ(doc->GetSelection()->GetFirstMember(), cmd->guideGroup);
     expectPoint(three->GetKnot(1), five[2].x, five[2].y);
-    view->SendMessage(WM_COMMAND, 17232, 0);
+    view->SendMessage(WM_COMMAND, ID_OPTION_GUIDE_CURVE_FIVE, 0);
     CPly* again = DYNAMIC_DOWNCAST(CPly, cmd->guideGroup->GetFirstMember());
     ASSERT_EQ(again->GetKnotCount(), 5);
     expectPoint(again->GetKnot(1), (five[0].x + five[2].x) / 2, (five[0].y + five[2].y) / 2);
-    view->SendMessage(WM_COMMAND, 17235, 0);
+    view->SendMessage(WM_COMMAND, ID_OPTION_GUIDE_LINE_THREE, 0);
     pressEnter();
     CEleRow* shaped = DYNAMIC_DOWNCAST(CEleRow, doc->GetEleList()->GetHead());
     ASSERT_NE(shaped, nullptr);
@@ -562,7 +563,7 @@ TEST_F(LineShape, SelectionHandlesAndWholeDrag)
 {
     CEleRow* row = rowAt("ABCDE", at(10, 30).x, at(10, 30).y);
     add(row);
-    CCmd3FontShapeLine* cmd = start(17281);
+    CCmd3FontShapeLine* cmd = start(ID_TOOL_LETTERING_ON_LINE);
     ASSERT_NE(cmd, nullptr);
     auto centreOf = [&](int i) { return onLetter(cmd->workingCopy, i); };
     auto selected = [&] {
@@ -626,7 +627,7 @@ TEST_F(LineShape, SelectionHandlesAndWholeDrag)
 TEST_F(LineShape, BarValuesThatDifferAskFirst)
 {
     addLettering(false);
-    CCmd3FontShapeLine* cmd = start(17281);
+    CCmd3FontShapeLine* cmd = start(ID_TOOL_LETTERING_ON_LINE);
     ASSERT_NE(cmd, nullptr);
     auto* values = dynamic_cast<CTBValues_FontShape*>(frame->GetStitchToolBar()->GetValues());
     ASSERT_NE(values, nullptr);
@@ -657,7 +658,7 @@ TEST_F(LineShape, BarValuesThatDifferAskFirst)
 
     // A kerning toggle without kerning values does nothing.
     answering->boxes.clear();
-    view->SendMessage(WM_COMMAND, 17245, 0);
+    view->SendMessage(WM_COMMAND, ID_OPTION_KERNING_OFF, 0);
     EXPECT_TRUE(answering->boxes.empty());
     EXPECT_EQ(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
     escape();

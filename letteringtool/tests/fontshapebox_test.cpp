@@ -3,6 +3,7 @@
 // the view's knot tool, the whole lettering moved, finished with one undo step or cancelled.
 // Letterings are rows of box glyphs built in code.
 #include "Zuvo/docview/cmdmoveknot.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "elements/compound.h"
@@ -561,8 +562,9 @@ TEST_F(BoxCommand, RightButtonEndsADragOrShowsTheMenu)
             menu->GetMenuString(i, text, MF_BYPOSITION);
             texts.push_back((LPCSTR)text);
         }
-        kerningChecked = (menu->GetSubMenu(4)->GetMenuState(17244, MF_BYCOMMAND) & MF_CHECKED) != 0;
-        return 17235;
+        kerningChecked =
+            (menu->GetSubMenu(4)->GetMenuState(ID_OPTION_KERNING_ON, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        return ID_OPTION_GUIDE_LINE_THREE;
     });
     BYTE wasUnchanged = cmd->unchanged;
     send(WM_RBUTTONDOWN, MK_RBUTTON, pixelOf(at(5, 5)));

@@ -4,6 +4,7 @@
 // tool box in the program's frames on a selected lettering and outlines: which selections they
 // take, the option-bar buttons, the finish with its undo step and stitch object, and a finish
 // outside the design frame.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "elements/curve.h"
 #include "elements/dudgl.h"
@@ -320,16 +321,16 @@ TEST_F(ObjectShape, SelectionsTakenAndRefused)
         int guidesHeld;
         bool starts;
     } cases[] = {
-        {"one outline", 17284, 1, 0, true},
-        {"two outlines", 17284, 2, 0, false},
-        {"guide held and an outline", 17284, 1, 1, false},
-        {"alone with its guide", 17284, 0, 1, true},
-        {"alone without a guide", 17284, 0, 0, false},
-        {"between: two outlines", 17285, 2, 0, true},
-        {"between: guide 1 and an outline", 17285, 1, 1, true},
-        {"between: one outline", 17285, 1, 0, false},
-        {"between: both held", 17285, 0, 2, true},
-        {"between: guide 1 and two outlines", 17285, 2, 1, false},
+        {"one outline", ID_TOOL_LETTERING_ALONG_OBJECT, 1, 0, true},
+        {"two outlines", ID_TOOL_LETTERING_ALONG_OBJECT, 2, 0, false},
+        {"guide held and an outline", ID_TOOL_LETTERING_ALONG_OBJECT, 1, 1, false},
+        {"alone with its guide", ID_TOOL_LETTERING_ALONG_OBJECT, 0, 1, true},
+        {"alone without a guide", ID_TOOL_LETTERING_ALONG_OBJECT, 0, 0, false},
+        {"between: two outlines", ID_TOOL_LETTERING_BETWEEN_OBJECTS, 2, 0, true},
+        {"between: guide 1 and an outline", ID_TOOL_LETTERING_BETWEEN_OBJECTS, 1, 1, true},
+        {"between: one outline", ID_TOOL_LETTERING_BETWEEN_OBJECTS, 1, 0, false},
+        {"between: both held", ID_TOOL_LETTERING_BETWEEN_OBJECTS, 0, 2, true},
+        {"between: guide 1 and two outlines", ID_TOOL_LETTERING_BETWEEN_OBJECTS, 2, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,23 +371,25 @@ TEST_F(ObjectShape, ButtonsSetTheKindWordBits)
 {
     addLettering();
     addEllipse(50, 50, 30);
-    CCmd3FontShapeObj* cmd = start(17284);
+    CCmd3FontShapeObj* cmd = start(ID_TOOL_LETTERING_ALONG_OBJECT);
     ASSERT_NE(cmd, nullptr);
     struct Case {
         UINT id;
         WORD set;
-    } cases[] = {{17269, 0x600}, {17270, 0}, {17271, 0x400}, {17272, 0x200}, {17274, 0x600}, {17273, 0}};
+    } cases[] = {{ID_OPTION_HANG_OTHER_SIDE, 0x600},         {ID_OPTION_STAND_THIS_SIDE, 0},
+                 {ID_OPTION_STAND_OTHER_SIDE, 0x400},        {ID_OPTION_HANG_THIS_SIDE, 0x200},
+                 {ID_OPTION_BETWEEN_HANG_OTHER_SIDE, 0x600}, {ID_OPTION_BETWEEN_STAND_THIS_SIDE, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         view->OnButtonCommand(c.id);
         EXPECT_EQ(cmd->workingCopy->GetKind() & 0x600, c.set);
     }
     CPointD before = characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position;
-    view->OnButtonCommand(17245);
+    view->OnButtonCommand(ID_OPTION_KERNING_OFF);
     EXPECT_NE(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
     CPointD after = characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position;
     expectPoint(after, before.x, before.y, 1e-12);
-    view->OnButtonCommand(17244);
+    view->OnButtonCommand(ID_OPTION_KERNING_ON);
     EXPECT_EQ(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
     // With a kerning value that counts, kerning off lays the letters out again.
     for (int i = 0; i < 3; i++)
@@ -394,7 +397,7 @@ TEST_F(ObjectShape, ButtonsSetTheKindWordBits)
     cmd->RefitLetters();
     cmd->TransformFromSource(cmd->row, NULL, &cmd->workingCopy->m_transform);
     before = characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position;
-    view->OnButtonCommand(17245);
+    view->OnButtonCommand(ID_OPTION_KERNING_OFF);
     EXPECT_NE(cmd->workingCopy->GetKind() & LETTERKIND_NO_KERNING, 0);
     EXPECT_GT(std::fabs(characterAt(cmd->workingCopy, 1)->GetStdChar()->m_position.x - before.x), 0.01);
     EXPECT_TRUE(answering->boxes.empty());
@@ -409,7 +412,7 @@ TEST_F(ObjectShape, FinishAndReenter)
     CEleRow* lettering = addLettering(true);
     CEllipse* ellipse = addEllipse(50, 50, 25);
     CStitch* oldStitch = (CStitch*)doc->GetStiList()->GetTail();
-    CCmd3FontShapeObj* cmd = start(17284);
+    CCmd3FontShapeObj* cmd = start(ID_TOOL_LETTERING_ALONG_OBJECT);
     ASSERT_NE(cmd, nullptr);
     pressEnter();
     pumpMessages();
@@ -433,7 +436,7 @@ TEST_F(ObjectShape, FinishAndReenter)
 
     select({shaped});
     CPointD placedAt = characterAt(shaped, 0)->GetOutline()->GetKnot(0);
-    cmd = start(17284);
+    cmd = start(ID_TOOL_LETTERING_ALONG_OBJECT);
     ASSERT_NE(cmd, nullptr);
     CPointD again = characterAt(cmd->workingCopy, 0)->GetOutline()->GetKnot(0);
     expectPoint(again, placedAt.x, placedAt.y, 1e-9);
@@ -456,7 +459,7 @@ TEST_F(ObjectShape, OutsideTheFrameGivesTheLetteringBack)
 {
     CEleRow* lettering = addLettering();
     addLine(0.5, 99, 99, 99.5);
-    ASSERT_NE(start(17284), nullptr);
+    ASSERT_NE(start(ID_TOOL_LETTERING_ALONG_OBJECT), nullptr);
     beeps.clear();
     pressEnter();
     pumpMessages();
@@ -475,12 +478,12 @@ TEST_F(ObjectShape, BetweenTwoOutlines)
     double h = lettering->m_frame.Height();
     addLine(10, 60, 90, 60); // upper, selected first
     addLine(10, 20, 90, 20);
-    CCmd3FontShapeObj* cmd = start(17285);
+    CCmd3FontShapeObj* cmd = start(ID_TOOL_LETTERING_BETWEEN_OBJECTS);
     ASSERT_NE(cmd, nullptr);
     for (int swapped : {0, 1}) {
         SCOPED_TRACE(swapped);
         if (swapped)
-            view->OnButtonCommand(17271);
+            view->OnButtonCommand(ID_OPTION_STAND_OTHER_SIDE);
         CEleCharGrp* w = cmd->workingCopy;
         double bottom, top;
         letterSpan(w, 1, &bottom, &top);
@@ -521,7 +524,7 @@ TEST_F(ObjectShape, LetterEditsAlongTheGuide)
             addLine(10, 40, 90, 40);
         else
             addLine(90, 40, 10, 40);
-        CCmd3FontShapeObj* cmd = start(17284);
+        CCmd3FontShapeObj* cmd = start(ID_TOOL_LETTERING_ALONG_OBJECT);
         ASSERT_NE(cmd, nullptr);
         auto pixelOf = [&](CPointD p) { return view->GetMapping()->DesignToClient(p); };
         auto send = [&](UINT message, WPARAM flags, CPoint p) {
@@ -588,7 +591,7 @@ TEST_F(ObjectShape, EveryStitchObjectAndAnotherShape)
     second->ComputeBoundingBox();
     doc->AddStitchObject(second);
     addEllipse(50, 50, 25);
-    ASSERT_NE(start(17284), nullptr);
+    ASSERT_NE(start(ID_TOOL_LETTERING_ALONG_OBJECT), nullptr);
     pressEnter();
     pumpMessages();
     CEleRow* shaped = DYNAMIC_DOWNCAST(CEleRow, doc->GetSelection()->GetFirstMember());
@@ -605,7 +608,7 @@ TEST_F(ObjectShape, EveryStitchObjectAndAnotherShape)
     CPly* other = addLine(10, 90, 90, 90);
     select({shaped, other});
     answering->answers = {IDCANCEL};
-    start(17285);
+    start(ID_TOOL_LETTERING_BETWEEN_OBJECTS);
     ASSERT_EQ(answering->boxes.size(), 1u);
     EXPECT_EQ(answering->boxes[0], stringOf(16625));
     EXPECT_EQ(DYNAMIC_DOWNCAST(CCmd3FontShapeObj, view->GetCurrentCmd()), nullptr);

@@ -1,7 +1,8 @@
 // The lettering shapes started from the view in the program's frames: the box, line and diamond
-// tools (and the image tool box's 17162-17165) make their commands on the selected lettering;
-// without one the view ends the command at once and nothing changes; a lettering that carries
-// another shape makes the view ask first, and Cancel puts it back.
+// tools (and the image tool box's ID_TOOL_IMAGE_LETTERING_FRAME-ID_TOOL_IMAGE_LETTERING_ON_LINE_SECOND) make
+// their commands on the selected lettering; without one the view ends the command at once and nothing
+// changes; a lettering that carries another shape makes the view ask first, and Cancel puts it back.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "commands/cmdselect.h"
 #include "elements/dudlist.h"
@@ -59,10 +60,14 @@ protected:
 };
 
 const ToolCase kTools[] = {
-    {17280, RUNTIME_CLASS(CCmd3FontShapeBox)},   {17162, RUNTIME_CLASS(CCmd3FontShapeBox)},
-    {17164, RUNTIME_CLASS(CCmd3FontShapeBox)},   {17281, RUNTIME_CLASS(CCmd3FontShapeLine1)},
-    {17163, RUNTIME_CLASS(CCmd3FontShapeLine1)}, {17165, RUNTIME_CLASS(CCmd3FontShapeLine1)},
-    {17282, RUNTIME_CLASS(CCmd3FontShapeLine2)}, {17283, RUNTIME_CLASS(CCmd3FontShapeDiamond)},
+    {ID_TOOL_LETTERING_FRAME, RUNTIME_CLASS(CCmd3FontShapeBox)},
+    {ID_TOOL_IMAGE_LETTERING_FRAME, RUNTIME_CLASS(CCmd3FontShapeBox)},
+    {ID_TOOL_IMAGE_LETTERING_FRAME_SECOND, RUNTIME_CLASS(CCmd3FontShapeBox)},
+    {ID_TOOL_LETTERING_ON_LINE, RUNTIME_CLASS(CCmd3FontShapeLine1)},
+    {ID_TOOL_IMAGE_LETTERING_ON_LINE, RUNTIME_CLASS(CCmd3FontShapeLine1)},
+    {ID_TOOL_IMAGE_LETTERING_ON_LINE_SECOND, RUNTIME_CLASS(CCmd3FontShapeLine1)},
+    {ID_TOOL_LETTERING_BETWEEN_LINES, RUNTIME_CLASS(CCmd3FontShapeLine2)},
+    {ID_TOOL_LETTERING_DIAMOND, RUNTIME_CLASS(CCmd3FontShapeDiamond)},
 };
 
 TEST_F(LetteringShapeTools, EachToolShapesTheSelectedLetteringAndEscapePutsItBack)
@@ -114,8 +119,11 @@ TEST_F(LetteringShapeTools, AnotherShapeAsksFirst)
         UINT tool;
         DWORD kind; // the lettering's shape
         bool asks;
-    } cases[] = {{17280, 0, false}, {17280, 1, false}, {17280, 2, true}, {17280, 3, true},  {17283, 2, false},
-                 {17283, 1, true},  {17281, 3, false}, {17281, 4, true}, {17282, 4, false}, {17282, 6, true}};
+    } cases[] = {{ID_TOOL_LETTERING_FRAME, 0, false},         {ID_TOOL_LETTERING_FRAME, 1, false},
+                 {ID_TOOL_LETTERING_FRAME, 2, true},          {ID_TOOL_LETTERING_FRAME, 3, true},
+                 {ID_TOOL_LETTERING_DIAMOND, 2, false},       {ID_TOOL_LETTERING_DIAMOND, 1, true},
+                 {ID_TOOL_LETTERING_ON_LINE, 3, false},       {ID_TOOL_LETTERING_ON_LINE, 4, true},
+                 {ID_TOOL_LETTERING_BETWEEN_LINES, 4, false}, {ID_TOOL_LETTERING_BETWEEN_LINES, 6, true}};
     for (const Case& c : cases) {
         for (int answer : {IDOK, IDCANCEL}) {
             SCOPED_TRACE(testing::Message() << c.tool << " on shape " << c.kind << " answered " << answer);

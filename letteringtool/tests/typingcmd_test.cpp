@@ -4,6 +4,7 @@
 // one undo step, or refuses one larger than the design. Embroidery fonts are the test fonts
 // written into a Font folder of the test's own; TrueType "Arial" is whatever face Wine gives for it.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -92,7 +93,7 @@ protected:
     {
         frame->m_nLetteringKind = kind;
         frame->m_strLetteringFont = face;
-        EXPECT_TRUE(frame->ShowOptionBar(17041));
+        EXPECT_TRUE(frame->ShowOptionBar(ID_TOOL_LETTERING));
         COptBarFont* fonts = DYNAMIC_DOWNCAST(COptBarFont, frame->m_pOptionBar);
         EXPECT_NE(fonts, nullptr);
         if (fonts != NULL && kind <= 1 && fonts->m_trueTypeCombo.FindStringExact(-1, face) < 0) {
@@ -117,7 +118,7 @@ protected:
         placeholder->SetCodes(savedGroup, savedType);
         placeholder->SetEndMode(first);
         view->AddFeedbackElement(placeholder);
-        view->OnTB_Char(kind >= 2 ? 17293 : 17291);
+        view->OnTB_Char(kind >= 2 ? ID_TOOL_EMBROIDERY_LETTERING : ID_TOOL_TRUETYPE_LETTERING);
         return DYNAMIC_DOWNCAST(CCmd3LetterTyping, view->GetCurrentCmd());
     }
     void type(const char* text)

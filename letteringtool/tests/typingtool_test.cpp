@@ -1,9 +1,11 @@
 // The lettering tool in the program's frames: picked from the tool box it shows the typing bar and
 // a placeholder box, which a click and the typing bar move and size; the first character starts
 // the typing command of the font option bar's kind; Escape gives the stitch bar back.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/dudlist.h"
 #include "interfacetool/optbar.h"
+#include "interfacetool/tbids.h"
 #include "lettering/tbfontvalues.h"
 #include "letteringtool/typingcmd.h"
 #include "letteringtool/typingtool.h"
@@ -22,7 +24,7 @@ protected:
     // The lettering tool picked on tool box A, as a click on its button sends it.
     CCmd3Typing* pickTool()
     {
-        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, 17041);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, ID_TOOL_LETTERING);
         return DYNAMIC_DOWNCAST(CCmd3Typing, view->GetCurrentCmd());
     }
     COptBarFont* fontBar() { return DYNAMIC_DOWNCAST(COptBarFont, frame->m_pOptionBar); }
@@ -41,8 +43,8 @@ TEST_F(TypingTool, ShowsTheTypingBarAndAThinBoxBelowTheTopOfTheDesign)
     CCmd3Typing* tool = pickTool();
     ASSERT_NE(tool, nullptr);
     ASSERT_NE(fontBar(), nullptr);
-    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17439);
-    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17471);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_LETTERING);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), ID_STITCH_LETTERING_SHAPE);
     CStitch* box = placeholderOnScreen();
     ASSERT_EQ(box, tool->placeholder);
     CTBValues_FontShape* values = (CTBValues_FontShape*)frame->GetStitchToolBar()->GetValues();
@@ -86,9 +88,9 @@ TEST_F(TypingTool, TheTypingBarsEditsReachTheToolAndANewHeightKeepsTheTop)
     tool->OnLButtonDown(0, CPointD(20, 50));
     double top = tool->placeholder->ComputeBoundingBox()->top;
     // The user types a new height and moves on to the next edit: its focus tells the tool (1264).
-    typingBarEdit(17610)->SetWindowText("20.00");
-    typingBarEdit(17611)->SetWindowText("300");
-    typingBarEdit(17611)->SetFocus();
+    typingBarEdit(IDC_LETTERING_SIZE)->SetWindowText("20.00");
+    typingBarEdit(IDC_LETTERING_WIDTH_RATIO)->SetWindowText("300");
+    typingBarEdit(IDC_LETTERING_WIDTH_RATIO)->SetFocus();
     CRectD r = *tool->placeholder->ComputeBoundingBox();
     EXPECT_NEAR(r.top, top, 1e-9);
     EXPECT_NEAR(r.Height(), 20, 1e-9);
@@ -125,7 +127,7 @@ TEST_F(TypingTool, EscapeBeforeTypingGivesBackTheStitchBarAndRemovesTheBox)
     showStitchType(CTBStitch::GroupIdAt(1), CTBStitch::TypeIdAt(1, 1));
     int group = frame->GetStitchToolBar()->GetGroupId(), type = frame->GetStitchToolBar()->GetTypeId();
     ASSERT_NE(pickTool(), nullptr);
-    ASSERT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17439);
+    ASSERT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_LETTERING);
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(view->GetCurrentCmd() == NULL || !view->GetCurrentCmd()->IsKindOf(RUNTIME_CLASS(CCmd3Typing)),
               true);
@@ -137,7 +139,7 @@ TEST_F(TypingTool, EscapeBeforeTypingGivesBackTheStitchBarAndRemovesTheBox)
 TEST_F(TypingTool, WithoutTheFontBarATypedCharacterStartsNothingAndTheBoxGoesWithTheTool)
 {
     // Another tool's option bar: the tool keeps the stitch bar and cannot start typing.
-    ASSERT_TRUE(frame->ShowOptionBar(17020));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_SELECT));
     CCmd3Typing* tool = new CCmd3Typing(view);
     view->SetCurrentCmd(tool);
     ASSERT_EQ(placeholderOnScreen(), tool->placeholder);

@@ -4,6 +4,7 @@
 // stitch entry.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
@@ -39,8 +40,8 @@
 
 namespace
 {
-// The launcher of manual stitch entry as the view will run it: the main frame's 1236 with 17184
-// deletes the view's commands (when asked) before anything else happens.
+// The launcher of manual stitch entry as the view will run it: the main frame's 1236 with
+// ID_TOOL_MANUAL_STITCHES deletes the view's commands (when asked) before anything else happens.
 struct Launches {
     HWND mainWindow = NULL;
     CZuvoView* view = NULL;
@@ -57,7 +58,7 @@ LRESULT CALLBACK launcherHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
     if (code == HC_ACTION && call->hwnd == launches.mainWindow && call->message == kMsgToolCommand &&
-        call->lParam == 17184) {
+        call->lParam == ID_TOOL_MANUAL_STITCHES) {
         launches.manualEntry++;
         if (launches.view != NULL) {
             launches.modeAtHandOver = launches.view->GetViewMode();
@@ -145,7 +146,7 @@ protected:
     CCmdStiAuto_Line_Walk* lineWalkEmblem(CEleRow* emblem)
     {
         addSelectedEmblem(emblem);
-        EXPECT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+        EXPECT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
         CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
         EXPECT_EQ(cmd->m_bEmblem, 1);
         pressEnter();
@@ -356,9 +357,9 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesOneOpenOutline)
     CPly* line = addLine(10, 10, 30);
     select({line});
     CTBStitch* lineBar = frame->GetStitchToolBar();
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
     lineBar = frame->GetStitchToolBar();
-    ASSERT_EQ(lineBar->GetTypeId(), 17434);
+    ASSERT_EQ(lineBar->GetTypeId(), ID_STITCH_WALK);
     CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
     EXPECT_EQ(cmd->m_pSource, line);
     EXPECT_EQ(cmd->m_bEmblem, 0);
@@ -444,7 +445,7 @@ TEST_F(AutoStitchCommand, EnterRefusesWhenTheSourceLeftTheDesignOrTheBarChanged)
     CCmdStiAuto_Fill_Fill* cmd = launch<CCmdStiAuto_Fill_Fill>();
 
     // Another stitch type picked on the bar: the frame replaces the bar.
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
     pressEnter();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18224));
@@ -452,7 +453,7 @@ TEST_F(AutoStitchCommand, EnterRefusesWhenTheSourceLeftTheDesignOrTheBarChanged)
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 
     // The fill bar again: the values count once more.
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17420), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_FILL), 0, 0));
     beeps.clear();
     doc->GetEleList()->RemoveElement(square);
     pressEnter();
@@ -523,7 +524,7 @@ TEST_F(AutoStitchCommand, ALineTypeStitchesAnEmblemPieceByPiece)
     pieces->RemoveAll();
     delete pieces;
     select({emblem});
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
 
     CCmdStiAuto_Line_Walk* cmd = launch<CCmdStiAuto_Line_Walk>();
     ASSERT_EQ(cmd->m_pSource, emblem);
@@ -594,7 +595,7 @@ TEST_F(AutoStitchCommand, AnEmblemWithoutPiecesIsRefused)
 TEST_F(AutoStitchCommand, ThePatternFillTakesTheEditorsPatternAfreshAtEachEnter)
 {
     select({addSquare(10, 10, 20)});
-    ASSERT_TRUE(frame->CreateTBStitch(0, CTBStitch::TypeIndexOf(0, 17425), 0));
+    ASSERT_TRUE(frame->CreateTBStitch(0, CTBStitch::TypeIndexOf(0, ID_STITCH_PATTERN_FILL), 0));
     patFreeCurrentFillPattern();
     patEditorClose();
     // No pattern at launch: the editor opens and the command has no source, so that the launcher
@@ -638,7 +639,7 @@ TEST_F(AutoStitchCommand, TheLineMotifTakesTheCurrentMotifAndRefusesAnEmblem)
 {
     CPly* line = addLine(10, 10, 30);
     select({line});
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17454), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_SPECIAL), 0, 0));
     motifFreeCurrent();
     motifLibraryClose();
     CCmdStiAuto_Line_Motif* cmd = launch<CCmdStiAuto_Line_Motif>();

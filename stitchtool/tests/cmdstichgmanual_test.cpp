@@ -2,6 +2,7 @@
 // made by hand converts at a click, Enter puts the new object in its place (or before it, keeping
 // it, when the click picked one of several stitched areas), the question about kept objects when
 // the command ends, and Undo and Redo while the command lives.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "elements/dudlist.h"
@@ -59,7 +60,7 @@ protected:
     }
     CCmdStiEditChgManualStiType* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17325);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MANUAL_TO_AUTOMATIC);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgManualStiType, view->GetCurrentCmd());
     }
     int undoSteps() { return doc->GetUndoRing()->count; }

@@ -1,6 +1,7 @@
 // Changing the number of stitches and the size of stitch objects in the program's own frames: the
 // launcher and the number-and-size bar, the spacing values by family, count, families and size
 // modes on fills, manual columns and motif lines, the refusals, the picks and the Delete key.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -69,7 +70,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(view, nullptr);
         view->SetDisplayMode(view->GetDisplayMode() | kViewShowStitches);
-        showStitchType(17420, 17421);
+        showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
         beeps.clear();
         listenToBeeps(recordBeep);
     }
@@ -117,7 +118,7 @@ protected:
     }
     CCmdStiEditChgNumSize* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17317);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_COUNT_AND_SIZE);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgNumSize, view->GetCurrentCmd());
     }
     // The number-and-size bar of the way of changing (0 count, 1 size, 2 families) shown and
@@ -291,8 +292,8 @@ TEST_F(ChgNumSizeCommand, TheLauncherShowsTheCountBarAndLeavingRestoresTheStitch
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->m_pTarget, fill);
     EXPECT_EQ(view->GetViewFlags(), 11);
-    EXPECT_EQ(cmd->m_nSavedGroupId, 17420);
-    EXPECT_EQ(cmd->m_nSavedTypeId, 17421);
+    EXPECT_EQ(cmd->m_nSavedGroupId, ID_STITCH_GROUP_FILL);
+    EXPECT_EQ(cmd->m_nSavedTypeId, ID_STITCH_TATAMI_FILL);
     ASSERT_NE(countBar(), nullptr);
     EXPECT_EQ(text(countBar()->m_eCount), std::to_string(knots(fill)));
     EXPECT_EQ(text(countBar()->m_ePercent), "100");
@@ -316,8 +317,8 @@ TEST_F(ChgNumSizeCommand, TheLauncherShowsTheCountBarAndLeavingRestoresTheStitch
 
     view->DeleteCommands(7);
     ASSERT_NE(frame->GetStitchToolBar(), nullptr);
-    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17420);
-    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17421);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_FILL);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), ID_STITCH_TATAMI_FILL);
 }
 
 TEST_F(ChgNumSizeCommand, StartRefusals)
@@ -350,7 +351,7 @@ TEST_F(ChgNumSizeCommand, StartRefusals)
         EXPECT_EQ(cmd->m_pTarget, nullptr);
         EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
         EXPECT_EQ(status(), stringOf(c.prompt));
-        EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17420) << "no bar shown";
+        EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_FILL) << "no bar shown";
         EXPECT_EQ(cmd->OnFinish(), 1);
         view->DeleteCommands(7);
     }

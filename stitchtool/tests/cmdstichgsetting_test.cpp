@@ -3,6 +3,7 @@
 // type and of mixed types, refusals that change nothing, a fill edited through its member, the
 // lettering's colours, and the bar given back at the end.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -25,7 +26,8 @@
 
 namespace
 {
-const int kGroupFill = 17420, kTypeTatami = 17421, kGroupLine = 17433, kTypeWalk = 17434;
+const int kGroupFill = ID_STITCH_GROUP_FILL, kTypeTatami = ID_STITCH_TATAMI_FILL,
+          kGroupLine = ID_STITCH_GROUP_LINE, kTypeWalk = ID_STITCH_WALK;
 
 void setControlKey(bool down)
 {
@@ -82,7 +84,7 @@ protected:
     }
     CCmdStiEditChgSetting* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17318);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_CHANGE_SETTINGS);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgSetting, view->GetCurrentCmd());
     }
     CTBStitch* bar() { return frame->GetStitchToolBar(); }
@@ -144,8 +146,8 @@ TEST_F(ChgSettingCommand, OneTypeShowsItsBarMixedTypesTheChangeSettingsBar)
         int noRadial;
     } cases[] = {
         {"same type", {fill, other}, false, kTypeTatami, -1},
-        {"mixed fills", {fill, bleeds}, true, 17467, 1},
-        {"mixed radials", {radialLine, radialTwo}, true, 17467, 0},
+        {"mixed fills", {fill, bleeds}, true, ID_STITCH_MIXED_SETTINGS, 1},
+        {"mixed radials", {radialLine, radialTwo}, true, ID_STITCH_MIXED_SETTINGS, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,8 +436,8 @@ TEST_F(ChgSettingCommand, AFillIsEditedThroughItsMember)
     EXPECT_TRUE(part->IsSelected());
 
     EXPECT_EQ(cmd->ShowMemberBar(0), 1);
-    EXPECT_EQ(bar()->GetGroupId(), 17454);
-    EXPECT_EQ(bar()->GetTypeId(), 17460);
+    EXPECT_EQ(bar()->GetGroupId(), ID_STITCH_GROUP_SPECIAL);
+    EXPECT_EQ(bar()->GetTypeId(), ID_STITCH_OVERLAP);
     CTBValues_Special_Overlap* values = dynamic_cast<CTBValues_Special_Overlap*>(bar()->GetValues());
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->BleedsPercentB, 90);

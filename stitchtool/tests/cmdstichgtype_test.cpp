@@ -3,6 +3,7 @@
 // untouched, manual objects, a result outside the design frame, no stitch bar), the pattern and
 // motif types with the editors' stand-ins, picking the target, and how the program reaches the
 // command (the stitch-editing button, the main frame's menu commands, the stitch bar's drop-down).
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -29,9 +30,9 @@
 
 namespace
 {
-const int kFillGroup = 17420, kFillType = 17421;
-const int kLineGroup = 17433, kWalkType = 17434;
-const int kSpecialGroup = 17454;
+const int kFillGroup = ID_STITCH_GROUP_FILL, kFillType = ID_STITCH_TATAMI_FILL;
+const int kLineGroup = ID_STITCH_GROUP_LINE, kWalkType = ID_STITCH_WALK;
+const int kSpecialGroup = ID_STITCH_GROUP_SPECIAL;
 
 bool samePoint(CPointD a, CPointD b)
 {
@@ -69,7 +70,7 @@ protected:
     }
     CCmdStiEditChgType* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17316);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_CHANGE_STITCH_TYPE);
         return DYNAMIC_DOWNCAST(CCmdStiEditChgType, view->GetCurrentCmd());
     }
     // The variant picked on the button's popup, as holding the button and clicking it does.
@@ -108,7 +109,7 @@ TEST_F(ChangeTypeCommand, AFillBecomesAnotherTypeFromTheSameSourcesInItsPlace)
         int family;
     } cases[] = {
         {kLineGroup, kWalkType, "CStitch_Line_Walk", 1050},
-        {kFillGroup, 17422, "CStitch_Fill_FillBleeds", 1010},
+        {kFillGroup, ID_STITCH_FILL_BLEEDS, "CStitch_Fill_FillBleeds", 1010},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stitchClass);
@@ -123,7 +124,7 @@ TEST_F(ChangeTypeCommand, AFillBecomesAnotherTypeFromTheSameSourcesInItsPlace)
         const CPointD entry = target->Entry().GetPoint(), exit = target->Exit().GetPoint();
 
         // The bar shows the target's own type with the command, whatever it showed before.
-        showStitchType(kLineGroup, 17435);
+        showStitchType(kLineGroup, ID_STITCH_DOUBLE);
         CCmdStiEditChgType* cmd = launch();
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(cmd->m_pTarget, target);
@@ -230,8 +231,8 @@ TEST_F(ChangeTypeCommand, PatternAndMotifTypesTakeTheEditorsOrOpenThem)
         int group, type;
         bool pattern;
     } cases[] = {
-        {"pattern fill", kFillGroup, 17425, true},
-        {"motif line", kSpecialGroup, 17438, false},
+        {"pattern fill", kFillGroup, ID_STITCH_PATTERN_FILL, true},
+        {"motif line", kSpecialGroup, ID_STITCH_MOTIF_LINE, false},
     };
     std::unique_ptr<CFillPattern> pattern(patternOf(5, 1, 0.5, {10, 30}));
     for (const auto& c : cases) {
@@ -369,18 +370,18 @@ TEST_F(ChangeTypeCommand, WithoutAUsableSelectionTheCommandWaitsForAClick)
 TEST_F(ChangeTypeCommand, TheOptionToolAndTheVariantsPopupWhileTheCommandRuns)
 {
     addFill(10, 10, 20, true);
-    frame->m_nLastToolCommand = 17001;
+    frame->m_nLastToolCommand = ID_TOOL_LAYERS;
     CDudTBar* variants = frame->m_pVariantsPopup;
     if (variants != NULL && variants->m_hWnd != NULL)
         variants->ShowBar(TRUE);
     CCmdStiEditChgType* cmd = launch();
     ASSERT_NE(cmd, nullptr);
-    EXPECT_EQ(frame->m_nLastToolCommand, 17182);
+    EXPECT_EQ(frame->m_nLastToolCommand, ID_TOOL_CREATE_STITCHES);
     if (variants != NULL && variants->m_hWnd != NULL) {
         EXPECT_FALSE(variants->IsWindowVisible());
     }
     view->DeleteCommands(7);
-    EXPECT_EQ(frame->m_nLastToolCommand, 17001);
+    EXPECT_EQ(frame->m_nLastToolCommand, ID_TOOL_LAYERS);
 }
 
 TEST_F(ChangeTypeCommand, TheLauncherRefusesWhileStitchesAreHidden)
@@ -402,15 +403,15 @@ TEST_F(ChangeTypeCommand, TheMainFramesCommandsStartWhatToolBoxAShows)
         int button;
         const char* stitchClass;
     } cases[] = {
-        {608, 17318, "CCmdStiEditChgSetting"},
-        {609, 17317, "CCmdStiEditChgNumSize"},
-        {610, 17316, "CCmdStiEditChgType"},
+        {608, ID_TOOL_CHANGE_SETTINGS, "CCmdStiEditChgSetting"},
+        {609, ID_TOOL_COUNT_AND_SIZE, "CCmdStiEditChgNumSize"},
+        {610, ID_TOOL_CHANGE_STITCH_TYPE, "CCmdStiEditChgType"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         view->DeleteCommands(7);
         // Another variant on the button: the command starts nothing.
-        const int other = c.button == 17324 ? 17316 : 17324;
+        const int other = c.button == ID_TOOL_GUIDE_LINES ? ID_TOOL_CHANGE_STITCH_TYPE : ID_TOOL_GUIDE_LINES;
         pickVariant(box, index, other);
         ASSERT_EQ((int)box->GetItemID(index), other);
         frame->SendMessage(WM_COMMAND, c.command, 0);
@@ -425,7 +426,7 @@ TEST_F(ChangeTypeCommand, TheMainFramesCommandsStartWhatToolBoxAShows)
     }
     // 612 and 613 want buttons of their own, which the stitch-editing button never shows.
     view->DeleteCommands(7);
-    pickVariant(box, index, 17317);
+    pickVariant(box, index, ID_TOOL_COUNT_AND_SIZE);
     for (UINT command : {612u, 613u}) {
         frame->SendMessage(WM_COMMAND, command, 0);
         EXPECT_EQ(view->GetCurrentCmd(), nullptr) << command;
@@ -434,10 +435,10 @@ TEST_F(ChangeTypeCommand, TheMainFramesCommandsStartWhatToolBoxAShows)
 
 TEST_F(ChangeTypeCommand, TheDropDownKeepsTheLetteringGroupWhileTheCommandRuns)
 {
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     view->SetCurrentCmd(new CCmdStiEditChgType(view));
     frame->OnStitchDropdownPick(0, NULL, CTBStitch::GroupIndexOf(kFillGroup));
-    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17439);
+    EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_LETTERING);
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmdStiEditChgType, view->GetCurrentCmd()), nullptr);
 
     // Another group goes over to the type picked, with the command still current.

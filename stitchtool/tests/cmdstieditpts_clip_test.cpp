@@ -2,6 +2,7 @@
 // object, through the point popup's commands: the block put on the clipboard, the pasted points,
 // the undo step, the blocks a paste refuses, a cut whose copy fails and the format a paste
 // availability check registers.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -105,7 +106,7 @@ protected:
         view->DeleteCommands(7);
         doc->DeselectAllStitches();
         object->SetSelected(TRUE);
-        view->SendMessage(kMsgToolCommand, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_EDIT_NEEDLE_POINTS);
         CCmdStiEditPts* cmd = DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
         if (cmd != NULL && cmd->m_pTarget == object)
             for (int i : selected)

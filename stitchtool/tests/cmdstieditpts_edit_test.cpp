@@ -2,6 +2,7 @@
 // dragging the selected points (refused as a whole outside the frame, ignored below 4 pixels),
 // insert mode laying a chain of points, deleting, subdividing, setting codes and splitting, each
 // one undo step that Undo takes back.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -44,7 +45,7 @@ protected:
     }
     CCmdStiEditPts* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_EDIT_NEEDLE_POINTS);
         return DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
     }
     // Exactly these points of the target selected, the first of them current.

@@ -4,6 +4,7 @@
 // lettering's members, the popup's grey and check states, and the colour command.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -183,7 +184,7 @@ protected:
     }
     CCmdStiEditPts* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17047);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_EDIT_NEEDLE_POINTS);
         return DYNAMIC_DOWNCAST(CCmdStiEditPts, view->GetCurrentCmd());
     }
     CCmdStiEditPts* launchOn(CStitch* target)

@@ -2,6 +2,7 @@
 // two-character lettering, dragging them and Enter (only moved objects made again, one undo
 // step), moves too small to count, Escape and cancelling, Enter during a drag, a lettering that
 // fails to generate, picking objects, and the launcher.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -77,7 +78,7 @@ protected:
     }
     CCmdStiEditChangeIOPt* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17315);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_ENTRY_EXIT_POINTS);
         return DYNAMIC_DOWNCAST(CCmdStiEditChangeIOPt, view->GetCurrentCmd());
     }
     CPointD marker(CCmdStiEditChangeIOPt* cmd, int i) { return cmd->m_pMarkers[i].GetPoint(); }

@@ -4,6 +4,7 @@
 // leave the design and the characters as they were, and the launcher's lettering types.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -107,7 +108,7 @@ protected:
     {
         CEleRow* r = addLettering(row({10, 20}));
         select({r});
-        showStitchType(17439, 17441);
+        showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
         if (made != NULL)
             *made = r;
         return launch<CCmdStiAuto_Font_Fill>();
@@ -134,7 +135,7 @@ TEST_F(LetteringStitchCommand, TheSelectionCheckRefusesAllButOneStitchableLetter
         {"a lettering without characters", 4, MB_ICONQUESTION, 16687},
         {"a character without pieces", 5, MB_ICONQUESTION, 16687},
     };
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         switch (c.selection) {
@@ -188,7 +189,7 @@ TEST_F(LetteringStitchCommand, MarksAndGuideLinesPerCharacterAreJoinedWithinARow
     paragraph->AppendCharFlag(NULL);
     addLettering(paragraph);
     select({paragraph});
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     CEleChar* a = characterAt(first, 0);
     CEleChar* b = characterAt(first, 1);
     CEleChar* c = characterAt(second, 0);
@@ -359,7 +360,7 @@ TEST_F(LetteringStitchCommand, ARailLetteringGetsARadialLetteringStitchObject)
 {
     CEleRow* r = addLettering(row({10, 25}, 20, railGlyph), LETTERKIND_SECOND);
     select({r});
-    showStitchType(17439, 17440);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL);
     auto ownA = ownMarks(characterAt(r, 0)), ownB = ownMarks(characterAt(r, 1));
     CCmdStiAuto_Font_Radial* cmd = launch<CCmdStiAuto_Font_Radial>();
     ASSERT_EQ(cmd->m_pSource, r);
@@ -411,7 +412,7 @@ TEST_F(LetteringStitchCommand, RefusalsLeaveTheDesignTheCharactersAndTheCommandA
             huge = makeStitch(pairs, doc->GetCurrentLayer());
             doc->AddStitchObject(huge);
         } else if (c.refusal == 1) {
-            showStitchType(17439, 17440);
+            showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL);
         } else {
             doc->GetEleList()->RemoveElement(r);
         }
@@ -448,7 +449,7 @@ TEST_F(LetteringStitchCommand, TheBorderColourStartsFromTheRememberedIndex)
     const int remembered = CCmd3Select::GetLetteringColorIndex();
     CEleRow* r = addLettering(row({10}));
     select({r});
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     struct Case {
         int index;
         UINT border;
@@ -466,7 +467,7 @@ TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded
 {
     CEleRow* r = addLettering(row({10}));
     select({r});
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     patFreeCurrentFillPattern();
     patEditorClose();
     CCmdStiAuto_Font_PatternFill* cmd = launch<CCmdStiAuto_Font_PatternFill>();
@@ -479,7 +480,7 @@ TEST_F(LetteringStitchCommand, ThePatternFillTakesTheEditorsPatternOrIsDiscarded
 TEST_F(LetteringStitchCommand, TheMotifTypesTakeTheCurrentMotifOrAreDiscarded)
 {
     CEleRow* r = addLettering(row({10}));
-    showStitchType(17439, 17441);
+    showStitchType(ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL);
     struct Case {
         const char* name;
         bool line;
@@ -526,18 +527,18 @@ TEST_F(LetteringStitchCommand, CreateStitchesStartsTheCommandOfTheLetteringsType
         const char* command; // null: discarded
         int type;            // the bar's type afterwards
     } cases[] = {
-        {"outline lettering", LETTERKIND_FIRST, true, "CCmdStiAuto_Font_Fill", 17441},
-        {"rail lettering", LETTERKIND_SECOND, true, "CCmdStiAuto_Font_Radial", 17440},
-        {"a lettering without characters", LETTERKIND_FIRST, false, NULL, 17441},
+        {"outline lettering", LETTERKIND_FIRST, true, "CCmdStiAuto_Font_Fill", ID_STITCH_LETTERING_FILL},
+        {"rail lettering", LETTERKIND_SECOND, true, "CCmdStiAuto_Font_Radial", ID_STITCH_LETTERING_RADIAL},
+        {"a lettering without characters", LETTERKIND_FIRST, false, NULL, ID_STITCH_LETTERING_FILL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CEleRow* r = addLettering(c.characters ? row({10, 20}) : new CEleRow, c.kind);
         select({r});
-        showStitchType(17420, 17421);
-        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, ID_TOOL_CREATE_STITCHES);
         ASSERT_NE(frame->GetStitchToolBar(), nullptr);
-        EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), 17439);
+        EXPECT_EQ(frame->GetStitchToolBar()->GetGroupId(), ID_STITCH_GROUP_LETTERING);
         EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), c.type);
         if (c.command == NULL) {
             EXPECT_EQ(view->GetCurrentCmd(), nullptr);

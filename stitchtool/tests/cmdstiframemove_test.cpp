@@ -1,6 +1,7 @@
 // Putting frame moves into the sewing sequence in the program's own frames: where the clicks'
 // objects go in the stitch-object list, what each one holds, clicks outside the design frame, an
 // insert position the list no longer reaches, and the launcher.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -43,7 +44,7 @@ protected:
     }
     CCmdStiFrameMoveCode* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17188);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_FRAME_MOVE);
         return DYNAMIC_DOWNCAST(CCmdStiFrameMoveCode, view->GetCurrentCmd());
     }
     // The stitch-object list in order.
@@ -175,7 +176,7 @@ TEST_F(FrameMoveCommand, TheLauncherNeedsNoStitchDisplay)
     EXPECT_TRUE(beeps.empty());
 
     // The trim launchers refuse meanwhile.
-    for (int id : {17187, 17331}) {
+    for (int id : {ID_TOOL_TRIMS, ID_TOOL_EDIT_TRIMS}) {
         beeps.clear();
         view->SendMessage(kMsgToolCommand, 0, id);
         EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiEditTrimCode, view->GetCurrentCmd()), nullptr) << id;

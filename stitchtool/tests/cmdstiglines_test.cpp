@@ -2,6 +2,7 @@
 // of three points 20 mm apart: the proposed guide lines, drawing a guide line from either rail or
 // between them, dragging ends, deleting, the popup, Enter's start and end guide lines and Escape.
 #include "Zuvo/docview/viewmapping.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/tests/fakedebuglog.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/compound.h"
@@ -27,10 +28,10 @@ PopupSeen popupSeen;
 UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
 {
     char text[256] = {};
-    GetMenuStringA(menu->m_hMenu, 17553, text, sizeof text, MF_BYCOMMAND);
+    GetMenuStringA(menu->m_hMenu, ID_DELETE_GUIDE_LINE, text, sizeof text, MF_BYCOMMAND);
     popupSeen.deleteText = text;
-    popupSeen.deleteState = GetMenuState(menu->m_hMenu, 17553, MF_BYCOMMAND);
-    popupSeen.deleteAllState = GetMenuState(menu->m_hMenu, 17554, MF_BYCOMMAND);
+    popupSeen.deleteState = GetMenuState(menu->m_hMenu, ID_DELETE_GUIDE_LINE, MF_BYCOMMAND);
+    popupSeen.deleteAllState = GetMenuState(menu->m_hMenu, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND);
     return 0;
 }
 
@@ -136,7 +137,7 @@ TEST_F(GuideLineEditor, ProposesOneGuideLinePerPointPair)
 
 TEST_F(GuideLineEditor, ANewGuideLineRunsFromOneRailToTheOther)
 {
-    editor->OnCommand(0, 17554);
+    editor->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
     ASSERT_TRUE(guides()->IsEmpty());
     // Started on the first rail: its second parameter is open and its far end follows the pointer.
     EXPECT_EQ(editor->OnLButtonDown(0, at(20, 10)), 1);
@@ -180,7 +181,7 @@ TEST_F(GuideLineEditor, AClickBetweenTheRailsStartsOnTheNearerOne)
     } cases[] = {{18, true}, {22, false}, {20, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        editor->OnCommand(0, 17554);
+        editor->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
         editor->OnLButtonDown(0, at(20, c.y));
         ASSERT_EQ(guides()->GetCount(), 1);
         EXPECT_EQ(editor->GetPhase(), 1);
@@ -252,7 +253,7 @@ TEST_F(GuideLineEditor, SelectingDeletingAndThePopup)
     EXPECT_EQ(editor->GetPhase(), 0);
     EXPECT_EQ(guide(1)->GetColor(), 240u);
     CGuideLine* chosen = guide(1);
-    editor->OnCommand(0, 17553);
+    editor->OnCommand(0, ID_DELETE_GUIDE_LINE);
     EXPECT_EQ(guides()->Find(chosen), nullptr);
     expectParams((Params{{0, 0}, {2, 2}}));
 
@@ -318,7 +319,7 @@ TEST_F(GuideLineEditor, EnterAddsTheMissingStartAndEndGuideLines)
 
 TEST_F(GuideLineEditor, EscapeBringsBackTheProposedGuideLines)
 {
-    editor->OnCommand(0, 17554);
+    editor->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
     editor->OnLButtonDown(0, at(20, 10));
     editor->OnLButtonDown(0, at(20, 30));
     editor->OnLButtonDown(0, at(40, 10));

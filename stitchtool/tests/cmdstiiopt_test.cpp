@@ -1,6 +1,7 @@
 // Setting the design's start and end points in the program's own frames: alternating clicks,
 // refused clicks and coordinates, the two centre commands, what marks the document modified, the
 // markers that show the record's points, and the popup.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/elepoint.h"
@@ -41,9 +42,9 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
 {
     menuSeen.tracked++;
     menuSeen.displayText = itemText(menu->m_hMenu, 0, MF_BYPOSITION);
-    menuSeen.designCentreText = itemText(menu->m_hMenu, 17590, MF_BYCOMMAND);
-    menuSeen.stitchCentreText = itemText(menu->m_hMenu, 17591, MF_BYCOMMAND);
-    menuSeen.stitchCentreState = GetMenuState(menu->m_hMenu, 17591, MF_BYCOMMAND);
+    menuSeen.designCentreText = itemText(menu->m_hMenu, ID_START_END_DESIGN_CENTER_ITEM, MF_BYCOMMAND);
+    menuSeen.stitchCentreText = itemText(menu->m_hMenu, ID_START_END_STITCH_CENTER_ITEM, MF_BYCOMMAND);
+    menuSeen.stitchCentreState = GetMenuState(menu->m_hMenu, ID_START_END_STITCH_CENTER_ITEM, MF_BYCOMMAND);
     return menuSeen.answer;
 }
 } // namespace
@@ -63,7 +64,7 @@ protected:
         dsgSetDesignSize(record, 100, 100);
         doc->BuildGuideObjects();
         menuSeen = MenuSeen();
-        view->SendMessage(kMsgToolCommand, 0, 17333);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_DESIGN_START_END);
         cmd = DYNAMIC_DOWNCAST(CCmdStiEditChangeDocIOPt, view->GetCurrentCmd());
         ASSERT_NE(cmd, nullptr);
         doc->SetModified(FALSE);
@@ -150,14 +151,14 @@ TEST_F(DesignStartEnd, CentreCommands)
         bool changes;
         CPointD centre;
     } cases[] = {
-        {17503, false, true, CPointD(50, 50)},
-        {17590, false, true, CPointD(50, 50)},
-        {17504, false, false, CPointD()},
-        {17591, false, false, CPointD()},
+        {ID_START_END_DESIGN_CENTER, false, true, CPointD(50, 50)},
+        {ID_START_END_DESIGN_CENTER_ITEM, false, true, CPointD(50, 50)},
+        {ID_START_END_STITCH_CENTER, false, false, CPointD()},
+        {ID_START_END_STITCH_CENTER_ITEM, false, false, CPointD()},
         // The box around all needle points, not the first or last one.
-        {17504, true, true, CPointD(40, 35)},
-        {17591, true, true, CPointD(40, 35)},
-        {17560, true, false, CPointD()}, // another id
+        {ID_START_END_STITCH_CENTER, true, true, CPointD(40, 35)},
+        {ID_START_END_STITCH_CENTER_ITEM, true, true, CPointD(40, 35)},
+        {ID_RUN_CREATE_STITCHES, true, false, CPointD()}, // another id
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -183,7 +184,7 @@ TEST_F(DesignStartEnd, CentreCommands)
         uint8_t mode = 0;
         dsgGetStartEndMode(record, &mode);
         EXPECT_EQ(mode, 3);
-        if (c.changes || c.id == 17560)
+        if (c.changes || c.id == ID_RUN_CREATE_STITCHES)
             EXPECT_EQ(cmd->m_nNextPoint, 0) << "the next click sets the start point";
         else
             EXPECT_EQ(cmd->m_nNextPoint, 1) << "without stitches nothing changes";
@@ -193,7 +194,7 @@ TEST_F(DesignStartEnd, CentreCommands)
 TEST_F(DesignStartEnd, PopupOffersTheCentreCommands)
 {
     AfxSetMenuTracker(readMenu);
-    menuSeen.answer = 17590;
+    menuSeen.answer = ID_START_END_DESIGN_CENTER_ITEM;
     view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50));
     pumpMessages();
     ASSERT_EQ(menuSeen.tracked, 1);
@@ -215,13 +216,13 @@ TEST_F(DesignStartEnd, AMissingMarkerIsSkipped)
 {
     view->DeleteCommands(7);
     CObject* end = doc->GetAuxList()->RemoveTail();
-    view->SendMessage(kMsgToolCommand, 0, 17333);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_DESIGN_START_END);
     cmd = DYNAMIC_DOWNCAST(CCmdStiEditChangeDocIOPt, view->GetCurrentCmd());
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->m_pEndMark, nullptr);
     cmd->OnLButtonDown(0, CPointD(10, 20));
     EXPECT_EQ(cmd->OnLButtonDown(0, CPointD(70, 80)), 1);
-    cmd->OnCommand(0, 17503);
+    cmd->OnCommand(0, ID_START_END_DESIGN_CENTER);
     expectNear(endPoint(), CPointD(50, 50));
     expectNear(marker(1), CPointD(50, 50));
     doc->GetAuxList()->AddTail(end);
@@ -229,17 +230,17 @@ TEST_F(DesignStartEnd, AMissingMarkerIsSkipped)
 
 TEST_F(DesignStartEnd, TheOptionBarsButtonsReachTheCommand)
 {
-    ASSERT_TRUE(frame->ShowOptionBar(17333));
+    ASSERT_TRUE(frame->ShowOptionBar(ID_TOOL_DESIGN_START_END));
     ASSERT_NE(frame->m_pOptionBar, nullptr);
-    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(17503), 0);
-    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(17504), 1);
+    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(ID_START_END_DESIGN_CENTER), 0);
+    EXPECT_EQ(frame->m_pOptionBar->CommandToIndex(ID_START_END_STITCH_CENTER), 1);
 
     cmd->OnLButtonDown(0, CPointD(10, 20));
     addLine({CPointD(30, 30), CPointD(20, 40)});
-    frame->SendMessage(WM_COMMAND, 17504, (LPARAM)frame->m_pOptionBar->m_hWnd);
+    frame->SendMessage(WM_COMMAND, ID_START_END_STITCH_CENTER, (LPARAM)frame->m_pOptionBar->m_hWnd);
     pumpMessages();
     expectPoints(CPointD(25, 35), CPointD(25, 35));
-    frame->SendMessage(WM_COMMAND, 17503, (LPARAM)frame->m_pOptionBar->m_hWnd);
+    frame->SendMessage(WM_COMMAND, ID_START_END_DESIGN_CENTER, (LPARAM)frame->m_pOptionBar->m_hWnd);
     pumpMessages();
     expectPoints(CPointD(50, 50), CPointD(50, 50));
 }

@@ -3,6 +3,7 @@
 // stitches, the stitch-limit refusal, the colour change and the popup.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
@@ -231,7 +232,7 @@ TEST_F(ManualStitchCommand, EnterStoresTheNormalObjectAndTheCommandStays)
     CPointD start;
     doc->GetStartPoint(start);
     CCmdStiManual_Normal* cmd = launch<CCmdStiManual_Normal>();
-    cmd->OnCommand(0, 17204); // no tie-off stitches, so that the points are the clicked ones
+    cmd->OnCommand(0, ID_OPTION_TIE_OFF_NONE); // no tie-off stitches, so that the points are the clicked ones
     clickAt(cmd, at(10, 10));
     clickAt(cmd, at(20, 10)); // 10 mm: divided into 3 points
     clickAt(cmd, at(20, 13)); // 3 mm: 2 points
@@ -300,7 +301,7 @@ TEST_F(ManualStitchCommand, TieOffModeOneGivesTheObjectItsTieOffStitchesAtOnce)
         UINT command;
         int mode;
         bool tieOff;
-    } cases[] = {{17204, 0, false}, {17203, 1, true}};
+    } cases[] = {{ID_OPTION_TIE_OFF_NONE, 0, false}, {ID_OPTION_TIE_OFF_ALWAYS, 1, true}};
     for (const auto& c : cases) {
         CCmdStiManual_Normal* cmd = launch<CCmdStiManual_Normal>();
         cmd->OnCommand(0, c.command);
@@ -368,8 +369,8 @@ TEST_F(ManualStitchCommand, OverTheStitchLimitTheSegmentsStayAndAreShownAgain)
     pressKey(VK_BACK);
     pressKey(VK_BACK);
     clickAt(cmd, at(10, 10));
-    cmd->OnCommand(0, 17201);
-    cmd->OnCommand(0, 17204);
+    cmd->OnCommand(0, ID_OPTION_STITCH_LENGTH_OFF);
+    cmd->OnCommand(0, ID_OPTION_TIE_OFF_NONE);
     clickAt(cmd, at(11, 10));
     pressKey(VK_RETURN);
     EXPECT_EQ(stitchCount(), 2);
@@ -397,7 +398,11 @@ TEST_F(ManualStitchCommand, TheOptionBarCommandsSetDivisionAndTieOff)
         UINT command;
         BYTE divide;
         int mode;
-    } cases[] = {{17201, 0, 2}, {17203, 0, 1}, {17200, 1, 1}, {17204, 1, 0}, {17202, 1, 2}};
+    } cases[] = {{ID_OPTION_STITCH_LENGTH_OFF, 0, 2},
+                 {ID_OPTION_TIE_OFF_ALWAYS, 0, 1},
+                 {ID_OPTION_STITCH_LENGTH_ON, 1, 1},
+                 {ID_OPTION_TIE_OFF_NONE, 1, 0},
+                 {ID_OPTION_TIE_OFF_AT_TRIM, 1, 2}};
     for (const auto& c : cases) {
         cmd->OnCommand(0, c.command);
         EXPECT_EQ(cmd->m_bDivide, c.divide) << c.command;

@@ -3,6 +3,7 @@
 // and long-jump markers, code changes with their undo step, the popup and its check marks, and the
 // launcher with what the command gives back when it ends.
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -119,7 +120,7 @@ protected:
     }
     CCmdStiViewMachineCode* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17355);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MACHINE_CODES);
         return DYNAMIC_DOWNCAST(CCmdStiViewMachineCode, view->GetCurrentCmd());
     }
     void pressKey(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
@@ -264,9 +265,9 @@ TEST_F(MachineCodeCommand, ArrowKeysStepThroughNeedlePointsAcrossObjects)
     EXPECT_EQ(beeps.size(), 3u);
 
     // The option bar's buttons step the same way.
-    view->SendMessage(WM_COMMAND, 17123, 0);
+    view->SendMessage(WM_COMMAND, ID_CODE_NEXT_NEEDLE_POINT, 0);
     expectAt(cmd, a, 1);
-    view->SendMessage(WM_COMMAND, 17122, 0);
+    view->SendMessage(WM_COMMAND, ID_CODE_PREVIOUS_NEEDLE_POINT, 0);
     expectAt(cmd, a, 0);
     EXPECT_EQ(status(), "Object 1: " + stringOf(StitchTypeTextId(a)) +
                             ", 2 points, point 1/2, -, offset 0.00, 0.00 mm");
@@ -307,11 +308,11 @@ TEST_F(MachineCodeCommand, UpAndDownStepThroughCodePointsAndLongJumps)
     // From inside an object reached by a long jump the step back lands on its first point.
     cmd->OnLButtonDown(0, off(s, 21, 0));
     expectAt(cmd, b, 1);
-    view->SendMessage(WM_COMMAND, 17120, 0);
+    view->SendMessage(WM_COMMAND, ID_CODE_PREVIOUS_CODE_POINT, 0);
     expectAt(cmd, b, 0);
     cmd->OnLButtonDown(0, off(s, 26, 0));
     expectAt(cmd, c, 1);
-    view->SendMessage(WM_COMMAND, 17120, 0);
+    view->SendMessage(WM_COMMAND, ID_CODE_PREVIOUS_CODE_POINT, 0);
     expectAt(cmd, b, 2);
 }
 

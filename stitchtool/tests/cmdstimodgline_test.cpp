@@ -3,6 +3,7 @@
 // outline, deleting lines (popup and Delete key), Enter's replacement as one undo step, the strike
 // choice and regeneration of a lettering radial object, and how the program starts the command.
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -29,7 +30,7 @@ namespace
 UINT popupDeleteState = 0;
 UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
 {
-    popupDeleteState = GetMenuState(menu->m_hMenu, 17553, MF_BYCOMMAND) & MF_GRAYED;
+    popupDeleteState = GetMenuState(menu->m_hMenu, ID_DELETE_GUIDE_LINE, MF_BYCOMMAND) & MF_GRAYED;
     return 0;
 }
 
@@ -145,7 +146,7 @@ protected:
     }
     CCmdStiEditModGLine* launch()
     {
-        view->SendMessage(kMsgToolCommand, 0, 17324);
+        view->SendMessage(kMsgToolCommand, 0, ID_TOOL_GUIDE_LINES);
         return DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd());
     }
     int undoSteps() { return doc->GetUndoRing()->count; }
@@ -298,7 +299,7 @@ TEST_F(GuideLineEditing, DeletingLinesByPopupAndDeleteKeyAndWithNoLineLeftEnterC
     EXPECT_EQ(editor->m_bModified, 1);
 
     // Every line gone: Enter beeps and leaves the object and the lines to edit.
-    cmd->OnCommand(0, 17554);
+    cmd->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
     EXPECT_EQ(editor->m_pWorking->GetCount(), 0);
     EXPECT_TRUE(editor->m_ends.empty());
     const int steps = undoSteps();
@@ -434,10 +435,10 @@ TEST_F(GuideLineEditing, TheProgramStartsTheCommandFromToolBoxAAndTheMainFrame)
     frame->SendMessage(kMsgShowVariants, (WPARAM)box, index);
     CDudTBar* popup = frame->m_pVariantsPopup;
     ASSERT_NE(popup, nullptr);
-    frame->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, popup->CommandToIndex(17324));
-    ASSERT_EQ((int)box->GetItemID(index), 17324);
+    frame->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, popup->CommandToIndex(ID_TOOL_GUIDE_LINES));
+    ASSERT_EQ((int)box->GetItemID(index), ID_TOOL_GUIDE_LINES);
     view->DeleteCommands(7);
     frame->SendMessage(WM_COMMAND, ID_EDIT_GUIDE_LINES, 0);
     EXPECT_NE(DYNAMIC_DOWNCAST(CCmdStiEditModGLine, view->GetCurrentCmd()), nullptr);
-    EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(17324));
+    EXPECT_TRUE(box->GetToolBarCtrl().IsButtonPressed(ID_TOOL_GUIDE_LINES));
 }

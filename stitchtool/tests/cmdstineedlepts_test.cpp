@@ -1,6 +1,7 @@
 // Deleting needle points inside closed outlines and inserting them where stitches cross outlines,
 // in the program's own frames: the underlay run kept, the copies linked to the same outlines, a
 // satin column crossed by an outline, the refusals with their prompts, and one undo step each.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -92,7 +93,7 @@ TEST_F(NeedlePointCommands, DeletingKeepsTheUnderlayRunAndOnePointWhenAllGo)
     CStitch* wholly = addManual({{11, 11}, {12, 12}, {13, 13}, {14, 14}}, {kUnder, 5, 6, 7});
     addSelectedSquare(10, 10, 10);
     int steps = undoSteps();
-    CCmd* cmd = press(17312);
+    CCmd* cmd = press(ID_TOOL_DELETE_NEEDLE_POINTS);
     ASSERT_TRUE(IsObjectOfClass(cmd, "CCmdStiDelNeedlePts"));
     EXPECT_TRUE(beeps.empty());
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -117,7 +118,7 @@ TEST_F(NeedlePointCommands, DeletingKeepsTheCopysLinksToItsOutlines)
     CStitch_Fill_Fill* fill = addStitch<CStitch_Fill_Fill>({outline}, at(10, 10), at(30, 30), true);
     ASSERT_NE(fill, nullptr);
     addSelectedSquare(15, 15, 10);
-    press(17312);
+    press(ID_TOOL_DELETE_NEEDLE_POINTS);
     CStitch* copy = stitchAt(0);
     ASSERT_NE(copy, (CStitch*)fill);
     ASSERT_NE(copy->GetAttachedList(), nullptr);
@@ -136,7 +137,7 @@ TEST_F(NeedlePointCommands, DeletingKeepsTheCopysLinksToItsOutlines)
 
 TEST_F(NeedlePointCommands, DeletingRefusesWithoutStitchesOrAClosedOutline)
 {
-    CCmd* cmd = press(17312);
+    CCmd* cmd = press(ID_TOOL_DELETE_NEEDLE_POINTS);
     ASSERT_TRUE(IsObjectOfClass(cmd, "CCmdStiDelNeedlePts"));
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18253));
@@ -144,7 +145,7 @@ TEST_F(NeedlePointCommands, DeletingRefusesWithoutStitchesOrAClosedOutline)
     CStitch* s = addManual({{12, 12}, {13, 13}, {14, 14}}, {});
     addLine(CPointD(0, 0), CPointD(40, 40)); // open: no area
     beeps.clear();
-    press(17312);
+    press(ID_TOOL_DELETE_NEEDLE_POINTS);
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18268));
     EXPECT_FALSE(stringOf(18268).empty());
@@ -154,7 +155,7 @@ TEST_F(NeedlePointCommands, DeletingRefusesWithoutStitchesOrAClosedOutline)
     addSelectedSquare(60, 60, 5);
     int steps = undoSteps();
     beeps.clear();
-    EXPECT_EQ(((CCmd3*)press(17312))->OnStart(), 0);
+    EXPECT_EQ(((CCmd3*)press(ID_TOOL_DELETE_NEEDLE_POINTS))->OnStart(), 0);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(stitchAt(0), s);
     EXPECT_TRUE(beeps.empty());
@@ -166,7 +167,7 @@ TEST_F(NeedlePointCommands, InsertingAddsOnePointPerCrossingOfASatinColumn)
     std::vector<CPointD> before(column->GetKnotArray(), column->GetKnotArray() + 11);
     addLine(CPointD(0, 12), CPointD(40, 12));
     int steps = undoSteps();
-    CCmd* cmd = press(17327);
+    CCmd* cmd = press(ID_TOOL_INSERT_NEEDLE_POINTS);
     ASSERT_TRUE(IsObjectOfClass(cmd, "CCmdStiInsertNeedlePts"));
     EXPECT_TRUE(beeps.empty());
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -220,7 +221,7 @@ TEST_F(NeedlePointCommands, InsertingRefusesWithItsPrompts)
         doc->RebuildSelection();
         beeps.clear();
         int steps = undoSteps();
-        press(17327);
+        press(ID_TOOL_INSERT_NEEDLE_POINTS);
         EXPECT_EQ(beeps, std::vector<UINT>{0xFFFFFFFF});
         EXPECT_EQ(status(), c.prompt);
         EXPECT_EQ(undoSteps(), steps);
@@ -235,8 +236,9 @@ TEST_F(NeedlePointCommands, TheLaunchersInstallTheirCommandsEvenWithStitchesHidd
     const struct {
         int id;
         const char* command;
-    } cases[] = {
-        {17312, "CCmdStiDelNeedlePts"}, {17327, "CCmdStiInsertNeedlePts"}, {17315, "CCmdStiEditChangeIOPt"}};
+    } cases[] = {{ID_TOOL_DELETE_NEEDLE_POINTS, "CCmdStiDelNeedlePts"},
+                 {ID_TOOL_INSERT_NEEDLE_POINTS, "CCmdStiInsertNeedlePts"},
+                 {ID_TOOL_ENTRY_EXIT_POINTS, "CCmdStiEditChangeIOPt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_TRUE(IsObjectOfClass(press(c.id), c.command));

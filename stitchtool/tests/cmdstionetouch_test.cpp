@@ -3,6 +3,7 @@
 // region or (with Shift) a colour, the window's colours with the background last, placements that
 // show nothing or reach past the picture, a picture that must be reduced first and the new command
 // after a reduction, and the thread colours of a design whose 32 colours are all sewn.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "commands/tests/backimage_fixture.h"
 #include "elements/dudlist.h"
@@ -43,7 +44,7 @@ protected:
     void placeWhole(const std::vector<uint8_t>& pixels) { setImage(pixels, 0, 0, 40, 20, 10, 30, 40, 20); }
     CCmdStiEditOneTouch* start()
     {
-        view->OnTB_Stitch(17180);
+        view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
         return DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
     }
     // The design point over picture pixel (x, y) of the whole placement.
@@ -65,7 +66,7 @@ TEST_F(OneTouch, TheWholePictureBecomesLinkedObjectsInOneStep)
     EXPECT_EQ(view->GetViewFlags(), 11);
 
     // A second press only shows the window again.
-    view->OnTB_Stitch(17180);
+    view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
 
     const int steps = undoSteps(), elements = elementCount();
@@ -251,12 +252,12 @@ TEST_F(OneTouch, APictureToReduceRestartsOnTheReducedPicture)
 
     // The tool again only shows the window; once the user asked to start again (Yes after an
     // applied reduction) it installs a new command on the picture as it now is.
-    view->OnTB_Stitch(17180);
+    view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
     EXPECT_EQ(view->GetCurrentCmd(), cmd);
     pixels[0] = 0;
     placeWhole(pixels);
     cmd->m_bRestart = true;
-    view->OnTB_Stitch(17180);
+    view->OnTB_Stitch(ID_TOOL_ONE_TOUCH_PUNCH);
     CCmdStiEditOneTouch* again = DYNAMIC_DOWNCAST(CCmdStiEditOneTouch, view->GetCurrentCmd());
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->m_bRestart);

@@ -3,6 +3,7 @@
 // buttons, automatic play on its timer, and the view given back as it was when the play ends.
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/elegroup.h"
@@ -129,7 +130,7 @@ protected:
     }
 
     // The stitch tools bar's play button, as the main frame passes it on.
-    CCmdStiViewPlay* startPlay(int id = 17350)
+    CCmdStiViewPlay* startPlay(int id = ID_TOOL_PLAY)
     {
         frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxB, id);
         return DYNAMIC_DOWNCAST(CCmdStiViewPlay, view->GetCurrentCmd());
@@ -167,20 +168,20 @@ TEST_F(StitchPlay, StepsAreClampedToTheDesignAndShowTheirPoints)
     EXPECT_EQ(play->GetPosition(), 0);
     EXPECT_EQ(shownPoints(row), std::string(50, '0')) << "nothing shown before the first step";
 
-    step(play, 17102); // forward 100
+    step(play, ID_PLAY_FORWARD_100); // forward 100
     EXPECT_EQ(play->GetPosition(), 49);
     EXPECT_EQ(shownPoints(row), std::string(50, '1'));
 
-    step(play, 17102);
+    step(play, ID_PLAY_FORWARD_100);
     EXPECT_EQ(play->GetPosition(), 49) << "the end holds";
 
     play->Rewind();
     EXPECT_EQ(shownPoints(row), std::string(50, '0'));
     EXPECT_EQ(status(), "");
-    step(play, 17106, 5); // forward 1
+    step(play, ID_PLAY_FORWARD_1, 5); // forward 1
     EXPECT_EQ(play->GetPosition(), 5);
     EXPECT_EQ(shownPoints(row), std::string(6, '1') + std::string(44, '0'));
-    step(play, 17103); // back 10
+    step(play, ID_PLAY_BACK_10); // back 10
     EXPECT_EQ(play->GetPosition(), 0);
     EXPECT_EQ(shownPoints(row), "1" + std::string(49, '0')) << "only the first point stays";
 
@@ -189,7 +190,8 @@ TEST_F(StitchPlay, StepsAreClampedToTheDesignAndShowTheirPoints)
         UINT id;
         int from, to;
     } cases[] = {
-        {17106, 0, 1}, {17100, 1, 11}, {17102, 11, 49}, {17105, 49, 48}, {17103, 48, 38}, {17104, 38, 0},
+        {ID_PLAY_FORWARD_1, 0, 1}, {ID_PLAY_FORWARD_10, 1, 11}, {ID_PLAY_FORWARD_100, 11, 49},
+        {ID_PLAY_BACK_1, 49, 48},  {ID_PLAY_BACK_10, 48, 38},   {ID_PLAY_BACK_100, 38, 0},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(play->GetPosition(), c.from);
@@ -204,8 +206,8 @@ TEST_F(StitchPlay, ARangeAcrossTwoObjectsShowsBothPartsWithoutTheirConnection)
     CStitch* second = addRow(10, 70, 30);
     CCmdStiViewPlay* play = startPlay();
     ASSERT_NE(play, nullptr);
-    step(play, 17106, 24);
-    step(play, 17100); // 24 -> 34
+    step(play, ID_PLAY_FORWARD_1, 24);
+    step(play, ID_PLAY_FORWARD_10); // 24 -> 34
     ASSERT_EQ(play->GetPosition(), 34);
     EXPECT_EQ(shownPoints(first), std::string(30, '1'));
     EXPECT_EQ(shownPoints(second), std::string(5, '1') + std::string(25, '0'));
@@ -224,7 +226,7 @@ TEST_F(StitchPlay, ARangeAcrossTwoObjectsShowsBothPartsWithoutTheirConnection)
     EXPECT_TRUE(r1->IsSelectable());
 
     // Back across the boundary: the second object's points disappear.
-    step(play, 17103); // 34 -> 24
+    step(play, ID_PLAY_BACK_10); // 34 -> 24
     EXPECT_EQ(shownPoints(first), std::string(25, '1') + std::string(5, '0'));
     EXPECT_EQ(shownPoints(second), std::string(30, '0'));
     EXPECT_FALSE(r1->IsSelectable());
@@ -235,7 +237,7 @@ TEST_F(StitchPlay, ARangeAcrossTwoObjectsShowsBothPartsWithoutTheirConnection)
 TEST_F(StitchPlay, RealisticStepsSewAndUnpickTheStitches)
 {
     CStitch* row = addRow(10, 50, 20, 2.0);
-    CCmdStiViewPlay* play = startPlay(17378);
+    CCmdStiViewPlay* play = startPlay(ID_TOOL_PLAY_REALISTIC);
     ASSERT_NE(play, nullptr);
     ASSERT_NE(view->GetRealisticImage(), nullptr);
     // Which stitches of the row show, by the middle of each, as a string of 1 and 0.
@@ -251,7 +253,8 @@ TEST_F(StitchPlay, RealisticStepsSewAndUnpickTheStitches)
     const struct {
         UINT id;
         int position;
-    } steps[] = {{17100, 10}, {17102, 19}, {17105, 18}, {17103, 8}, {17106, 9}, {17104, 0}};
+    } steps[] = {{ID_PLAY_FORWARD_10, 10}, {ID_PLAY_FORWARD_100, 19}, {ID_PLAY_BACK_1, 18},
+                 {ID_PLAY_BACK_10, 8},     {ID_PLAY_FORWARD_1, 9},    {ID_PLAY_BACK_100, 0}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.id);
         step(play, s.id);
@@ -270,12 +273,12 @@ TEST_F(StitchPlay, StatusTextNamesTheObjectAndThePointWithinIt)
     GetStitchTypeText(second, type, sizeof type);
     ASSERT_NE(type[0], 0);
 
-    step(play, 17100, 5); // 50: the 11th point of the second object
-    step(play, 17106, 4); // 54: its 15th
+    step(play, ID_PLAY_FORWARD_10, 5); // 50: the 11th point of the second object
+    step(play, ID_PLAY_FORWARD_1, 4);  // 54: its 15th
     EXPECT_EQ(status(), std::string("Order : 2, \" ") + type + "\",  Stitches :  15 [120]");
 
     // Back into the first object: the text follows the position there.
-    step(play, 17103, 2); // 34
+    step(play, ID_PLAY_BACK_10, 2); // 34
     char firstType[200] = {};
     GetStitchTypeText((CObject*)doc->GetStiList()->GetHead(), firstType, sizeof firstType);
     EXPECT_EQ(status(), std::string("Order : 1, \" ") + firstType + "\",  Stitches :  35 [40]");
@@ -307,10 +310,10 @@ TEST_F(StitchPlay, MarkerTogglesThePointAtThePositionAmongThePlayedObjects)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
         play->Rewind();
-        step(play, 17106, c.position);
+        step(play, ID_PLAY_FORWARD_1, c.position);
         ASSERT_EQ(play->GetPosition(), c.position);
         DWORD before = c.holder->GetAttribute(c.point);
-        step(play, 17107);
+        step(play, ID_PLAY_MARK_POINT);
         EXPECT_EQ(c.holder->GetAttribute(c.point), before ^ kMarkerBit);
         for (CStitch* other : {member, row})
             for (int i = 0; i < 10; i++) {
@@ -318,16 +321,16 @@ TEST_F(StitchPlay, MarkerTogglesThePointAtThePositionAmongThePlayedObjects)
                     EXPECT_EQ(other->GetAttribute(i) & kMarkerBit, 0u) << i;
                 }
             }
-        step(play, 17107);
+        step(play, ID_PLAY_MARK_POINT);
         EXPECT_EQ(c.holder->GetAttribute(c.point), before) << "twice gives the bit back";
     }
     // The lettering's member is in the played order but not in the document's list.
     play->Rewind();
-    step(play, 17106, 4);
+    step(play, ID_PLAY_FORWARD_1, 4);
     EXPECT_EQ(status().rfind("Order : 0, ", 0), 0u) << status();
     EXPECT_NE(status().find("Stitches :  5 [10]"), std::string::npos) << status();
     // The row after it counts only the played member before it.
-    step(play, 17100);
+    step(play, ID_PLAY_FORWARD_10);
     EXPECT_EQ(status().rfind("Order : 2, ", 0), 0u) << status();
     EXPECT_NE(status().find("Stitches :  5 [10]"), std::string::npos) << status();
     EXPECT_EQ(doc->GetStiList()->GetHead(), lettering);
@@ -401,8 +404,8 @@ TEST_F(StitchPlay, HeldBarButtonsRepeatEveryHalfSecondAndFollowThePointer)
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->m_hWnd, nullptr);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrA(bar->m_hWnd, GWLP_WNDPROC), &CCmdStiViewPlay::PlayBarProc);
-    EXPECT_TRUE(bar->GetToolBarCtrl().IsButtonChecked(17101));
-    ASSERT_EQ(bar->CommandToIndex(17100), 5);
+    EXPECT_TRUE(bar->GetToolBarCtrl().IsButtonChecked(ID_PLAY_WINDOW));
+    ASSERT_EQ(bar->CommandToIndex(ID_PLAY_FORWARD_10), 5);
 
     // The play window plays: pressing a bar button pauses it.
     ASSERT_EQ(playWndIsPaused(), 0);
@@ -413,7 +416,7 @@ TEST_F(StitchPlay, HeldBarButtonsRepeatEveryHalfSecondAndFollowThePointer)
         return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
     // The press itself: the repeat starts (the bar's own command comes with the release).
-    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, centre(17100));
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, centre(ID_PLAY_FORWARD_10));
     EXPECT_EQ(playWndIsPaused(), 1);
     DWORD pressed = GetTickCount();
     ASSERT_TRUE(pumpUntil(3000, [&] { return play->GetPosition() >= 10; }));
@@ -423,19 +426,19 @@ TEST_F(StitchPlay, HeldBarButtonsRepeatEveryHalfSecondAndFollowThePointer)
     EXPECT_EQ(play->GetPosition(), 20);
 
     // Moving onto back-10 while holding switches the repeated step.
-    bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, centre(17103));
+    bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, centre(ID_PLAY_BACK_10));
     ASSERT_TRUE(pumpUntil(3000, [&] { return play->GetPosition() < 20; }));
     EXPECT_EQ(play->GetPosition(), 10);
 
     // Releasing ends the repeat.
-    bar->SendMessage(WM_LBUTTONUP, 0, centre(17103));
+    bar->SendMessage(WM_LBUTTONUP, 0, centre(ID_PLAY_BACK_10));
     int released = play->GetPosition();
     pumpFor(1200);
     EXPECT_EQ(play->GetPosition(), released);
 
     // Button 0 (the play window) never repeats; moving without the button stops nothing new.
-    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, centre(17101));
-    bar->SendMessage(WM_LBUTTONUP, 0, centre(17101));
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, centre(ID_PLAY_WINDOW));
+    bar->SendMessage(WM_LBUTTONUP, 0, centre(ID_PLAY_WINDOW));
     released = play->GetPosition();
     pumpFor(700);
     EXPECT_EQ(play->GetPosition(), released);
@@ -464,7 +467,7 @@ TEST_F(StitchPlay, TheBarIsSubclassedOnceAndGetsItsProcedureBack)
     bar = optionBar()->m_hWnd;
     ASSERT_EQ((WNDPROC)GetWindowLongPtrA(bar, GWLP_WNDPROC), &CCmdStiViewPlay::PlayBarProc);
     ASSERT_EQ(play->StartAutoPlay(1), 0);
-    frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, 17020);
+    frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxA, ID_TOOL_SELECT);
     EXPECT_EQ(CCmdStiViewPlay::GetCurrent(), nullptr);
     EXPECT_FALSE(IsWindow(bar));
     ASSERT_NE(optionBar(), nullptr);
@@ -491,7 +494,7 @@ TEST_F(StitchPlay, EndingThePlayGivesTheViewBackAsItWas)
     const struct {
         int id;
         bool realistic;
-    } cases[] = {{17350, false}, {17378, true}};
+    } cases[] = {{ID_TOOL_PLAY, false}, {ID_TOOL_PLAY_REALISTIC, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         CCmdStiViewPlay* play = startPlay(c.id);
@@ -506,7 +509,7 @@ TEST_F(StitchPlay, EndingThePlayGivesTheViewBackAsItWas)
         EXPECT_EQ(view->GetFeedbackList()->GetCount(), 2);
         EXPECT_EQ(playWndIsOpen(), 1);
         EXPECT_EQ(playWndGetCommand(), play);
-        step(play, 17100);
+        step(play, ID_PLAY_FORWARD_10);
         ASSERT_EQ(play->StartAutoPlay(3), 0);
 
         view->DeleteCommands(7);
@@ -537,10 +540,10 @@ TEST_F(StitchPlay, PlayWindowButtonAndAnotherSelectedObject)
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(playWndIsOpen(), 1);
     ASSERT_EQ(play->StartAutoPlay(2), 0);
-    step(play, 17101);
+    step(play, ID_PLAY_WINDOW);
     EXPECT_EQ(playWndIsOpen(), 0);
     EXPECT_EQ(play->GetAutoPlayTimer(), 0u) << "the closed window plays no more";
-    step(play, 17101);
+    step(play, ID_PLAY_WINDOW);
     EXPECT_EQ(playWndIsOpen(), 1);
     EXPECT_EQ(playWndGetCommand(), play);
 
@@ -573,7 +576,7 @@ TEST_F(StitchPlay, PlayWindowDrivesTheCommandUntilEitherGoes)
     EXPECT_EQ(play->GetAutoPlayTimer(), 0u) << "moving the slider while paused starts nothing";
 
     // Restart rewinds and plays.
-    step(play, 17102);
+    step(play, ID_PLAY_FORWARD_100);
     ASSERT_GT(play->GetPosition(), 0);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(kPlayWndRestart, 0), 0);
     EXPECT_EQ(play->GetPosition(), 0);
@@ -581,15 +584,15 @@ TEST_F(StitchPlay, PlayWindowDrivesTheCommandUntilEitherGoes)
     EXPECT_EQ(playWndIsPaused(), 0);
 
     // Closing the window stops the replay, unchecks the bar's button and forgets the command.
-    ASSERT_TRUE(optionBar()->GetToolBarCtrl().IsButtonChecked(17101));
+    ASSERT_TRUE(optionBar()->GetToolBarCtrl().IsButtonChecked(ID_PLAY_WINDOW));
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(playWndIsOpen(), 0);
     EXPECT_EQ(play->GetAutoPlayTimer(), 0u);
-    EXPECT_FALSE(optionBar()->GetToolBarCtrl().IsButtonChecked(17101));
+    EXPECT_FALSE(optionBar()->GetToolBarCtrl().IsButtonChecked(ID_PLAY_WINDOW));
     EXPECT_EQ(playWndGetCommand(), nullptr);
 
-    // 17101 shows it again; the command's end closes it before the command goes.
-    step(play, 17101);
+    // ID_PLAY_WINDOW shows it again; the command's end closes it before the command goes.
+    step(play, ID_PLAY_WINDOW);
     ASSERT_EQ(playWndIsOpen(), 1);
     window = playWndGetWindow();
     view->DeleteCommands(7);

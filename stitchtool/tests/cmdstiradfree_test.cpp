@@ -3,6 +3,7 @@
 // with its undo step, layer and refusals (stitch limit, another stitch type on the bar), and the
 // start over for the next object.
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -53,7 +54,7 @@ protected:
         beeps.clear();
         listenToBeeps(recordBeep);
         box = *(CRectD*)doc->GetAuxList()->GetHead();
-        showStitchType(17420, 17421);
+        showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
     }
     void TearDown() override
     {
@@ -68,7 +69,7 @@ protected:
     }
     CCmdSti_RadialFreeHand* launch()
     {
-        press(17186);
+        press(ID_TOOL_RADIAL_FREE_HAND);
         return DYNAMIC_DOWNCAST(CCmdSti_RadialFreeHand, view->GetCurrentCmd());
     }
     // Two rails of two points 20 mm apart, drawn and taken into guide-line editing.
@@ -92,21 +93,21 @@ TEST_F(FreeHandRadial, TheToolShowsTheFreeHandBarUntilAnotherToolIsPicked)
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->GetPhase(), 0);
     EXPECT_NE(cmd->GetRailDrawer(), nullptr);
-    EXPECT_EQ(barGroup(), 17427);
-    EXPECT_EQ(barType(), 17461);
+    EXPECT_EQ(barGroup(), ID_STITCH_GROUP_RADIAL);
+    EXPECT_EQ(barType(), ID_STITCH_RADIAL_FREE_HAND);
     EXPECT_EQ(view->GetViewMode(), 1);
     EXPECT_EQ(view->GetViewFlags(), 10);
 
-    press(17184);
+    press(ID_TOOL_MANUAL_STITCHES);
     EXPECT_FALSE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdSti_RadialFreeHand"));
-    EXPECT_EQ(barGroup(), 17420) << "the bar shown before";
-    EXPECT_EQ(barType(), 17421);
+    EXPECT_EQ(barGroup(), ID_STITCH_GROUP_FILL) << "the bar shown before";
+    EXPECT_EQ(barType(), ID_STITCH_TATAMI_FILL);
 
     // A bar the user changed meanwhile stays.
     launch();
-    showStitchType(17427, 17429);
+    showStitchType(ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES);
     view->DeleteCommands(7);
-    EXPECT_EQ(barType(), 17429);
+    EXPECT_EQ(barType(), ID_STITCH_RADIAL_TWO_LINES);
 }
 
 TEST_F(FreeHandRadial, EnterTakesThePhasesThroughToANewObject)
@@ -241,14 +242,14 @@ TEST_F(FreeHandRadial, RefusalsOfTheCreateStep)
     drawRails(cmd);
     pressEnter();
     const int elements = elementCount();
-    showStitchType(17420, 17421);
+    showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
     pressEnter();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18224));
     EXPECT_EQ(cmd->GetPhase(), 2);
     EXPECT_EQ(elementCount(), elements);
     EXPECT_EQ(stitchCount(), 0);
-    showStitchType(17427, 17429);
+    showStitchType(ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_TWO_LINES);
     pressEnter();
     EXPECT_EQ(stitchCount(), 1) << "the two-line radial bar serves as well";
     ASSERT_TRUE(doc->Undo());

@@ -3,6 +3,7 @@
 // mode that stitches the selection pair by pair.
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
@@ -35,7 +36,7 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     HMENU m = menu->m_hMenu;
     GetMenuStringA(m, 2006, text, sizeof text, MF_BYCOMMAND);
     menuSeen.finishText = text;
-    GetMenuStringA(m, 17553, text, sizeof text, MF_BYCOMMAND);
+    GetMenuStringA(m, ID_DELETE_GUIDE_LINE, text, sizeof text, MF_BYCOMMAND);
     menuSeen.deleteText = text;
     GetMenuStringA(m, 2005, text, sizeof text, MF_BYCOMMAND);
     menuSeen.cancelText = text;
@@ -43,9 +44,9 @@ UINT readMenu(CMenu* menu, UINT, int, int, CWnd*)
     menuSeen.displayText = text;
     GetMenuStringA(GetSubMenu(m, 4), 2435, text, sizeof text, MF_BYCOMMAND);
     menuSeen.firstOptionText = text;
-    menuSeen.deleteState = GetMenuState(m, 17553, MF_BYCOMMAND) & MF_GRAYED;
+    menuSeen.deleteState = GetMenuState(m, ID_DELETE_GUIDE_LINE, MF_BYCOMMAND) & MF_GRAYED;
     menuSeen.finishState = GetMenuState(m, 2006, MF_BYCOMMAND) & MF_GRAYED;
-    menuSeen.deleteAllState = GetMenuState(m, 17554, MF_BYCOMMAND) & MF_GRAYED;
+    menuSeen.deleteAllState = GetMenuState(m, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND) & MF_GRAYED;
     return menuSeen.answer;
 }
 
@@ -188,8 +189,9 @@ protected:
     // The stitch bar of the two-line radial type, its two-lines option on or off.
     void showRadial(bool pairs)
     {
-        const int group = CTBStitch::GroupIndexOf(17427);
-        ASSERT_TRUE(frame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, 17429), 0));
+        const int group = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_RADIAL);
+        ASSERT_TRUE(
+            frame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, ID_STITCH_RADIAL_TWO_LINES), 0));
         CTBValues_Radial_2Lines* values = radialValues();
         ASSERT_NE(values, nullptr);
         values->Flag1 = pairs ? 1 : 0;
@@ -215,10 +217,10 @@ protected:
         second = addLine(CPointD(10, 30), CPointD(60, 30));
         select({first, second});
     }
-    // 17182 from the stitch tool box: the launcher makes the command of the bar's type.
+    // ID_TOOL_CREATE_STITCHES from the stitch tool box: the launcher makes the command of the bar's type.
     CCmdStiAuto_Radial_2Lines* press()
     {
-        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, ID_TOOL_CREATE_STITCHES);
         return DYNAMIC_DOWNCAST(CCmdStiAuto_Radial_2Lines, view->GetCurrentCmd());
     }
     bool onFeedback(CElement* e) { return view->GetFeedbackList()->Find(e) != NULL; }
@@ -454,10 +456,10 @@ TEST_F(RadialCommand, DeletingGuideLines)
 
     // Without a current guide line Delete does nothing.
     cmd->m_pCurrentGuide = NULL;
-    cmd->OnCommand(0, 17553);
+    cmd->OnCommand(0, ID_DELETE_GUIDE_LINE);
     EXPECT_EQ(guideCount(cmd), 2);
 
-    cmd->OnCommand(0, 17554);
+    cmd->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
     EXPECT_EQ(guideCount(cmd), 0);
     EXPECT_EQ(cmd->m_nHandleCount, 0);
     EXPECT_FALSE(onFeedback(g2));
@@ -469,8 +471,8 @@ TEST_F(RadialCommand, DeletingGuideLines)
     // The commands and the handles also do without a guide-line list.
     CDudList* list = cmd->m_pGuideLines;
     cmd->m_pGuideLines = NULL;
-    cmd->OnCommand(0, 17553);
-    cmd->OnCommand(0, 17554);
+    cmd->OnCommand(0, ID_DELETE_GUIDE_LINE);
+    cmd->OnCommand(0, ID_DELETE_ALL_GUIDE_LINES);
     cmd->RebuildHandles();
     EXPECT_EQ(cmd->m_nHandleCount, 0);
     EXPECT_EQ(cmd->OnFinish(), 0);
@@ -499,7 +501,7 @@ TEST_F(RadialCommand, ThePopupOffersTheGuideLineCommands)
     CGuideLine* g1 = guideAt(cmd->m_pGuideLines, 0);
     CPoint device = view->GetMapping()->DesignToDevice(at(10, 25));
     menuSeen = MenuSeen();
-    menuSeen.answer = 17553;
+    menuSeen.answer = ID_DELETE_GUIDE_LINE;
     cmd->OnRButtonDown(0, device.x, device.y);
     EXPECT_EQ(cmd->m_pCurrentGuide, g1);
     EXPECT_EQ(menuSeen.deleteState, 0u);
@@ -614,7 +616,7 @@ TEST_F(RadialCommand, EnterRefusesAStaleSourceOrBar)
     ASSERT_EQ(cmd->step, 10);
 
     // Another stitch type picked on the bar meanwhile.
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
     pressEnter();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18224));
@@ -702,7 +704,7 @@ TEST_F(RadialCommand, PairModeRefusesWhenTheBarChanged)
     select({a, b});
     CCmdStiAuto_Radial_2Lines* cmd = press();
     ASSERT_NE(cmd, nullptr);
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17420), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_FILL), 0, 0));
     pressEnter();
     EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONQUESTION});
     EXPECT_EQ(status(), stringOf(18224));

@@ -2,6 +2,7 @@
 // width set by a click, the bar's changes, and Enter's create step with the rails as feedback or as
 // outlines of the design.
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/design_fixture.h"
@@ -29,8 +30,8 @@ protected:
         ASSERT_NE(view, nullptr);
         beeps.clear();
         listenToBeeps(recordBeep);
-        const int group = CTBStitch::GroupIndexOf(17427);
-        ASSERT_TRUE(frame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, 17428), 0));
+        const int group = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_RADIAL);
+        ASSERT_TRUE(frame->CreateTBStitch(group, CTBStitch::TypeIndexOf(group, ID_STITCH_RADIAL_LINE), 0));
         ASSERT_NE(bar(), nullptr);
         bar()->Width = 4.0;
         bar()->Ratio = 50;
@@ -43,14 +44,15 @@ protected:
     }
     // The values set in the bar's block shown in its controls, which the command reads back.
     void showBar() { frame->GetStitchToolBar()->ShowValues(false); }
-    // The option bar that the command shows carries 17211 (rails become outlines) for 17210.
+    // The option bar that the command shows carries ID_OPTION_RADIAL_MARKED (rails become outlines) for
+    // ID_OPTION_RADIAL_PLAIN.
     void railsAsOutlines()
     {
-        CStiTBarInitCmd* set = frame->FindStitchOptionSet(17427, 17428);
+        CStiTBarInitCmd* set = frame->FindStitchOptionSet(ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_LINE);
         ASSERT_NE(set, nullptr);
         for (int i = 0; i < set->m_nCount; i++)
-            if (set->m_pIds[i] == 17210)
-                set->m_pIds[i] = 17211;
+            if (set->m_pIds[i] == ID_OPTION_RADIAL_PLAIN)
+                set->m_pIds[i] = ID_OPTION_RADIAL_MARKED;
     }
     // A centre line along y = 40 from x = 10 to 60, selected.
     CPly* addCentreLine()
@@ -64,7 +66,7 @@ protected:
     }
     CCmdStiAuto_Radial_Line* press()
     {
-        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, 17182);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxC, ID_TOOL_CREATE_STITCHES);
         return DYNAMIC_DOWNCAST(CCmdStiAuto_Radial_Line, view->GetCurrentCmd());
     }
     // The rail's distance from the centre line at its first knot.
@@ -286,7 +288,7 @@ TEST_F(RadialLineCommand, EnterRefusesWhenTheBarChanged)
     pressEnter();
     ASSERT_EQ(cmd->step, 10);
     // Another stitch type picked on the bar: the frame replaces it.
-    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(17433), 0, 0));
+    ASSERT_TRUE(frame->CreateTBStitch(CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LINE), 0, 0));
     view->SendMessage(kMsgParamCommitted, 0, 0);
     EXPECT_EQ(cmd->m_dRailWidth, width) << "another bar's values are not taken";
     pressEnter();

@@ -1,6 +1,7 @@
 // The rail drawer of free-hand radial stitching in a design window: alternate clicks on the two
 // rails, the connectors, the trailing knot, the straight and curved pieces per rail, the popup and
 // Enter with too few or unpaired points.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/element_knots.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/compound.h"
@@ -41,7 +42,7 @@ UINT readPopup(CMenu* menu, UINT, int, int, CWnd*)
     popupSeen.itemAt4 = GetMenuItemID(menu->m_hMenu, 4);
     GetMenuStringA(menu->m_hMenu, 4, text, sizeof text, MF_BYPOSITION);
     popupSeen.textAt4 = text;
-    GetMenuStringA(menu->m_hMenu, 17552, text, sizeof text, MF_BYCOMMAND);
+    GetMenuStringA(menu->m_hMenu, ID_RAIL_TOGGLE_CURVED, text, sizeof text, MF_BYCOMMAND);
     popupSeen.polylineText = text;
     popupSeen.finishState = GetMenuState(menu->m_hMenu, 2006, MF_BYCOMMAND);
     popupSeen.cancelState = GetMenuState(menu->m_hMenu, 2005, MF_BYCOMMAND);
@@ -183,7 +184,7 @@ TEST_F(RailDrawer, CurvedPiecesPerRail)
     // A switch to curved after two pairs: the first rail goes on with a curve from A2 through A3,
     // the second stays straight.
     clickAll({a1, b1, a2, b2});
-    drawer->OnCommand(0, 17552);
+    drawer->OnCommand(0, ID_RAIL_TOGGLE_CURVED);
     clickAll({a3, b3});
     ASSERT_EQ(drawer->OnFinish(), 1);
     CCompound* first = drawer->GetFirstRail();
@@ -203,8 +204,8 @@ TEST_F(RailDrawer, CurvedPiecesPerRail)
     // Before the first click: curved, then control points; the first rail starts that way.
     delete drawer;
     drawer = new Drawer(view);
-    drawer->OnCommand(0, 17552);
-    drawer->OnCommand(0, 17551);
+    drawer->OnCommand(0, ID_RAIL_TOGGLE_CURVED);
+    drawer->OnCommand(0, ID_RAIL_PASS_POINT_OFF);
     clickAll({a1, b1, a2, b2});
     ASSERT_EQ(drawer->OnFinish(), 1);
     first = drawer->GetFirstRail();
@@ -217,9 +218,9 @@ TEST_F(RailDrawer, CurvedPiecesPerRail)
     // A change of the pass-point option between clicks starts a new curved piece.
     delete drawer;
     drawer = new Drawer(view);
-    drawer->OnCommand(0, 17552);
+    drawer->OnCommand(0, ID_RAIL_TOGGLE_CURVED);
     clickAll({a1, b1, a2, b2});
-    drawer->OnCommand(0, 17551);
+    drawer->OnCommand(0, ID_RAIL_PASS_POINT_OFF);
     clickAll({a3, b3});
     ASSERT_EQ(drawer->OnFinish(), 1);
     first = drawer->GetFirstRail();
@@ -258,8 +259,8 @@ TEST_F(RailDrawer, ThePopupShowsTheOptionsOfTheNextRail)
     EXPECT_TRUE(popupSeen.cancelState & MF_GRAYED);
 
     clickAll({at(10, 10), at(10, 30)});
-    drawer->OnCommand(0, 17552);
-    drawer->OnCommand(0, 17551);
+    drawer->OnCommand(0, ID_RAIL_TOGGLE_CURVED);
+    drawer->OnCommand(0, ID_RAIL_PASS_POINT_OFF);
     drawer->OnRButtonDown(0, 10, 10);
     EXPECT_EQ(popupSeen.itemAt4, 17550u);
     EXPECT_EQ(popupSeen.textAt4, "&Pass Point");

@@ -1,6 +1,7 @@
 // Changing the sewing sequence by two picks in the program's own frames: swapping two stitch
 // objects, moving one after another, the refusals that change nothing, the prompts, the selection
 // the picks leave and the undo step of each change.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(SewingSequence, SwapExchangesTwoPlacesInOneUndoStep)
 {
-    CCmdStiEditChgSq* cmd = launch<CCmdStiEditChgSq>(17311);
+    CCmdStiEditChgSq* cmd = launch<CCmdStiEditChgSq>(ID_TOOL_SEWING_ORDER);
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(status(), stringOf(16698));
     const int steps = undoSteps();
@@ -110,7 +111,7 @@ TEST_F(SewingSequence, MoveAfterTheSecondPick)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
-        CCmdStiEditInstGrps* cmd = launch<CCmdStiEditInstGrps>(17329);
+        CCmdStiEditInstGrps* cmd = launch<CCmdStiEditInstGrps>(ID_TOOL_SEW_AFTER);
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(status(), stringOf(16700));
         const int steps = undoSteps();
@@ -131,7 +132,7 @@ TEST_F(SewingSequence, MoveAfterTheSecondPick)
 TEST_F(SewingSequence, RefusedChangesLeaveTheListAlone)
 {
     CStitch* outside = makeLine(60);
-    CCmdStiEditChgSq* swap = launch<CCmdStiEditChgSq>(17311);
+    CCmdStiEditChgSq* swap = launch<CCmdStiEditChgSq>(ID_TOOL_SEWING_ORDER);
     ASSERT_NE(swap, nullptr);
     const int steps = undoSteps();
 

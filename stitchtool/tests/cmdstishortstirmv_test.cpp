@@ -1,6 +1,7 @@
 // Short stitch removal in the program's own frames: the launchers and the tool window, selecting
 // by clicks, one apply over two selected objects in one undo step that one Undo takes back, a trim
 // on top of its stitch kept, and the refusal with nothing selected.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -62,11 +63,11 @@ TEST_F(ShortStitchCommand, OneApplyTreatsEverySelectedObjectInOneUndoStep)
     CStitch* untouched = addRow({10, 10.3, 13, 16}, 60);
     double x0 = at(0, 0).x;
 
-    CCmdStiEditShortStiRmv* cmd = launch(17313);
+    CCmdStiEditShortStiRmv* cmd = launch(ID_TOOL_SHORT_STITCH_REMOVAL);
     ASSERT_NE(cmd, nullptr);
     ASSERT_NE(cmd->toolWindow, nullptr);
     EXPECT_EQ(shortStiWndGetBar(), cmd->toolWindow);
-    EXPECT_EQ(launch(17048), cmd) << "a current command only shows its window";
+    EXPECT_EQ(launch(ID_TOOL_REMOVE_SHORT_STITCHES), cmd) << "a current command only shows its window";
 
     // Click the first object, Shift-click the second.
     cmd->OnLButtonDown(0, at(12, 20));
@@ -101,7 +102,7 @@ TEST_F(ShortStitchCommand, OneApplyTreatsEverySelectedObjectInOneUndoStep)
 TEST_F(ShortStitchCommand, NothingSelectedBeepsAndSaysSo)
 {
     addRow({10, 10.2, 13}, 20);
-    CCmdStiEditShortStiRmv* cmd = launch(17313);
+    CCmdStiEditShortStiRmv* cmd = launch(ID_TOOL_SHORT_STITCH_REMOVAL);
     ASSERT_NE(cmd, nullptr);
     beeps.clear();
     EXPECT_EQ(CCmdStiEditShortStiRmv::RemoveShortStitches(cmd, 0.5f, 0), -1);

@@ -1,11 +1,12 @@
-// The sewing simulation: tool box B's button 17354 and the main frame's command 604 start and end
-// it with the button following; while it runs the design buffer shows the threads over the
-// visible part of the design frame and the background colour everywhere else; afterwards both
-// buffers have their colour tables from before. Pixels are read as colour indices: the fabric
-// takes 32 and below, the thread ramps 33 and up, the background 255.
+// The sewing simulation: tool box B's button ID_TOOL_SEWING_SIMULATION and the main frame's command 604 start
+// and end it with the button following; while it runs the design buffer shows the threads over the visible
+// part of the design frame and the background colour everywhere else; afterwards both buffers have their
+// colour tables from before. Pixels are read as colour indices: the fabric takes 32 and below, the thread
+// ramps 33 and up, the background 255.
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/buffer_pixel.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "elements/dudlist.h"
@@ -77,8 +78,14 @@ protected:
         CRectD* f = frameBox();
         return view->GetMapping()->DesignToClient(CPointD(f->left + x, f->bottom + y));
     }
-    void pressButton() { frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxB, 17354); }
-    bool buttonPressed() { return frame->m_wndToolBoxB.SendMessage(TB_ISBUTTONPRESSED, 17354, 0) != 0; }
+    void pressButton()
+    {
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndToolBoxB, ID_TOOL_SEWING_SIMULATION);
+    }
+    bool buttonPressed()
+    {
+        return frame->m_wndToolBoxB.SendMessage(TB_ISBUTTONPRESSED, ID_TOOL_SEWING_SIMULATION, 0) != 0;
+    }
     bool running() { return DYNAMIC_DOWNCAST(CCmdStiViewSimulation, view->GetCurrentCmd()) != NULL; }
     int designPixel(CPoint p) { return bufferPixel(view->GetDesignBitmap(), p); }
     CSize bufferSize()
@@ -92,7 +99,8 @@ protected:
 TEST_F(SewingSimulation, TheButtonAndCommand604StartAndEndIt)
 {
     addStitch({10, 10, 40, 10, 40, 20});
-    ASSERT_NE(frame->m_wndToolBoxB.CommandToIndex(17354), -1) << "tool box B holds the button";
+    ASSERT_NE(frame->m_wndToolBoxB.CommandToIndex(ID_TOOL_SEWING_SIMULATION), -1)
+        << "tool box B holds the button";
     const WORD display = view->GetDisplayMode();
     const WORD flags = view->GetViewFlags();
     const Table design = tableOf(view->GetDesignDC());
@@ -126,7 +134,7 @@ TEST_F(SewingSimulation, TheButtonAndCommand604StartAndEndIt)
     // Another tool ends it the same way.
     pressButton();
     ASSERT_TRUE(running());
-    frame->SendMessage(kMsgToolCommand, (WPARAM)frame->GetFirstToolBox(), 17020);
+    frame->SendMessage(kMsgToolCommand, (WPARAM)frame->GetFirstToolBox(), ID_TOOL_SELECT);
     EXPECT_FALSE(running());
     EXPECT_FALSE(buttonPressed());
     EXPECT_EQ(view->GetDisplayMode(), display);

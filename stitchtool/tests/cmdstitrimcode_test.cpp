@@ -1,6 +1,7 @@
 // Switching closing trims on and off by clicking stitch objects in the program's own frames: the
 // end modes with their trim point and tie-off stitches, the shortest objects, a lettering's last
 // character, tie-offs that would leave the design frame, and the launchers.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/beeps_strings.h"
@@ -69,7 +70,7 @@ protected:
         words.resize((size_t)n, 0);
         return addStitch(points, words, endMode);
     }
-    CCmdStiEditTrimCode* launch(int id = 17187)
+    CCmdStiEditTrimCode* launch(int id = ID_TOOL_TRIMS)
     {
         view->SendMessage(kMsgToolCommand, 0, id);
         return DYNAMIC_DOWNCAST(CCmdStiEditTrimCode, view->GetCurrentCmd());
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(TrimCodeCommand, TheLaunchersInstallTheCommandWithItsPrompt)
 {
-    for (int id : {17187, 17331}) {
+    for (int id : {ID_TOOL_TRIMS, ID_TOOL_EDIT_TRIMS}) {
         SCOPED_TRACE(id);
         frame->SetStatusText("");
         CCmdStiEditTrimCode* cmd = launch(id);

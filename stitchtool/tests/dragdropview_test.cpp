@@ -1,6 +1,7 @@
 // The sewing-sequence view and the stitch browser over a design made in code, in the program's own
 // frames: the view's copies and edits, its undo, applying to the document, and the browser as the
 // main tool box opens it.
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
 #include "elements/dudlist.h"
@@ -255,7 +256,7 @@ TEST_F(SequenceView, DeletingEverythingAndApplyingLeavesNoStitchList)
 class StitchBrowser : public SequenceView
 {
 protected:
-    // Opens the browser through 17003 and runs the steps inside it; whether it opened.
+    // Opens the browser through ID_TOOL_STITCH_BROWSER and runs the steps inside it; whether it opened.
     bool browse(std::function<void(HWND, CDragDropView*)> steps)
     {
         ModalAnswer answer(ModalAnswer::withCaption("Stitch Browser"), [&](HWND d) {
@@ -266,7 +267,7 @@ protected:
             CDragDropView* v = DYNAMIC_DOWNCAST(CDragDropView, CWnd::FromHandlePermanent(viewWnd));
             steps(d, v);
         });
-        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndMainToolBox, 17003);
+        frame->SendMessage(kMsgToolCommand, (WPARAM)&frame->m_wndMainToolBox, ID_TOOL_STITCH_BROWSER);
         return answer.answered == 1;
     }
 };

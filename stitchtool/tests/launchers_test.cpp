@@ -4,6 +4,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/frame/mainfrm.h"
 #include "Zuvo/res/resource.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/tests/beeps_strings.h"
 #include "Zuvo/tests/programframes_fixture.h"
@@ -31,10 +32,11 @@ struct Seen {
     HWND mainWindow = NULL;
     HWND viewWindow = NULL;
     int defaultTool = 0;  // 1254 to the main frame
-    int manualEntry = 0;  // 1236 with 17184 to the main frame
+    int manualEntry = 0;  // 1236 with ID_TOOL_MANUAL_STITCHES to the main frame
     int importImage = 0;  // WM_COMMAND 2401 to the view
     std::vector<int> ids; // 1236 ids routed to the view
-    // 1244, 1245 and 1236 (other than the test's own 17182) to the main frame, with their lParam.
+    // 1244, 1245 and 1236 (other than the test's own ID_TOOL_CREATE_STITCHES) to the main frame, with their
+    // lParam.
     Steps switching;
 };
 Seen seen;
@@ -46,13 +48,14 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
     if (code == HC_ACTION) {
         if (call->hwnd == seen.mainWindow && call->message == kMsgDefaultTool)
             seen.defaultTool++;
-        if (call->hwnd == seen.mainWindow && call->message == kMsgToolCommand && call->lParam == 17184)
+        if (call->hwnd == seen.mainWindow && call->message == kMsgToolCommand &&
+            call->lParam == ID_TOOL_MANUAL_STITCHES)
             seen.manualEntry++;
         if (call->hwnd == seen.viewWindow && call->message == WM_COMMAND && LOWORD(call->wParam) == 2401)
             seen.importImage++;
         if (call->hwnd == seen.mainWindow &&
             (call->message == kMsgStitchDrop || call->message == kMsgStitchDropPick ||
-             (call->message == kMsgToolCommand && call->lParam != 17182)))
+             (call->message == kMsgToolCommand && call->lParam != ID_TOOL_CREATE_STITCHES)))
             seen.switching.push_back({call->message, (int)call->lParam});
         if (call->hwnd == seen.viewWindow && call->message == kMsgToolCommand)
             seen.ids.push_back((int)call->lParam);
@@ -99,9 +102,9 @@ TEST_F(StitchLaunchers, CreateStitchesInstallsTheFillAndEnterCreatesIt)
 {
     CPlygon* square = addSquare(10, 10, 20);
     select({square});
-    showStitchType(17420, 17421);
+    showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
 
-    press(17182);
+    press(ID_TOOL_CREATE_STITCHES);
     ASSERT_NE(view->GetCurrentCmd(), nullptr);
     CCmdStiAuto_Fill_Fill* cmd = DYNAMIC_DOWNCAST(CCmdStiAuto_Fill_Fill, view->GetCurrentCmd());
     ASSERT_NE(cmd, nullptr);
@@ -128,12 +131,12 @@ TEST_F(StitchLaunchers, CreateStitchesPicksTheCommandOfTheBarsType)
         int group, type;
         const char* command; // null: nothing installed
     } cases[] = {
-        {17420, 17422, "CCmdStiAuto_Fill_FillBleeds"},
-        {17420, 17458, "CCmdStiAuto_Special_Gradual"},
-        {17420, 17424, NULL}, // a fill type without a command (column fill)
-        {17433, 17434, "CCmdStiAuto_Line_Walk"},
-        {17433, 17435, "CCmdStiAuto_Line_Double"},
-        {17433, 17437, "CCmdStiAuto_Line_EType"},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_FILL_BLEEDS, "CCmdStiAuto_Fill_FillBleeds"},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_GRADUAL_FILL, "CCmdStiAuto_Special_Gradual"},
+        {ID_STITCH_GROUP_FILL, ID_STITCH_COLUMN, NULL}, // a fill type without a command (column fill)
+        {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, "CCmdStiAuto_Line_Walk"},
+        {ID_STITCH_GROUP_LINE, ID_STITCH_DOUBLE, "CCmdStiAuto_Line_Double"},
+        {ID_STITCH_GROUP_LINE, ID_STITCH_ETYPE, "CCmdStiAuto_Line_EType"},
     };
     CPlygon* square = addSquare(10, 10, 20);
     for (const Case& c : cases) {
@@ -143,12 +146,12 @@ TEST_F(StitchLaunchers, CreateStitchesPicksTheCommandOfTheBarsType)
             showStitchType(c.group, c.type);
         } else {
             // No bar shows this type yet: the fill bar stands in with the type's id.
-            showStitchType(c.group, 17421);
+            showStitchType(c.group, ID_STITCH_TATAMI_FILL);
             frame->GetStitchToolBar()->GetValues()->m_nTypeId = c.type;
         }
         // Another command is current before: the launcher deletes it in every case.
         view->SetCurrentCmd(new CCmdStiAuto_Fill_Fill(view, frame->GetStitchToolBar()));
-        press(17182);
+        press(ID_TOOL_CREATE_STITCHES);
         if (c.command == NULL)
             EXPECT_EQ(view->GetCurrentCmd(), nullptr);
         else
@@ -161,7 +164,7 @@ TEST_F(StitchLaunchers, CreateStitchesRefusals)
 {
     CPlygon* square = addSquare(10, 10, 20);
     CEleCharGrp* lettering = addLettering(0x20);
-    showStitchType(17420, 17421);
+    showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
     const WORD shown = view->GetDisplayMode();
     struct Case {
         const char* name;
@@ -187,7 +190,7 @@ TEST_F(StitchLaunchers, CreateStitchesRefusals)
         beeps.clear();
         seen.defaultTool = 0;
 
-        press(17182);
+        press(ID_TOOL_CREATE_STITCHES);
         EXPECT_FALSE(view->GetCurrentCmd() != NULL &&
                      view->GetCurrentCmd()->IsKindOf(RUNTIME_CLASS(CCmdStiAuto)));
         EXPECT_EQ(beeps, std::vector<UINT>{c.beep});
@@ -203,26 +206,28 @@ TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
 {
     // The frame is asked to switch as if the stitch drop-down's buttons were pressed: the lettering
     // group first, then the type once the group is shown.
-    const int lettering = CTBStitch::GroupIndexOf(17439);
+    const int lettering = CTBStitch::GroupIndexOf(ID_STITCH_GROUP_LETTERING);
     struct Case {
         WORD kind;
         int type;
     } cases[] = {
-        {0x40, 17440},
-        {0x20, 17441},
+        {0x40, ID_STITCH_LETTERING_RADIAL},
+        {0x20, ID_STITCH_LETTERING_FILL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         select({addLettering(c.kind)});
-        showStitchType(17420, 17421);
+        showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
         seen.ids.clear();
         seen.switching.clear();
-        press(17182);
-        Steps groupStep = {{kMsgStitchDrop, 0}, {kMsgStitchDropPick, lettering}, {kMsgToolCommand, 17439}};
+        press(ID_TOOL_CREATE_STITCHES);
+        Steps groupStep = {{kMsgStitchDrop, 0},
+                           {kMsgStitchDropPick, lettering},
+                           {kMsgToolCommand, ID_STITCH_GROUP_LETTERING}};
         ASSERT_GE(seen.switching.size(), groupStep.size());
         EXPECT_EQ((Steps(seen.switching.begin(), seen.switching.begin() + 3)), groupStep);
         ASSERT_NE(frame->GetStitchToolBar(), nullptr);
-        if (frame->GetStitchToolBar()->GetGroupId() == 17439) {
+        if (frame->GetStitchToolBar()->GetGroupId() == ID_STITCH_GROUP_LETTERING) {
             Steps typeStep = {{kMsgStitchDrop, 1},
                               {kMsgStitchDropPick, CTBStitch::TypeIndexOf(lettering, c.type)},
                               {kMsgToolCommand, c.type}};
@@ -232,9 +237,10 @@ TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
         } else {
             // Without a lettering bar the fill bar keeps its own type.
             EXPECT_EQ(seen.switching.size(), 3u);
-            EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), 17421);
+            EXPECT_EQ(frame->GetStitchToolBar()->GetTypeId(), ID_STITCH_TATAMI_FILL);
         }
-        EXPECT_EQ(seen.ids, std::vector<int>{17182}) << "the switch's own ids never reach the view";
+        EXPECT_EQ(seen.ids, std::vector<int>{ID_TOOL_CREATE_STITCHES})
+            << "the switch's own ids never reach the view";
         EXPECT_EQ(frame->m_bBusy, 0);
         view->DeleteCommands(7);
     }
@@ -242,7 +248,7 @@ TEST_F(StitchLaunchers, ALetteringSwitchesTheBarToItsLetteringTypeFirst)
     // Outlines leave the bar alone.
     select({addSquare(10, 10, 20)});
     seen.switching.clear();
-    press(17182);
+    press(ID_TOOL_CREATE_STITCHES);
     EXPECT_TRUE(seen.switching.empty());
 }
 
@@ -282,7 +288,7 @@ TEST_F(StitchLaunchers, OneTouchWithoutAnImageImportsOneFirst)
     importDialog = ImportDialogSeen();
     importDialog.doc = doc;
     UINT_PTR timer = SetTimer(NULL, 0, 50, cancelImportDialog);
-    press(17180);
+    press(ID_TOOL_ONE_TOUCH_PUNCH);
     KillTimer(NULL, timer);
     EXPECT_EQ(seen.importImage, 1);
     // The import's dialog asks for the picture while the design waits to punch it; cancelled, the
@@ -297,7 +303,8 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
 {
     const WORD shown = view->GetDisplayMode();
     view->SetDisplayMode(shown & ~kViewShowStitches);
-    for (int id : {17311, 17313, 17318, 17329, 17331}) {
+    for (int id : {ID_TOOL_SEWING_ORDER, ID_TOOL_SHORT_STITCH_REMOVAL, ID_TOOL_CHANGE_SETTINGS,
+                   ID_TOOL_SEW_AFTER, ID_TOOL_EDIT_TRIMS}) {
         SCOPED_TRACE(id);
         beeps.clear();
         seen.defaultTool = 0;
@@ -307,13 +314,13 @@ TEST_F(StitchLaunchers, StitchToolsRefuseWhileStitchesAreHiddenOrMissing)
         EXPECT_EQ(DYNAMIC_DOWNCAST(CCmdStiSequencePick, view->GetCurrentCmd()), nullptr);
     }
     beeps.clear();
-    view->SendMessage(kMsgToolCommand, 0, 17315); // not gated
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_ENTRY_EXIT_POINTS); // not gated
     EXPECT_TRUE(beeps.empty());
 
     view->SetDisplayMode(shown | kViewShowStitches);
     seen.defaultTool = 0;
-    view->SendMessage(kMsgToolCommand, 0, 17350); // play without stitch objects
-    view->SendMessage(kMsgToolCommand, 0, 17355); // machine codes without stitch objects
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_PLAY);          // play without stitch objects
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_MACHINE_CODES); // machine codes without stitch objects
     EXPECT_EQ(seen.defaultTool, 2);
     EXPECT_TRUE(beeps.empty());
     view->SetDisplayMode(shown);
@@ -326,9 +333,9 @@ TEST_F(StitchLaunchers, StitchEditingToolsInstallTheirCommands)
         int id;
         const char* command;
     } cases[] = {
-        {17311, "CCmdStiEditChgSq"},
-        {17329, "CCmdStiEditInstGrps"},
-        {17333, "CCmdStiEditChangeDocIOPt"},
+        {ID_TOOL_SEWING_ORDER, "CCmdStiEditChgSq"},
+        {ID_TOOL_SEW_AFTER, "CCmdStiEditInstGrps"},
+        {ID_TOOL_DESIGN_START_END, "CCmdStiEditChangeDocIOPt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -339,13 +346,13 @@ TEST_F(StitchLaunchers, StitchEditingToolsInstallTheirCommands)
     }
     // Changing settings with nothing selected: the command is installed and asks for a selection.
     beeps.clear();
-    view->SendMessage(kMsgToolCommand, 0, 17318);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_CHANGE_SETTINGS);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChgSetting"));
     EXPECT_EQ(status(), stringOf(16689));
     // The start and end points need no stitches shown.
     view->SetDisplayMode(view->GetDisplayMode() & ~kViewShowStitches);
-    view->SendMessage(kMsgToolCommand, 0, 17329);
-    view->SendMessage(kMsgToolCommand, 0, 17333);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_SEW_AFTER);
+    view->SendMessage(kMsgToolCommand, 0, ID_TOOL_DESIGN_START_END);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiEditChangeDocIOPt"));
 }
 
@@ -371,17 +378,17 @@ TEST_F(StitchLaunchers, TheMainFramesFadeCommandsStepTheActiveView)
 TEST_F(StitchLaunchers, TheMainFramesManualEntryCommandsFollowToolBoxC)
 {
     select({addSquare(10, 10, 20)});
-    showStitchType(17420, 17421);
+    showStitchType(ID_STITCH_GROUP_FILL, ID_STITCH_TATAMI_FILL);
     view->SetCurrentCmd(new CCmdStiAuto_Fill_Fill(view, frame->GetStitchToolBar()));
-    ASSERT_EQ((int)frame->m_wndToolBoxC.GetItemID(1), 17184);
+    ASSERT_EQ((int)frame->m_wndToolBoxC.GetItemID(1), ID_TOOL_MANUAL_STITCHES);
 
     // The second button shows manual entry, not jumps: the jump command only asks for the button.
     frame->SendMessage(WM_COMMAND, ID_MANUAL_JUMP, 0);
     EXPECT_NE(view->GetCurrentCmd(), nullptr);
-    EXPECT_FALSE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
+    EXPECT_FALSE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(ID_TOOL_MANUAL_STITCHES));
 
     frame->SendMessage(WM_COMMAND, ID_MANUAL_STITCH, 0);
     EXPECT_TRUE(IsObjectOfClass(view->GetCurrentCmd(), "CCmdStiManual_Normal"))
         << "manual entry replaces the current command";
-    EXPECT_TRUE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(17184));
+    EXPECT_TRUE(frame->m_wndToolBoxC.GetToolBarCtrl().IsButtonPressed(ID_TOOL_MANUAL_STITCHES));
 }

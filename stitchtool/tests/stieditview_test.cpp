@@ -4,6 +4,7 @@
 #include "Zuvo/docview/designsize.h"
 #include "Zuvo/services/undoring.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
+#include "elements/stitchtypeids.h"
 #include "interfacetool/core/tbartables.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/stithumb.h"
@@ -228,12 +229,12 @@ TEST_F(StiEditViewTest, AnotherStitchTypeKeepsTheObjectsPlaceAndLooks)
     openView();
     StiEditRow* row = edit->RowAt(0);
     ASSERT_NE(row->paramBar, nullptr);
-    ASSERT_EQ(row->paramBar->GetTypeId(), 17421);
+    ASSERT_EQ(row->paramBar->GetTypeId(), ID_STITCH_TATAMI_FILL);
     // The type button, then the second type of the fill group (fill with bleeds).
     edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 1);
     edit->SendMessage(kMsgStitchDropPick, 0, 1);
     ASSERT_NE(row->paramBar, nullptr);
-    EXPECT_EQ(row->paramBar->GetTypeId(), 17422);
+    EXPECT_EQ(row->paramBar->GetTypeId(), ID_STITCH_FILL_BLEEDS);
     // Choosing what the bar shows already changes nothing.
     CTBStitch* bar = row->paramBar;
     edit->SendMessage(kMsgStitchDrop, (WPARAM)bar, 1);
@@ -377,14 +378,14 @@ TEST_F(StiEditViewTest, ALetteringRowsTypePopupOffersOnlyLetteringTypes)
     CTBStitchPopup* popup = frame->m_pStitchDrop;
     ASSERT_NE(popup, nullptr);
     CToolBarCtrl& buttons = popup->GetToolBarCtrl();
-    EXPECT_FALSE(buttons.IsButtonEnabled(17440));
-    EXPECT_TRUE(buttons.IsButtonEnabled(17441));
+    EXPECT_FALSE(buttons.IsButtonEnabled(ID_STITCH_LETTERING_RADIAL));
+    EXPECT_TRUE(buttons.IsButtonEnabled(ID_STITCH_LETTERING_FILL));
     // The main window makes its popup anew for every request.
     edit->SendMessage(kMsgStitchDrop, (WPARAM)row->paramBar, 0);
     ASSERT_NE(frame->m_pStitchDrop, nullptr);
     CToolBarCtrl& groups = frame->m_pStitchDrop->GetToolBarCtrl();
-    EXPECT_FALSE(groups.IsButtonEnabled(17420));
-    EXPECT_TRUE(groups.IsButtonEnabled(17439));
+    EXPECT_FALSE(groups.IsButtonEnabled(ID_STITCH_GROUP_FILL));
+    EXPECT_TRUE(groups.IsButtonEnabled(ID_STITCH_GROUP_LETTERING));
 }
 
 TEST_F(StiEditViewTest, UndoWithoutAStepChangesNothing)

@@ -34,6 +34,7 @@
 #include "elements/dudlist.h"
 #include "elements/elementclasses.h"
 #include "elements/ply.h"
+#include "elements/stitchtypeids.h"
 #include "elements/stitypes.h"
 #include "files/motiffile.h"
 #include "interfacetool/stitchfactory.h"
@@ -565,7 +566,7 @@ TEST_F(MotifEditorTest, ApplyMakesTheCurrentMotifAndFillsTheStitchToolBar)
         return true;
     };
     // The fill-motif bar takes all five values and the kind + 1.
-    ASSERT_TRUE(install(17454, 17426));
+    ASSERT_TRUE(install(ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_FILL));
     dlg->SendMessage(WM_COMMAND, kMotDlgApply);
     EXPECT_FALSE(dlg->m_applyButton.IsWindowEnabled());
     char entry[260];
@@ -585,7 +586,7 @@ TEST_F(MotifEditorTest, ApplyMakesTheCurrentMotifAndFillsTheStitchToolBar)
 
     // The line-motif bar takes the third value only; a motif without elements beeps but the
     // values still go to the bar.
-    ASSERT_TRUE(install(17454, 17438));
+    ASSERT_TRUE(install(ID_STITCH_GROUP_SPECIAL, ID_STITCH_MOTIF_LINE));
     CTBValues_Line_Motif* line = dynamic_cast<CTBValues_Line_Motif*>(main->GetStitchToolBar()->GetValues());
     ASSERT_NE(line, nullptr);
     static int beeps;

@@ -334,7 +334,7 @@ TEST(DrawCompound, ClosedOnePiecePolylineHasNoRepeatedKnot)
 {
     auto p = newPattern();
     p->m_dZoom = 1.0;
-    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    CPatEditCmd3DrawCompound draw(ID_TOOL_POLYLINE, nullptr, p.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));
     draw.OnMouseMove(0, CPointD(5, 1));
     draw.OnLButtonDown(kLeft, CPointD(5, 1));
@@ -357,7 +357,7 @@ TEST(DrawCompound, ClosedOnePiecePolylineHasNoRepeatedKnot)
 TEST(DrawCompound, CtrlSnapsSegmentsTo45Degrees)
 {
     auto p = newPattern();
-    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    CPatEditCmd3DrawCompound draw(ID_TOOL_POLYLINE, nullptr, p.get());
     draw.OnLButtonDown(kLeft, CPointD(0, 0));
     const double r30 = 3.141592653589793 / 6, r20 = 3.141592653589793 / 9;
     draw.OnLButtonDown(kLeft | MK_CONTROL, CPointD(4 * std::cos(r30), 4 * std::sin(r30)));
@@ -377,14 +377,14 @@ TEST(DrawCompound, F4MakesAPolylineAndACurve)
     // A, B, C in polyline mode, F4, D: a polyline A-B-C and a curve C-D. The tool bar's answer to
     // the dialog's hand-over sets the same mode again and must not switch it back.
     auto p = newPattern();
-    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    CPatEditCmd3DrawCompound draw(ID_TOOL_POLYLINE, nullptr, p.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));
     draw.OnLButtonDown(kLeft, CPointD(3, 1));
     draw.OnLButtonDown(kLeft, CPointD(3, 3));
     EXPECT_EQ(0, draw.OnKey(VK_F4, 0));
-    EXPECT_EQ(17025, draw.GetDrawingMode());
-    draw.SetDrawingMode(17025);
-    EXPECT_EQ(17025, draw.GetDrawingMode());
+    EXPECT_EQ(ID_TOOL_CURVE, draw.GetDrawingMode());
+    draw.SetDrawingMode(ID_TOOL_CURVE);
+    EXPECT_EQ(ID_TOOL_CURVE, draw.GetDrawingMode());
     draw.OnLButtonDown(kLeft, CPointD(6, 4));
     draw.OnLButtonDblClk(kLeft, CPointD(6, 4));
     ASSERT_EQ(1, p->GetElementCount());
@@ -404,7 +404,7 @@ TEST(DrawCompound, F4MakesAPolylineAndACurve)
 TEST(DrawCompound, BackspaceTakesPointsAndThenTheShapeBack)
 {
     auto p = newPattern();
-    CPatEditCmd3DrawCompound draw(17024, nullptr, p.get());
+    CPatEditCmd3DrawCompound draw(ID_TOOL_POLYLINE, nullptr, p.get());
     draw.OnLButtonDown(kLeft, CPointD(1, 1));
     EXPECT_EQ(0, draw.OnKey(VK_BACK, 0));
     EXPECT_EQ(nullptr, p->m_pTemp);
@@ -822,10 +822,10 @@ TEST_F(CanvasCase, F4WithTheDialogsHandOverSwitchesOnce)
         mouse(WM_LBUTTONUP, 0, p);
     }
     EXPECT_EQ(0, canvas->OnKey(VK_F4, 0));
-    ASSERT_EQ(std::vector<WPARAM>{17025}, g_heard.modes);
+    ASSERT_EQ(std::vector<WPARAM>{ID_TOOL_CURVE}, g_heard.modes);
     auto* draw = DYNAMIC_DOWNCAST(CPatEditCmd3DrawCompound, canvas->GetToolCommand());
     ASSERT_NE(nullptr, draw);
-    EXPECT_EQ(17025, draw->GetDrawingMode());
+    EXPECT_EQ(ID_TOOL_CURVE, draw->GetDrawingMode());
     const CPointD d(6, 4);
     mouse(WM_MOUSEMOVE, 0, d);
     mouse(WM_LBUTTONDOWN, kLeft, d);

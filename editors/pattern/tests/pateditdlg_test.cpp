@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/tests/options_script.h"
 #include "Zuvo/tests/answeringframes_fixture.h"
@@ -426,16 +427,16 @@ TEST_F(PatternEditorTest, TheDrawingVariantsTakeTheirButtonsAndThePopupsChoice)
     CPatEditDlg* dlg = open();
     ASSERT_NE(dlg, nullptr);
     CTBox* bar = dlg->GetToolBar();
-    const UINT variants[] = {17024, 17026, 17038, 17039};
+    const UINT variants[] = {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE};
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(bar->GetItemID(12 + i), variants[i]) << i;
     EXPECT_EQ(bar->GetItemID(16), (UINT)kPatCmdApply);
     auto pressed = [bar](UINT id) { return bar->GetToolBarCtrl().IsButtonPressed((int)id) != 0; };
 
     // A drawing command from the editor's own bar installs its tool and presses only its button.
-    dlg->SendMessage(kMsgToolCommand, (WPARAM)bar, 17038);
-    EXPECT_TRUE(pressed(17038));
-    EXPECT_FALSE(pressed(17024));
+    dlg->SendMessage(kMsgToolCommand, (WPARAM)bar, ID_TOOL_ELLIPSE);
+    EXPECT_TRUE(pressed(ID_TOOL_ELLIPSE));
+    EXPECT_FALSE(pressed(ID_TOOL_POLYLINE));
     EXPECT_FALSE(pressed(kPatCmdSelect));
 
     // The popup of button 12 offers its group; the choice takes the button.
@@ -448,6 +449,6 @@ TEST_F(PatternEditorTest, TheDrawingVariantsTakeTheirButtonsAndThePopupsChoice)
     dlg->SendMessage(kMsgToolVariantChosen, (WPARAM)popup, 1);
     EXPECT_EQ(bar->GetItemID(12), chosen);
     EXPECT_TRUE(pressed(chosen));
-    EXPECT_FALSE(pressed(17038));
+    EXPECT_FALSE(pressed(ID_TOOL_ELLIPSE));
 }
 } // namespace

@@ -539,9 +539,9 @@ TEST_F(Canvas, RoutingAndTools)
     canvas->SelectTool(ID_TOOL_POLYLINE);
     EXPECT_EQ(tool, canvas->GetToolCommand());
     EXPECT_EQ(nullptr, canvas->GetSelectCommand());
-    canvas->SelectTool(17039);
+    canvas->SelectTool(ID_TOOL_RECTANGLE);
     EXPECT_NE(nullptr, canvas->GetToolCommand());
-    EXPECT_EQ(17039, canvas->GetToolCommand()->GetId());
+    EXPECT_EQ(ID_TOOL_RECTANGLE, canvas->GetToolCommand()->GetId());
     canvas->SelectTool(99999);
     EXPECT_EQ(nullptr, canvas->GetToolCommand());
 
@@ -627,8 +627,24 @@ TEST_F(Canvas, ToolBarFollowsThePattern)
                                GetModuleHandleA(NULL), NULL);
     ASSERT_NE(nullptr, bar);
     SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    const int ids[] = {720, 721, 722, 723,   724,   725,   726,   727, 728,
-                       729, 730, 731, 17024, 17025, 17026, 17039, 732, 738};
+    const int ids[] = {720,
+                       721,
+                       722,
+                       723,
+                       724,
+                       725,
+                       726,
+                       727,
+                       728,
+                       729,
+                       730,
+                       731,
+                       ID_TOOL_POLYLINE,
+                       ID_TOOL_CURVE,
+                       ID_TOOL_TRIANGLE,
+                       ID_TOOL_RECTANGLE,
+                       732,
+                       738};
     std::vector<TBBUTTON> buttons;
     for (int id : ids) {
         TBBUTTON b = {};
@@ -645,7 +661,7 @@ TEST_F(Canvas, ToolBarFollowsThePattern)
     EXPECT_TRUE(on(738));
     EXPECT_FALSE(on(722));
     EXPECT_FALSE(on(731));
-    EXPECT_FALSE(on(17024));
+    EXPECT_FALSE(on(ID_TOOL_POLYLINE));
 
     attach();
     pattern->m_nModified = 1;
@@ -655,7 +671,7 @@ TEST_F(Canvas, ToolBarFollowsThePattern)
     EXPECT_FALSE(on(730)); // no needles
     EXPECT_FALSE(on(726));
     EXPECT_EQ(0, pattern->m_nModified); // nothing left to undo
-    EXPECT_TRUE(on(17024));
+    EXPECT_TRUE(on(ID_TOOL_POLYLINE));
     addNeedle(pattern.get(), 3, 40);
     addLine(CPointD(1, 1), CPointD(2, 2));
     pattern->PushUndo();
@@ -668,7 +684,7 @@ TEST_F(Canvas, ToolBarFollowsThePattern)
     canvas->ToggleLock();
     canvas->UpdateToolBar(bar);
     EXPECT_FALSE(on(731));
-    EXPECT_FALSE(on(17024));
+    EXPECT_FALSE(on(ID_TOOL_POLYLINE));
     EXPECT_TRUE(on(722));
     DestroyWindow(bar);
 }
