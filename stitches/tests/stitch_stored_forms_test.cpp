@@ -43,6 +43,7 @@
 #include "stitches/special.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchrec.h"
+#include "stitches/tests/stored_forms_fixture.h"
 
 namespace
 {
@@ -56,33 +57,6 @@ struct StoredFormsTest : ::testing::Test {
     }
     void TearDown() override { eblkResetReadContext(); }
 };
-
-std::string fixturePath(const char* name)
-{
-    return std::string(ZUVO_STITCHES_FIXTURES) + "/" + name;
-}
-
-Bytes fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The bytes equal the fixture's (or become the fixture when fixtures are written anew).
-void expectFixture(const char* name, const Bytes& bytes)
-{
-    const char* write = std::getenv("ZUVO_WRITE_FIXTURES");
-    if (write != nullptr && std::strcmp(write, "1") == 0) {
-        std::ofstream out(fixturePath(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return;
-    }
-    Bytes expected = fileBytes(fixturePath(name));
-    ASSERT_FALSE(expected.empty()) << name;
-    ASSERT_EQ(bytes.size(), expected.size()) << name;
-    for (size_t i = 0; i < bytes.size(); i++)
-        ASSERT_EQ(bytes[i], expected[i]) << name << ": first difference at byte " << i;
-}
 
 // The design file with its packed sections (element data, texts) packed again at the fixed
 // milliseconds 0: their scrambling keys come from the clock of the save.
@@ -105,179 +79,6 @@ Bytes withFixedKeys(Bytes file)
         std::free(block);
     }
     return file;
-}
-
-// ---- Objects of every type ----
-
-template <typename T> T* withPoints(T* s, int n = 4)
-{
-    CPointD* k = new CPointD[n];
-    for (int i = 0; i < n; i++)
-        k[i] = CPointD(1.5 * i + 2, 0.25 * i + 1);
-    s->SetKnots(n, k);
-    for (int i = 0; i < n; i++)
-        s->SetAttribute(i, i == n - 1 ? DWORD(STI_CODE_TRIM) : DWORD(0x01));
-    s->Entry().SetPoint(CPointD(1, 2));
-    s->Exit().SetPoint(CPointD(7, 8));
-    s->SetColor(3);
-    s->SetLayer(2);
-    return s;
-}
-
-CPly* outline(double x, int count = 3)
-{
-    CPointD* k = new CPointD[count];
-    for (int i = 0; i < count; i++)
-        k[i] = CPointD(x + i, i % 2 ? 5 : 0);
-    return new CPly(k, count);
-}
-
-CDudList* motifList()
-{
-    CDudList* list = new CDudList;
-    list->AddTail(outline(0));
-    list->AddTail(outline(3, 2));
-    return list;
-}
-
-CFillPattern* pattern()
-{
-    CFillPattern* p = new CFillPattern;
-    p->SetNeedleLines(patternNew("dots", 0, 2.5f, 20, 3));
-    p->m_dSpacing = 0.25;
-    p->m_dWidth = 2;
-    p->m_dHeight = 0.75;
-    p->SetName("dots");
-    return p;
-}
-
-template <typename T> std::function<CStitch*()> plain()
-{
-    return [] { return withPoints(new T); };
-}
-
-template <typename T> std::function<CStitch*()> lettering()
-{
-    return [] {
-        T* s = new T;
-        s->NewMemberGroup()->AddMember(withPoints(new CStitch_Manual_Normal));
-        return s;
-    };
-}
-
-template <typename T> std::function<CStitch*()> withPattern()
-{
-    return [] {
-        T* s = withPoints(new T);
-        s->SetFillPattern(pattern());
-        return s;
-    };
-}
-
-template <typename T> std::function<CStitch*()> withMotif()
-{
-    return [] {
-        T* s = withPoints(new T);
-        s->SetMotifElements(motifList());
-        return s;
-    };
-}
-
-// Every stitch type, fresh from its constructor.
-std::vector<std::function<CStitch*()>> everyType()
-{
-    return {
-        plain<CStitch_Manual_Normal>(),
-        plain<CStitch_Manual_Jump>(),
-        plain<CStitch_Fill_Fill>(),
-        plain<CStitch_Fill_FillBleeds>(),
-        plain<CStitch_Fill_Column>(),
-        plain<CStitch_Fill_ColumnBleeds>(),
-        withPattern<CStitch_Fill_PatternFill>(),
-        plain<CStitch_Fill_Melco>(),
-        withMotif<CStitch_Fill_Motif>(),
-        plain<CStitch_Special_Gradual>(),
-        plain<CStitch_Special_Cross>(),
-        plain<CStitch_Special_Contour>(),
-        plain<CStitch_Special_Parallel>(),
-        plain<CStitch_Special_FrmMv>(),
-        plain<CStitch_Radial_Line>(),
-        plain<CStitch_Radial_2Lines>(),
-        plain<CStitch_Radial_BleedsFill>(),
-        plain<CStitch_Radial_BleedsSatin>(),
-        withPattern<CStitch_Radial_PatternFill>(),
-        plain<CStitch_Line_Walk>(),
-        plain<CStitch_Line_Double>(),
-        plain<CStitch_Line_Bean>(),
-        plain<CStitch_Line_EType>(),
-        withMotif<CStitch_Line_Motif>(),
-        lettering<CStitch_Font_Motif_Line>(),
-        lettering<CStitch_Font_Radial>(),
-        lettering<CStitch_Font_Fill>(),
-        lettering<CStitch_Font_Column>(),
-        lettering<CStitch_Font_FillBleeds>(),
-        lettering<CStitch_Font_ColumnBleeds>(),
-        lettering<CStitch_Font_Line>(),
-        lettering<CStitch_Font_Fill_Pattern>(),
-        lettering<CStitch_Font_Motif_Fill>(),
-        lettering<CStitch_Font_Gradual_Fill>(),
-    };
-}
-
-const int kSlots[] = {10, 14, 18, 22, 24, 26, 30, 34, 38, 42, 46, 50, 54, 55, 59, 63, 67, 69, 71, 73};
-
-// Values for every place of a parameter block: each slot its own number (whole numbers in the
-// integer slots), every option flag or none, and the fields of the sub-record header in one of
-// its two layouts (floats at 15, 19, 23 and 27; or bytes at 14 to 16 and floats at 17 and 21).
-struct BlockValues {
-    double base;
-    uint32_t flags;
-    bool floatLayout;
-};
-
-const BlockValues kVariants[] = {
-    {1.25, 0x1 | 0x2 | 0xFFF8 | 0x20000 | 0x100000, true},
-    {0.5, 0x4 | 0x10000, false},
-};
-
-// A copy of the object read back from its record with every place of its parameter block and
-// sub-record header holding the variant's values.
-CStitch* withBlockValues(CStitch* s, const BlockValues& v)
-{
-    uint8_t* raw = stiRecWrite(s, nullptr);
-    if (raw == nullptr)
-        return nullptr;
-    Bytes record(raw, raw + eblkGet32(raw + kStiAtSize));
-    std::free(raw);
-    uint8_t* params = record.data() + eblkGet32(&record[kStiAtParamsAt]);
-    for (int at : kSlots)
-        stiSlotPut(params, at, stiSlotIsInt(at) ? at % 7 + 2 : v.base * at / 8);
-    stiParamsSetFlags(params, v.flags);
-    if (eblkGet32(&record[kStiAtSubSize]) != 0) {
-        uint8_t* sub = record.data() + eblkGet32(&record[kStiAtSubAt]);
-        if (v.floatLayout) {
-            sub[14] = 3;
-            for (int at : {15, 19, 23, 27})
-                eblkPutFloat(sub + at, v.base * at / 4);
-        } else {
-            sub[14] = 2;
-            sub[15] = 5;
-            sub[16] = 1;
-            eblkPutFloat(sub + 17, v.base * 3);
-            eblkPutFloat(sub + 21, v.base * 5);
-        }
-        mbytesPut32(sub + kSubAtFlags, v.floatLayout ? 1 : 0);
-    }
-    return stiRecRead(record.data(), record.size());
-}
-
-// Parameter items of every key, for the roads that take them.
-void setEveryKey(CStitch* s, double base)
-{
-    std::vector<ParamItem> items;
-    for (int key = 1; key <= 13; key++)
-        items.push_back(ParamItem{key, base + key * 1.5});
-    s->SetParamList(items.data(), int(items.size()));
 }
 
 // A tatami fill with two bleeds parts and a multi-pattern region.
@@ -316,8 +117,8 @@ CStitch_Fill_Fill* fillWithParts()
 std::vector<CStitch*> everyObject()
 {
     std::vector<CStitch*> objects;
-    for (const auto& make : everyType()) {
-        CStitch* fresh = make();
+    for (const StitchTypeCase& c : everyType()) {
+        CStitch* fresh = c.make();
         objects.push_back(fresh);
         for (const BlockValues& v : kVariants) {
             CStitch* s = withBlockValues(fresh, v);
@@ -334,20 +135,6 @@ std::vector<CStitch*> everyObject()
 }
 
 // ---- Settings records ----
-
-// A current-layout record of the version whose every body byte holds a value of its own.
-Bytes settingsRecord(int version)
-{
-    DefStiRecord record;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&record);
-    for (size_t i = 0; i < sizeof record; i++)
-        bytes[i] = uint8_t(0x3C + i * 7 % 9);
-    defStiSealRecord(&record);
-    record.version = int16_t(version);
-    record.crc = 0;
-    record.crc = crcOfBuffer(&record, sizeof record);
-    return Bytes(bytes, bytes + sizeof record);
-}
 
 // An older-layout record whose every body byte holds a value of its own.
 Bytes oldSettingsRecord()

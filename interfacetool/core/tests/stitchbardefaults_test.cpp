@@ -2,8 +2,10 @@
 // values it shows from its own part of the set, and nothing else.
 #include "interfacetool/core/stitchbardefaults.h"
 #include "lettering/tbfontvalues.h"
+#include "stitches/defstifile.h"
 #include "stitches/defstipara.h"
 #include "stitches/tbvalues.h"
+#include "stitches/tests/stored_forms_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +259,27 @@ TEST(StitchBarDefaults, SpecialBarsTakeTheirOwnParts)
     EXPECT_EQ(overlap.BleedDirection, -1);
 
     stitchBarLoadDefaults(NULL, d, false);
+}
+
+// Every bar loaded from a set whose every field holds a value of its own, then taken by an object
+// of its type: the objects' stored forms are what they were when this was written.
+TEST(StitchBarDefaults, EveryBarTakesTheValuesItTookBefore)
+{
+    Bytes source = settingsRecord(kDefStiVersion);
+    CDefStiPara* set = defStiUnpack(source.data(), long(source.size()));
+    ASSERT_NE(set, nullptr);
+    uint32_t crc = 0;
+    for (const StitchTypeCase& c : everyType())
+        for (bool fontRadial : {false, true}) {
+            CTBValues* bar = c.bar();
+            stitchBarLoadDefaults(bar, *set, fontRadial);
+            CStitch* s = c.make();
+            s->ApplyParamPage(bar, FALSE);
+            Bytes stored = storeBytes([&](CArchive& ar) { ar << (CObject*)s; });
+            crc = crcUpdate(crc, stored.data(), stored.size());
+            delete s;
+            delete bar;
+        }
+    delete set;
+    EXPECT_EQ(crc, 3218149757u);
 }
