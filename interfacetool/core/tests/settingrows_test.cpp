@@ -2,14 +2,18 @@
 // cleaning of typed parameter-set names.
 #include "interfacetool/core/settingrows.h"
 
+#include "files/crc.h"
 #include "stitches/defstipara.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -208,3 +212,59 @@ TEST(SettingRows, SetNamesAreCleaned)
     EXPECT_EQ(SanitizeSetName(NULL), -1);
 }
 } // namespace
+
+// Every row of every page and of every kind of the plain dialog, with the field it binds read from
+// a set whose fields all hold values of their own, is what it was when this was written (in the
+// order of the controls, so that the order of a page's rows does not count).
+TEST(SettingRows, EveryRowBindsWhatItBoundBefore)
+{
+    CDefStiPara set;
+    int n = 0;
+    for (int p = 0; p < kSettingPageCount; p++) {
+        const SettingPage& page = settingPage(p);
+        for (int i = 0; i < page.rowCount; i++)
+            settingPut(page.rows[i].field, set, 1.25 + 0.5 * (n++ % 7));
+    }
+    std::string text;
+    auto rowText = [&](const SettingRow& row) {
+        char line[160];
+        snprintf(line, sizeof line, "%d %d %d %g %g %s", row.control, row.labelControl, row.labelString,
+                 row.minimum, row.maximum, row.format);
+        std::string s = line;
+        for (int k = 0; k < row.stringCount; k++)
+            s += " " + std::to_string(row.strings[k]);
+        return s;
+    };
+    auto fieldText = [&](const SettingField& field) {
+        char value[64];
+        snprintf(value, sizeof value, " = %d:%.4f", int(field.type), settingGet(field, set));
+        return std::string(value);
+    };
+    for (int p = 0; p < kSettingPageCount; p++) {
+        const SettingPage& page = settingPage(p);
+        std::vector<std::string> rows;
+        for (int i = 0; i < page.rowCount; i++)
+            rows.push_back(rowText(page.rows[i].row) + fieldText(page.rows[i].field));
+        std::sort(rows.begin(), rows.end());
+        text += "page " + std::to_string(page.templateId) + " " + std::to_string(page.captionString) +
+                fieldText(page.radio) + (page.followsChoices ? " follows\n" : "\n");
+        for (const std::string& r : rows)
+            text += r + "\n";
+    }
+    for (int kind = 0; kind <= 16; kind++) {
+        const ParamKind* k = paramDialogKind(kind);
+        std::vector<std::string> rows;
+        for (int i = 0; i < k->rowCount; i++) {
+            const SettingRow* row = paramDialogRow(k->rows[i].control);
+            const SettingRow* alt = paramDialogRow(k->rows[i].altControl);
+            rows.push_back((row != NULL ? rowText(*row) : std::string("-")) + " | " +
+                           (alt != NULL ? rowText(*alt) : std::string("-")) + fieldText(k->rows[i].field));
+        }
+        std::sort(rows.begin(), rows.end());
+        text += "kind " + std::to_string(k->templateId) + " " + std::to_string(k->titleString) +
+                fieldText(k->radio) + "\n";
+        for (const std::string& r : rows)
+            text += r + "\n";
+    }
+    EXPECT_EQ(crcOfBuffer(text.data(), text.size()), 4017025293u) << text;
+}
