@@ -15,13 +15,10 @@
 IMPLEMENT_SERIAL(CStitch_Fill, CStitch, 1)
 IMPLEMENT_SERIAL(CStitch_Fill_Fill, CStitch_Fill, 1)
 
-CStitch_Fill::CStitch_Fill() : EndAtExit(1), MultiPatterns(NULL), PartGuides(NULL), PartOutlines(NULL)
+CStitch_Fill::CStitch_Fill() : MultiPatterns(NULL), PartGuides(NULL), PartOutlines(NULL)
 {
     m_nFamily = STI_FAMILY_FILL;
-    CDefStiPara_Fill factory;
-    Angle = factory.Angle;
-    StitchLength = factory.StitchLength;
-    Spacing = factory.Spacing;
+    stiParamsStart(kFillParams, static_cast<FillFields*>(this), false);
 }
 
 CStitch_Fill::~CStitch_Fill()
@@ -34,14 +31,9 @@ CStitch_Fill::~CStitch_Fill()
 void CStitch_Fill::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)Angle << StitchLength << Spacing;
-    } else {
-        LONG angle;
-        ar >> angle >> StitchLength >> Spacing;
-        Angle = angle;
+    stiParamsSerialize(kFillParams, this, ar);
+    if (!ar.IsStoring())
         m_nFamily = STI_FAMILY_FILL;
-    }
 }
 
 void CStitch_Fill::SetPartLists(CDudList* guides, CDudList* outlines)
@@ -229,13 +221,7 @@ CElement* CStitch_Fill::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Fill;
     CStitch::Clone(target);
-    CStitch_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill, target);
-    if (t != NULL && t != this) {
-        t->Angle = Angle;
-        t->StitchLength = StitchLength;
-        t->Spacing = Spacing;
-        t->EndAtExit = EndAtExit;
-    }
+    stiParamsCopy(kFillParams, this, target);
     CloneMultiPatterns(target);
     ClonePartLists(target);
     return target;
@@ -303,43 +289,19 @@ BOOL CStitch_Fill::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(bar);
-    if (fill == NULL)
-        return changed;
-    paraTakeInt(&Angle, fill->Angle, onlySet, &changed);
-    paraTakeDouble(&StitchLength, fill->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, fill->Spacing, onlySet, &changed);
+    stiParamsApply(kFillParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Fill::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill* fill = dynamic_cast<CTBValues_Fill*>(bar);
-    if (fill != NULL) {
-        fill->Angle = Angle;
-        fill->StitchLength = StitchLength;
-        fill->Spacing = Spacing;
-    }
+    stiParamsFill(kFillParams, this, bar);
     return CStitch::FillParamPage(bar);
 }
 
 void CStitch_Fill::SetParamList(const ParamItem* items, int n)
 {
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        switch (items[i].key) {
-        case 7:
-            if (paraItemInt(items[i].value, &v))
-                Angle = v;
-            break;
-        case 12:
-            StitchLength = items[i].value;
-            break;
-        case 13:
-            Spacing = items[i].value;
-            break;
-        }
-    }
+    stiParamsSetList(kFillParams, this, items, n);
 }
 
 BOOL CStitch_Fill::Generate()
@@ -433,37 +395,15 @@ void CStitch_Fill::adoptMultiPatterns(CStitch_Fill* owner)
 CStitch_Fill_Fill::CStitch_Fill_Fill()
 {
     m_nType = STI_FILL_FILL;
-    CDefStiPara_Fill factory;
-    AdjustIsPercent = factory.AdjustIsPercent;
-    AdjustPercent = factory.AdjustPercent;
-    AdjustDistance = factory.AdjustDistance;
-    ExtraPercent = factory.ExtraPercent;
-    Divisions = factory.Divisions;
-    AuxLength = factory.AuxLength;
-    UnderlaySpacing = factory.UnderlaySpacing;
-    UnderlayMode = factory.UnderlayMode;
-    UnderlayPercent = factory.UnderlayPercent;
-    UnderlayStitchLength = factory.UnderlayStitchLength;
-    ShortStitchOption = 0;
+    stiParamsStart(kFillFillParams, static_cast<FillFillFields*>(this), false);
 }
 
 void CStitch_Fill_Fill::Serialize(CArchive& ar)
 {
     CStitch_Fill::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
-           << (LONG)Divisions << AuxLength << UnderlaySpacing << (LONG)UnderlayMode << UnderlayPercent
-           << UnderlayStitchLength << (LONG)(ShortStitchOption ? 1 : 0);
-    } else {
-        LONG isPercent, divisions, mode, shortStitch;
-        ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >>
-            UnderlaySpacing >> mode >> UnderlayPercent >> UnderlayStitchLength >> shortStitch;
-        AdjustIsPercent = isPercent != 0;
-        Divisions = divisions;
-        UnderlayMode = mode;
-        ShortStitchOption = shortStitch != 0;
+    stiParamsSerialize(kFillFillParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_FILL_FILL;
-    }
 }
 
 CElement* CStitch_Fill_Fill::Clone(CElement* target)
@@ -474,59 +414,21 @@ CElement* CStitch_Fill_Fill::Clone(CElement* target)
     CElement* first = m_pMembers != NULL ? m_pMembers->GetFirstMember() : NULL;
     if (first != NULL)
         first->SetSelected(FALSE);
-    CStitch_Fill_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, target);
-    if (t != NULL && t != this) {
-        t->AdjustIsPercent = AdjustIsPercent;
-        t->AdjustPercent = AdjustPercent;
-        t->AdjustDistance = AdjustDistance;
-        t->ExtraPercent = ExtraPercent;
-        t->Divisions = Divisions;
-        t->AuxLength = AuxLength;
-        t->UnderlaySpacing = UnderlaySpacing;
-        t->UnderlayMode = UnderlayMode;
-        t->UnderlayPercent = UnderlayPercent;
-        t->UnderlayStitchLength = UnderlayStitchLength;
-        t->ShortStitchOption = ShortStitchOption;
-    }
+    stiParamsCopy(kFillFillParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_Fill* b = dynamic_cast<CTBValues_Fill_Fill*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
-    paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    stiParamsApply(kFillFillParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Fill_Fill::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_Fill* b = dynamic_cast<CTBValues_Fill_Fill*>(bar);
-    if (b == NULL || bar->GetTypeId() != STI_ID_FILL_FILL)
+    if (bar == NULL || bar->GetTypeId() != STI_ID_FILL_FILL || !stiParamsFill(kFillFillParams, this, bar))
         return FALSE;
-    b->AdjustIsPercent = AdjustIsPercent;
-    b->AdjustPercent = AdjustPercent;
-    b->AdjustDistance = AdjustDistance;
-    b->ExtraPercent = ExtraPercent;
-    b->Divisions = Divisions;
-    b->AuxLength = AuxLength;
-    b->UnderlaySpacing = UnderlaySpacing;
-    b->UnderlayMode = UnderlayMode;
-    b->UnderlayPercent = UnderlayPercent;
-    b->UnderlayStitchLength = UnderlayStitchLength;
-    b->ShortStitchOption = ShortStitchOption;
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -534,18 +436,7 @@ BOOL CStitch_Fill_Fill::FillParamPage(CTBValues* bar)
 void CStitch_Fill_Fill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Fill::SetParamList(items, n);
-    FillParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.extraPercent = &ExtraPercent;
-    r.divisions = &Divisions;
-    r.auxLength = &AuxLength;
-    r.underlaySpacing = &UnderlaySpacing;
-    r.underlayMode = &UnderlayMode;
-    r.underlayPercent = &UnderlayPercent;
-    r.underlayStitchLength = &UnderlayStitchLength;
-    fillSetParamKeys(items, n, r);
+    stiParamsSetList(kFillFillParams, this, items, n);
 }
 
 void fillSetParamKeys(const ParamItem* items, int n, const FillParamRefs& r)
@@ -617,20 +508,11 @@ BOOL CStitch_Fill_Fill::Generate()
     p->SetAttachedList(NULL);
     p->m_pAttached = m_pAttached;
     m_pAttached = NULL;
+    // The member keeps its own EndAtExit.
     p->Angle = Angle;
     p->StitchLength = StitchLength;
     p->Spacing = Spacing;
-    p->AdjustIsPercent = AdjustIsPercent;
-    p->AdjustPercent = AdjustPercent;
-    p->AdjustDistance = AdjustDistance;
-    p->ExtraPercent = ExtraPercent;
-    p->Divisions = Divisions;
-    p->AuxLength = AuxLength;
-    p->UnderlaySpacing = UnderlaySpacing;
-    p->UnderlayMode = UnderlayMode;
-    p->UnderlayPercent = UnderlayPercent;
-    p->UnderlayStitchLength = UnderlayStitchLength;
-    p->ShortStitchOption = ShortStitchOption;
+    stiParamsCopy(kFillFillParams, this, p);
     p->SetStitchLengthFlag(m_bStitchLength);
     p->SetEndMode(m_nEndMode);
     fillGlueLayers(p);

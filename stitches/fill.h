@@ -1,17 +1,20 @@
 // CStitch_Fill: the base of the fill family (family 1010): the stitch angle, stitch length and row
-// spacing that every fill shares, whether the top stitches end on the exit point, and three owned
-// lists that only fills have: the multi-pattern objects filling regions inside the fill, and for a
-// fill split into parts, the guide elements and the outlines of the further parts. The lists and
-// EndAtExit live in memory only; Clone copies the lists deeply and the destructor deletes them
-// with their objects.
+// spacing that every fill shares, whether the top stitches end on the exit point (FillFields,
+// stitches/stiparams_fill.h), and three owned lists that only fills have: the multi-pattern
+// objects filling regions inside the fill, and for a fill split into parts, the guide elements and
+// the outlines of the further parts. The lists and EndAtExit live in memory only; Clone copies the
+// lists deeply and the destructor deletes them with their objects.
 //
-// CStitch_Fill_Fill: the tatami fill (type 1011), rows with an optional underlay of one layer
-// across them or two crossing layers; its generation glue is stitches/fillglue.h.
+// CStitch_Fill_Fill: the tatami fill (type 1011, FillFillFields), rows with an optional underlay of
+// one layer across them or two crossing layers; its generation glue is stitches/fillglue.h.
+//
+// The parameter methods of both run over their tables (stitches/stiparams_fill.h).
 #pragma once
 
+#include "stitches/stiparams_fill.h"
 #include "stitches/stitch.h"
 
-class CStitch_Fill : public CStitch
+class CStitch_Fill : public CStitch, public FillFields
 {
     DECLARE_SERIAL(CStitch_Fill)
 public:
@@ -62,11 +65,6 @@ public:
     void SetPartLists(CDudList* guides, CDudList* outlines);
     void SetMultiPatterns(CDudList* list);
 
-    int Angle;           // whole degrees
-    double StitchLength; // millimetres
-    double Spacing;      // row spacing, millimetres
-    BYTE EndAtExit;      // the top stitches end on the exit point; not stored
-
 protected:
     // The linked elements (multi-pattern regions, part guides, part outlines) take a transform
     // through a temporary group with a null reference.
@@ -79,7 +77,7 @@ protected:
     CDudList* PartOutlines;
 };
 
-class CStitch_Fill_Fill : public CStitch_Fill
+class CStitch_Fill_Fill : public CStitch_Fill, public FillFillFields
 {
     DECLARE_SERIAL(CStitch_Fill_Fill)
 public:
@@ -96,18 +94,6 @@ public:
     // when the parts step fails.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    BYTE AdjustIsPercent; // the row-end adjustment is AdjustPercent, else AdjustDistance
-    double AdjustPercent;
-    double AdjustDistance; // millimetres
-    double ExtraPercent;   // handed to the engine in hundredths
-    int Divisions;         // rows after which the needle offsets repeat
-    double AuxLength;      // offset between the two rows of a row pair, millimetres
-    double UnderlaySpacing;
-    int UnderlayMode; // 0 none, 1 one layer at +90 degrees, 2 two layers at +45 and -45
-    double UnderlayPercent;
-    double UnderlayStitchLength; // also the stitches along the outline between rows
-    BYTE ShortStitchOption;
 };
 
 // The fields a fill type's SetParamList sets by the keys 1-5 and 8-11; a field the type lacks is

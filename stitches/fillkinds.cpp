@@ -17,25 +17,6 @@ IMPLEMENT_SERIAL(CStitch_Fill_Melco, CStitch_Fill, 1)
 
 namespace
 {
-void setColumnKeys(FillColumnFields* f, const ParamItem* items, int n)
-{
-    FillParamRefs r;
-    r.isPercent = &f->AdjustIsPercent;
-    r.adjustPercent = &f->AdjustPercent;
-    r.adjustDistance = &f->AdjustDistance;
-    r.extraPercent = &f->ExtraPercent;
-    r.underlaySpacing = &f->UnderlaySpacing;
-    r.underlayMode = &f->UnderlayMode;
-    r.underlayPercent = &f->UnderlayPercent;
-    r.underlayStitchLength = &f->UnderlayStitchLength;
-    fillSetParamKeys(items, n, r);
-}
-
-BYTE loadedBool(LONG v, bool anyNonZero)
-{
-    return anyNonZero ? v != 0 : v == 1;
-}
-
 // Generates through a glue; a glue that changed nothing leaves the object as it was, unfinished.
 BOOL generateThrough(CStitch_Fill* fill, int (*glue)(CStitch*))
 {
@@ -46,86 +27,20 @@ BOOL generateThrough(CStitch_Fill* fill, int (*glue)(CStitch*))
 }
 } // namespace
 
-// ---- Column and pattern fields ----
-
-FillColumnFields::FillColumnFields()
-{
-    CDefStiPara_Fill factory;
-    AdjustIsPercent = factory.AdjustIsPercent;
-    AdjustPercent = factory.AdjustPercent;
-    AdjustDistance = factory.AdjustDistance;
-    ExtraPercent = factory.ExtraPercent;
-    UnderlaySpacing = factory.UnderlaySpacing;
-    UnderlayMode = factory.UnderlayMode;
-    UnderlayPercent = factory.UnderlayPercent;
-    UnderlayStitchLength = factory.UnderlayStitchLength;
-    ShortStitchOption = 0;
-}
-
-void FillColumnFields::takeFrom(const CTBValues_Fill_Column* b, BOOL onlySet, BYTE* changed)
-{
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, changed);
-    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, changed);
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, changed);
-    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, changed);
-    paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, changed);
-}
-
-void FillColumnFields::fillInto(CTBValues_Fill_Column* b) const
-{
-    b->AdjustIsPercent = AdjustIsPercent;
-    b->AdjustPercent = AdjustPercent;
-    b->AdjustDistance = AdjustDistance;
-    b->ExtraPercent = ExtraPercent;
-    b->UnderlaySpacing = UnderlaySpacing;
-    b->UnderlayMode = UnderlayMode;
-    b->UnderlayPercent = UnderlayPercent;
-    b->UnderlayStitchLength = UnderlayStitchLength;
-    b->ShortStitchOption = ShortStitchOption;
-}
-
-void FillColumnFields::copyTo(FillColumnFields* t) const
-{
-    *t = *this;
-}
-
-void FillColumnFields::store(CArchive& ar) const
-{
-    ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
-       << UnderlaySpacing << (LONG)UnderlayMode << UnderlayPercent << UnderlayStitchLength
-       << (LONG)(ShortStitchOption ? 1 : 0);
-}
-
-void FillColumnFields::load(CArchive& ar, bool anyNonZero)
-{
-    LONG isPercent, mode, shortStitch;
-    ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> UnderlaySpacing >> mode >>
-        UnderlayPercent >> UnderlayStitchLength >> shortStitch;
-    AdjustIsPercent = loadedBool(isPercent, anyNonZero);
-    UnderlayMode = mode;
-    ShortStitchOption = loadedBool(shortStitch, anyNonZero);
-}
-
 // ---- Column fill ----
 
 CStitch_Fill_Column::CStitch_Fill_Column()
 {
     m_nType = STI_FILL_COLUMN;
+    stiParamsStart(kFillColumnParams, static_cast<FillColumnFields*>(this), false);
 }
 
 void CStitch_Fill_Column::Serialize(CArchive& ar)
 {
     CStitch_Fill::Serialize(ar);
-    if (ar.IsStoring()) {
-        store(ar);
-    } else {
-        load(ar, false);
+    stiParamsSerialize(kFillColumnParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_FILL_COLUMN;
-    }
 }
 
 CElement* CStitch_Fill_Column::Clone(CElement* target)
@@ -133,27 +48,21 @@ CElement* CStitch_Fill_Column::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Fill_Column;
     CStitch_Fill::Clone(target);
-    CStitch_Fill_Column* t = DYNAMIC_DOWNCAST(CStitch_Fill_Column, target);
-    if (t != NULL && t != this)
-        copyTo(t);
+    stiParamsCopy(kFillColumnParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_Column::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
-    if (b != NULL)
-        takeFrom(b, onlySet, &changed);
+    stiParamsApply(kFillColumnParams, this, bar, onlySet, &changed);
     SetCodes(STI_FAMILY_FILL, STI_FILL_COLUMN);
     return changed;
 }
 
 BOOL CStitch_Fill_Column::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
-    if (b != NULL)
-        fillInto(b);
+    stiParamsFill(kFillColumnParams, this, bar);
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -167,7 +76,7 @@ BOOL CStitch_Fill_Column::Generate()
 void CStitch_Fill_Column::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Fill::SetParamList(items, n);
-    setColumnKeys(this, items, n);
+    stiParamsSetList(kFillColumnParams, this, items, n);
 }
 
 // ---- Pattern fill ----
@@ -175,6 +84,7 @@ void CStitch_Fill_Column::SetParamList(const ParamItem* items, int n)
 CStitch_Fill_PatternFill::CStitch_Fill_PatternFill() : FillPattern(NULL)
 {
     m_nType = STI_FILL_PATTERNFILL;
+    stiParamsStart(kFillPatternParams, static_cast<FillColumnFields*>(this), false);
 }
 
 CStitch_Fill_PatternFill::~CStitch_Fill_PatternFill()
@@ -196,7 +106,6 @@ void CStitch_Fill_PatternFill::Serialize(CArchive& ar)
         ar << (LONG)(FillPattern != NULL ? 1 : 0);
         if (FillPattern != NULL)
             FillPattern->Serialize(ar);
-        store(ar);
     } else {
         LONG present;
         ar >> present;
@@ -205,9 +114,9 @@ void CStitch_Fill_PatternFill::Serialize(CArchive& ar)
             FillPattern = new CFillPattern;
             FillPattern->Serialize(ar);
         }
-        load(ar, true);
         m_nType = STI_FILL_PATTERNFILL;
     }
+    stiParamsSerialize(kFillPatternParams, this, ar);
 }
 
 CElement* CStitch_Fill_PatternFill::Clone(CElement* target)
@@ -218,25 +127,20 @@ CElement* CStitch_Fill_PatternFill::Clone(CElement* target)
     if (t != NULL && t != this)
         t->SetFillPattern(FillPattern != NULL ? FillPattern->Clone() : NULL);
     CStitch_Fill::Clone(target);
-    if (t != NULL && t != this)
-        copyTo(t);
+    stiParamsCopy(kFillPatternParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_PatternFill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
-    if (b != NULL)
-        takeFrom(b, onlySet, &changed);
+    stiParamsApply(kFillPatternParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Fill_PatternFill::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_Column* b = dynamic_cast<CTBValues_Fill_Column*>(bar);
-    if (b != NULL)
-        fillInto(b);
+    stiParamsFill(kFillPatternParams, this, bar);
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -251,7 +155,7 @@ BOOL CStitch_Fill_PatternFill::Generate()
 void CStitch_Fill_PatternFill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Fill::SetParamList(items, n);
-    setColumnKeys(this, items, n);
+    stiParamsSetList(kFillPatternParams, this, items, n);
 }
 
 // ---- Fill bleeds ----
@@ -259,16 +163,8 @@ void CStitch_Fill_PatternFill::SetParamList(const ParamItem* items, int n)
 CStitch_Fill_FillBleeds::CStitch_Fill_FillBleeds()
 {
     m_nType = STI_FILL_FILLBLEEDS;
-    CDefStiPara_Fill factory;
-    AdjustIsPercent = factory.AdjustIsPercent;
-    AdjustPercent = factory.AdjustPercent;
-    AdjustDistance = factory.AdjustDistance;
-    ExtraPercent = factory.ExtraPercent;
-    Divisions = factory.Divisions;
-    AuxLength = factory.AuxLength;
-    BleedsPercentB = factory.BleedsPercentB;
-    BleedsPercentA = factory.BleedsPercentA;
-    BleedDirection = -1;
+    stiParamsStart(kFillBleedsParams, static_cast<FillBleedsFields*>(this), false);
+    stiParamsStart(kFillBleedsBleedsParams, static_cast<BleedsFields*>(this), false);
     m_bStitchLength = 1;
     m_nEndMode = 2;
 }
@@ -276,21 +172,10 @@ CStitch_Fill_FillBleeds::CStitch_Fill_FillBleeds()
 void CStitch_Fill_FillBleeds::Serialize(CArchive& ar)
 {
     CStitch_Fill::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent
-           << (LONG)Divisions << AuxLength << (LONG)BleedsPercentB << (LONG)BleedsPercentA
-           << (LONG)BleedDirection;
-    } else {
-        LONG isPercent, divisions, b, a, direction;
-        ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >> b >>
-            a >> direction;
-        AdjustIsPercent = isPercent == 1;
-        Divisions = divisions;
-        BleedsPercentB = b;
-        BleedsPercentA = a;
-        BleedDirection = direction;
+    stiParamsSerialize(kFillBleedsParams, this, ar);
+    stiParamsSerialize(kFillBleedsBleedsParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_FILL_FILLBLEEDS;
-    }
 }
 
 CElement* CStitch_Fill_FillBleeds::Clone(CElement* target)
@@ -298,53 +183,23 @@ CElement* CStitch_Fill_FillBleeds::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Fill_FillBleeds;
     CStitch_Fill::Clone(target);
-    CStitch_Fill_FillBleeds* t = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, target);
-    if (t != NULL && t != this) {
-        t->AdjustIsPercent = AdjustIsPercent;
-        t->AdjustPercent = AdjustPercent;
-        t->AdjustDistance = AdjustDistance;
-        t->ExtraPercent = ExtraPercent;
-        t->Divisions = Divisions;
-        t->AuxLength = AuxLength;
-        t->BleedsPercentB = BleedsPercentB;
-        t->BleedsPercentA = BleedsPercentA;
-        t->BleedDirection = BleedDirection;
-    }
+    stiParamsCopy(kFillBleedsParams, this, target);
+    stiParamsCopy(kFillBleedsBleedsParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_FillBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_FillBleeds* b = dynamic_cast<CTBValues_Fill_FillBleeds*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-    paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-    paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
+    stiParamsApply(kFillBleedsParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFillBleedsBleedsParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Fill_FillBleeds::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_FillBleeds* b = dynamic_cast<CTBValues_Fill_FillBleeds*>(bar);
-    if (b != NULL) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->BleedDirection = BleedDirection;
-    }
+    stiParamsFill(kFillBleedsParams, this, bar);
+    stiParamsFill(kFillBleedsBleedsParams, this, bar);
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -357,14 +212,7 @@ BOOL CStitch_Fill_FillBleeds::Generate()
 void CStitch_Fill_FillBleeds::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Fill::SetParamList(items, n);
-    FillParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.extraPercent = &ExtraPercent;
-    r.divisions = &Divisions;
-    r.auxLength = &AuxLength;
-    fillSetParamKeys(items, n, r);
+    stiParamsSetList(kFillBleedsParams, this, items, n);
 }
 
 // ---- Column bleeds ----
@@ -372,25 +220,15 @@ void CStitch_Fill_FillBleeds::SetParamList(const ParamItem* items, int n)
 CStitch_Fill_ColumnBleeds::CStitch_Fill_ColumnBleeds()
 {
     m_nType = STI_FILL_COLUMNBLEEDS;
-    CDefStiPara_Fill factory;
-    BleedsPercentB = factory.BleedsPercentB;
-    BleedsPercentA = factory.BleedsPercentA;
-    BleedDirection = -1;
+    stiParamsStart(kColumnBleedsParams, static_cast<BleedsFields*>(this), false);
 }
 
 void CStitch_Fill_ColumnBleeds::Serialize(CArchive& ar)
 {
     CStitch_Fill::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << (LONG)BleedDirection;
-    } else {
-        LONG b, a, direction;
-        ar >> b >> a >> direction;
-        BleedsPercentB = b;
-        BleedsPercentA = a;
-        BleedDirection = direction;
+    stiParamsSerialize(kColumnBleedsParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_FILL_COLUMNBLEEDS;
-    }
 }
 
 CElement* CStitch_Fill_ColumnBleeds::Clone(CElement* target)
@@ -398,36 +236,21 @@ CElement* CStitch_Fill_ColumnBleeds::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Fill_ColumnBleeds;
     CStitch_Fill::Clone(target);
-    CStitch_Fill_ColumnBleeds* t = DYNAMIC_DOWNCAST(CStitch_Fill_ColumnBleeds, target);
-    if (t != NULL && t != this) {
-        t->BleedsPercentB = BleedsPercentB;
-        t->BleedsPercentA = BleedsPercentA;
-        t->BleedDirection = BleedDirection;
-    }
+    stiParamsCopy(kColumnBleedsParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_ColumnBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_ColumnBleeds* b = dynamic_cast<CTBValues_Fill_ColumnBleeds*>(bar);
-    if (b != NULL) {
-        paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-        paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-        paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
-    }
+    stiParamsApply(kColumnBleedsParams, this, bar, onlySet, &changed);
     SetCodes(STI_FAMILY_FILL, STI_FILL_COLUMNBLEEDS);
     return changed;
 }
 
 BOOL CStitch_Fill_ColumnBleeds::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_ColumnBleeds* b = dynamic_cast<CTBValues_Fill_ColumnBleeds*>(bar);
-    if (b != NULL) {
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->BleedDirection = BleedDirection;
-    }
+    stiParamsFill(kColumnBleedsParams, this, bar);
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -439,12 +262,10 @@ BOOL CStitch_Fill_ColumnBleeds::Generate()
 
 // ---- Melco fill ----
 
-CStitch_Fill_Melco::CStitch_Fill_Melco() : RailFlags(0), RailDivisions(2), RailPattern(0x999999)
+CStitch_Fill_Melco::CStitch_Fill_Melco()
 {
     m_nType = STI_FILL_MELCO;
-    CDefStiPara_Fill factory;
-    Angle = factory.Angle;
-    Spacing = factory.Spacing;
+    stiParamsStart(kFillMelcoParams, static_cast<FillMelcoFields*>(this), false);
     Corners[0] = {0, 0.0f};
     Corners[1] = {0, 1.0f};
     Corners[2] = {1, 0.0f};
@@ -454,16 +275,7 @@ CStitch_Fill_Melco::CStitch_Fill_Melco() : RailFlags(0), RailDivisions(2), RailP
 void CStitch_Fill_Melco::Serialize(CArchive& ar)
 {
     CStitch_Fill::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)RailFlags << (LONG)RailDivisions << (DWORD)RailPattern;
-    } else {
-        LONG flags, divisions;
-        DWORD pattern;
-        ar >> flags >> divisions >> pattern;
-        RailFlags = flags;
-        RailDivisions = divisions;
-        RailPattern = pattern;
-    }
+    stiParamsSerialize(kFillMelcoParams, this, ar);
 }
 
 CElement* CStitch_Fill_Melco::Clone(CElement* target)
@@ -471,11 +283,9 @@ CElement* CStitch_Fill_Melco::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Fill_Melco;
     CStitch_Fill::Clone(target);
+    stiParamsCopy(kFillMelcoParams, this, target);
     CStitch_Fill_Melco* t = DYNAMIC_DOWNCAST(CStitch_Fill_Melco, target);
     if (t != NULL && t != this) {
-        t->RailFlags = RailFlags;
-        t->RailDivisions = RailDivisions;
-        t->RailPattern = RailPattern;
         for (int i = 0; i < 4; i++)
             t->Corners[i] = Corners[i];
     }

@@ -7,35 +7,13 @@
 //    whose density runs between two percentages in a direction, one layer each;
 //  - CStitch_Fill_Melco (type 1017): satin rows between two rails (the first and the last source
 //    outline), its own generator over railsGenerate.
-// Their generation glue is stitches/fillglue.h.
+// Their generation glue is stitches/fillglue.h; their parameters (the field structs they share with
+// their bars) are stitches/stiparams_fill.h.
 #pragma once
 
 #include "stitches/fill.h"
 
 class CFillPattern;
-class CTBValues_Fill_Column;
-
-// The nine fields that the column fill and the pattern fill share, with their exchange with a bar
-// and their stored form.
-struct FillColumnFields {
-    FillColumnFields();
-    void takeFrom(const CTBValues_Fill_Column* bar, BOOL onlySet, BYTE* changed);
-    void fillInto(CTBValues_Fill_Column* bar) const;
-    void copyTo(FillColumnFields* target) const;
-    void store(CArchive& ar) const;
-    // Booleans load as true when 1 (anyNonZero false) or when non-zero.
-    void load(CArchive& ar, bool anyNonZero);
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    double UnderlaySpacing;
-    int UnderlayMode;
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-    BYTE ShortStitchOption;
-};
 
 class CStitch_Fill_Column : public CStitch_Fill, public FillColumnFields
 {
@@ -45,7 +23,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
-    // The nine fields by the onlySet rules, then family 1010 and type 1013 whatever the bar.
+    // The fields by their rules, then family 1010 and type 1013 whatever the bar.
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     // Clears ShortStitchOption (the top layer always uses fill style 2), then the layer driver and
@@ -77,7 +55,7 @@ private:
     CFillPattern* FillPattern;
 };
 
-class CStitch_Fill_FillBleeds : public CStitch_Fill
+class CStitch_Fill_FillBleeds : public CStitch_Fill, public FillBleedsFields, public BleedsFields
 {
     DECLARE_SERIAL(CStitch_Fill_FillBleeds)
 public:
@@ -89,19 +67,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int BleedsPercentB; // upper density percentage
-    int BleedsPercentA; // lower density percentage
-    int BleedDirection; // -1, 0 or 1
 };
 
-class CStitch_Fill_ColumnBleeds : public CStitch_Fill
+class CStitch_Fill_ColumnBleeds : public CStitch_Fill, public BleedsFields
 {
     DECLARE_SERIAL(CStitch_Fill_ColumnBleeds)
 public:
@@ -113,10 +81,6 @@ public:
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
-
-    int BleedsPercentB;
-    int BleedsPercentA;
-    int BleedDirection;
 };
 
 // A corner of the Melco band: the point at a curve parameter of the first (rail 0) or the last
@@ -126,7 +90,7 @@ struct RailCorner {
     float param;
 };
 
-class CStitch_Fill_Melco : public CStitch_Fill
+class CStitch_Fill_Melco : public CStitch_Fill, public FillMelcoFields
 {
     DECLARE_SERIAL(CStitch_Fill_Melco)
 public:
@@ -139,8 +103,5 @@ public:
     // corner on another rail, or when the rails generator fails or makes no points.
     BOOL Generate() override;
 
-    int RailFlags;
-    int RailDivisions;     // steps of RailPattern used (railsGenerate clamps it to 1..8)
-    uint32_t RailPattern;  // eight 4-bit steps, the first in the top nibble
     RailCorner Corners[4]; // (0, 0), (0, 1), (1, 0), (1, 1)
 };

@@ -15,15 +15,11 @@ IMPLEMENT_SERIAL(CStitch_Special_MultiPattern, CStitch_Special, 1)
 
 // ---- Motif fill ----
 
-CStitch_Fill_Motif::CStitch_Fill_Motif() : MotifArrangement(1), MotifElements(NULL)
+CStitch_Fill_Motif::CStitch_Fill_Motif() : MotifElements(NULL)
 {
     m_nFamily = STI_FAMILY_SPECIAL;
     m_nType = STI_FILL_MOTIF;
-    CDefStiPara_Motif factory;
-    MotifLengthA = factory.MotifLengthA;
-    MotifLengthB = factory.MotifLengthB;
-    MotifSize = factory.MotifSize;
-    MotifLengthD = factory.MotifLengthD;
+    stiParamsStart(kFillMotifParams, static_cast<FillMotifFields*>(this), false);
 }
 
 CStitch_Fill_Motif::~CStitch_Fill_Motif()
@@ -43,15 +39,12 @@ void CStitch_Fill_Motif::Serialize(CArchive& ar)
     CStitch_Fill::Serialize(ar);
     if (ar.IsStoring()) {
         ar << (CObject*)MotifElements;
-        ar << MotifLengthA << MotifLengthB << MotifSize << MotifLengthD << (LONG)MotifArrangement;
     } else {
         SetMotifElements(NULL);
         MotifElements = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));
-        LONG arrangement;
-        ar >> MotifLengthA >> MotifLengthB >> MotifSize >> MotifLengthD >> arrangement;
-        MotifArrangement = arrangement;
         m_nType = STI_FILL_MOTIF;
     }
+    stiParamsSerialize(kFillMotifParams, this, ar);
 }
 
 CElement* CStitch_Fill_Motif::Clone(CElement* target)
@@ -60,41 +53,22 @@ CElement* CStitch_Fill_Motif::Clone(CElement* target)
         target = new CStitch_Fill_Motif;
     CStitch_Fill::Clone(target);
     CStitch_Fill_Motif* t = DYNAMIC_DOWNCAST(CStitch_Fill_Motif, target);
-    if (t != NULL && t != this) {
+    if (t != NULL && t != this)
         t->SetMotifElements(MotifElements != NULL ? stitchCloneList(MotifElements) : NULL);
-        t->MotifLengthA = MotifLengthA;
-        t->MotifLengthB = MotifLengthB;
-        t->MotifSize = MotifSize;
-        t->MotifLengthD = MotifLengthD;
-        t->MotifArrangement = MotifArrangement;
-    }
+    stiParamsCopy(kFillMotifParams, this, target);
     return target;
 }
 
 BOOL CStitch_Fill_Motif::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Fill::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Fill_Motif* b = dynamic_cast<CTBValues_Fill_Motif*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&MotifLengthA, b->MotifLengthA, onlySet, &changed);
-        paraTakeDouble(&MotifLengthB, b->MotifLengthB, onlySet, &changed);
-        paraTakeDouble(&MotifSize, b->MotifSize, onlySet, &changed);
-        paraTakeDouble(&MotifLengthD, b->MotifLengthD, onlySet, &changed);
-        paraSetIntIfChanged(&MotifArrangement, b->MotifArrangement, &changed);
-    }
+    stiParamsApply(kFillMotifParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Fill_Motif::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Fill_Motif* b = dynamic_cast<CTBValues_Fill_Motif*>(bar);
-    if (b != NULL) {
-        b->MotifLengthA = MotifLengthA;
-        b->MotifLengthB = MotifLengthB;
-        b->MotifSize = MotifSize;
-        b->MotifLengthD = MotifLengthD;
-        b->MotifArrangement = MotifArrangement;
-    }
+    stiParamsFill(kFillMotifParams, this, bar);
     CStitch_Fill::FillParamPage(bar);
     return TRUE;
 }
@@ -119,22 +93,14 @@ void CStitch_Fill_Motif::SetParamList(const ParamItem* items, int n)
 CStitch_Special_Cross::CStitch_Special_Cross()
 {
     m_nType = STI_SPECIAL_CROSS;
-    CDefStiPara_Cross factory;
-    Spacing = factory.Spacing;
-    StitchLength = factory.StitchLength;
-    Angle = factory.Angle;
+    stiParamsStart(kCrossHeadDefaults, static_cast<SpecialFields*>(this), false);
+    stiParamsStart(kCrossParams, static_cast<CrossFields*>(this), false);
 }
 
 void CStitch_Special_Cross::Serialize(CArchive& ar)
 {
     CStitch_Special::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << StitchLength << (LONG)Angle;
-    } else {
-        LONG angle;
-        ar >> StitchLength >> angle;
-        Angle = angle;
-    }
+    stiParamsSerialize(kCrossParams, this, ar);
 }
 
 CElement* CStitch_Special_Cross::Clone(CElement* target)
@@ -142,32 +108,20 @@ CElement* CStitch_Special_Cross::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Special_Cross;
     CStitch_Special::Clone(target);
-    CStitch_Special_Cross* t = DYNAMIC_DOWNCAST(CStitch_Special_Cross, target);
-    if (t != NULL && t != this) {
-        t->StitchLength = StitchLength;
-        t->Angle = Angle;
-    }
+    stiParamsCopy(kCrossParams, this, target);
     return target;
 }
 
 BOOL CStitch_Special_Cross::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special_Cross* b = dynamic_cast<CTBValues_Special_Cross*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-        paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    }
+    stiParamsApply(kCrossParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Special_Cross::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special_Cross* b = dynamic_cast<CTBValues_Special_Cross*>(bar);
-    if (b != NULL) {
-        b->StitchLength = StitchLength;
-        b->Angle = Angle;
-    }
+    stiParamsFill(kCrossParams, this, bar);
     return CStitch_Special::FillParamPage(bar);
 }
 
@@ -181,13 +135,7 @@ BOOL CStitch_Special_Cross::Generate()
 void CStitch_Special_Cross::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Special::SetParamList(items, n);
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        if (items[i].key == 7 && paraItemInt(items[i].value, &v))
-            Angle = v;
-        else if (items[i].key == 12)
-            StitchLength = items[i].value;
-    }
+    stiParamsSetList(kCrossParams, this, items, n);
 }
 
 // ---- Gradual fill ----
@@ -196,39 +144,16 @@ CStitch_Special_Gradual::CStitch_Special_Gradual()
 {
     m_nFamily = STI_FAMILY_FILL;
     m_nType = STI_SPECIAL_GRADUAL;
-    CDefStiPara_Fill factory;
-    AdjustIsPercent = factory.AdjustIsPercent;
-    AdjustPercent = factory.AdjustPercent;
-    AdjustDistance = factory.AdjustDistance;
-    ExtraPercent = (int)factory.ExtraPercent;
-    Divisions = factory.Divisions;
-    AuxLength = factory.AuxLength;
-    MaxSpacing = factory.MaxSpacing;
-    Angle = factory.Angle;
-    StitchLength = factory.StitchLength;
-    GradientDirection = 1;
-    ShortStitchOption = 0;
+    stiParamsStart(kGradualHeadDefaults, static_cast<SpecialFields*>(this), false);
+    stiParamsStart(kGradualParams, static_cast<GradualFields*>(this), false);
 }
 
 void CStitch_Special_Gradual::Serialize(CArchive& ar)
 {
     CStitch_Special::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustPercent << AdjustDistance << (LONG)ExtraPercent
-           << (LONG)Divisions << AuxLength << MaxSpacing << (LONG)Angle << StitchLength
-           << (LONG)GradientDirection << (LONG)(ShortStitchOption ? 1 : 0);
-    } else {
-        LONG isPercent, extra, divisions, angle, direction, shortStitch;
-        ar >> isPercent >> AdjustPercent >> AdjustDistance >> extra >> divisions >> AuxLength >> MaxSpacing >>
-            angle >> StitchLength >> direction >> shortStitch;
-        AdjustIsPercent = isPercent == 1;
-        ExtraPercent = extra;
-        Divisions = divisions;
-        Angle = angle;
-        GradientDirection = direction;
-        ShortStitchOption = shortStitch == 1;
+    stiParamsSerialize(kGradualParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_SPECIAL_GRADUAL;
-    }
 }
 
 CElement* CStitch_Special_Gradual::Clone(CElement* target)
@@ -236,59 +161,20 @@ CElement* CStitch_Special_Gradual::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Special_Gradual;
     CStitch_Special::Clone(target);
-    CStitch_Special_Gradual* t = DYNAMIC_DOWNCAST(CStitch_Special_Gradual, target);
-    if (t != NULL && t != this) {
-        t->AdjustIsPercent = AdjustIsPercent;
-        t->AdjustPercent = AdjustPercent;
-        t->AdjustDistance = AdjustDistance;
-        t->ExtraPercent = ExtraPercent;
-        t->Divisions = Divisions;
-        t->AuxLength = AuxLength;
-        t->MaxSpacing = MaxSpacing;
-        t->Angle = Angle;
-        t->StitchLength = StitchLength;
-        t->GradientDirection = GradientDirection;
-        t->ShortStitchOption = ShortStitchOption;
-    }
+    stiParamsCopy(kGradualParams, this, target);
     return target;
 }
 
 BOOL CStitch_Special_Gradual::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special_Gradual* b = dynamic_cast<CTBValues_Special_Gradual*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeInt(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraSetIntIfChanged(&GradientDirection, b->GradientDirection, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    stiParamsApply(kGradualParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Special_Gradual::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special_Gradual* b = dynamic_cast<CTBValues_Special_Gradual*>(bar);
-    if (b != NULL) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->MaxSpacing = MaxSpacing;
-        b->Angle = Angle;
-        b->StitchLength = StitchLength;
-        b->GradientDirection = GradientDirection;
-        b->ShortStitchOption = ShortStitchOption;
-    }
+    stiParamsFill(kGradualParams, this, bar);
     return CStitch_Special::FillParamPage(bar);
 }
 
@@ -308,31 +194,15 @@ int CStitch_Special_Gradual::MidLineMode() const
 void CStitch_Special_Gradual::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Special::SetParamList(items, n);
-    FillParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.extraPercentInt = &ExtraPercent;
-    r.divisions = &Divisions;
-    r.auxLength = &AuxLength;
-    fillSetParamKeys(items, n, r);
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        if (items[i].key == 7 && paraItemInt(items[i].value, &v))
-            Angle = v;
-        else if (items[i].key == 12)
-            StitchLength = items[i].value;
-    }
+    stiParamsSetList(kGradualParams, this, items, n);
 }
 
 // ---- Multi-pattern ----
 
-CStitch_Special_MultiPattern::CStitch_Special_MultiPattern()
-    : AdjustIsPercent(0), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0), Divisions(0), AuxLength(0),
-      MultiPatternMode(0), MultiPatternValueA(0), MultiPatternValueB(0), MultiPatternValueC(0),
-      ShortStitchOption(0), FillPattern(NULL), Owner(NULL)
+CStitch_Special_MultiPattern::CStitch_Special_MultiPattern() : FillPattern(NULL), Owner(NULL)
 {
     m_nType = STI_SPECIAL_MULTIPATTERN;
+    stiParamsStart(kMultiPatternParams, static_cast<MultiPatternFields*>(this), false);
 }
 
 CStitch_Special_MultiPattern::~CStitch_Special_MultiPattern()
@@ -366,9 +236,7 @@ void CStitch_Special_MultiPattern::Serialize(CArchive& ar)
         ar << (LONG)(FillPattern != NULL ? 1 : 0);
         if (FillPattern != NULL)
             FillPattern->Serialize(ar);
-        ar << (LONG)(AdjustIsPercent ? 1 : 0) << AdjustDistance << AdjustPercent << ExtraPercent << AuxLength
-           << (LONG)MultiPatternMode << MultiPatternValueA << MultiPatternValueB << (LONG)Divisions
-           << MultiPatternValueC << (LONG)(ShortStitchOption ? 1 : 0);
+        stiParamsSerialize(kMultiPatternParams, this, ar);
         return;
     }
     // The region elements were read as references: this object owns them, so it claims each one;
@@ -388,13 +256,7 @@ void CStitch_Special_MultiPattern::Serialize(CArchive& ar)
         FillPattern = new CFillPattern;
         FillPattern->Serialize(ar);
     }
-    LONG isPercent, mode, divisions, shortStitch;
-    ar >> isPercent >> AdjustDistance >> AdjustPercent >> ExtraPercent >> AuxLength >> mode >>
-        MultiPatternValueA >> MultiPatternValueB >> divisions >> MultiPatternValueC >> shortStitch;
-    AdjustIsPercent = isPercent != 0;
-    MultiPatternMode = mode;
-    Divisions = divisions;
-    ShortStitchOption = shortStitch != 0;
+    stiParamsSerialize(kMultiPatternParams, this, ar);
     m_nType = STI_SPECIAL_MULTIPATTERN;
 }
 
@@ -436,17 +298,7 @@ CElement* CStitch_Special_MultiPattern::Clone(CElement* target)
         delete t->m_pAttached;
         t->m_pAttached = NULL;
     }
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustPercent = AdjustPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->ExtraPercent = ExtraPercent;
-    t->Divisions = Divisions;
-    t->AuxLength = AuxLength;
-    t->MultiPatternMode = MultiPatternMode;
-    t->MultiPatternValueA = MultiPatternValueA;
-    t->MultiPatternValueB = MultiPatternValueB;
-    t->MultiPatternValueC = MultiPatternValueC;
-    t->ShortStitchOption = ShortStitchOption;
+    stiParamsCopy(kMultiPatternParams, this, target);
     return target;
 }
 
@@ -480,39 +332,13 @@ BOOL CStitch_Special_MultiPattern::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Special_MultiPattern::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special_MultiPattern* b = dynamic_cast<CTBValues_Special_MultiPattern*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&MultiPatternMode, b->UnderlayMode, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueA, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueB, b->UnderlayStitchLength, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Angle, onlySet, &changed);
-    paraTakeDouble(&MultiPatternValueC, b->StitchLength, onlySet, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->PatternFlag, &changed);
+    stiParamsApply(kMultiPatternParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Special_MultiPattern::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special_MultiPattern* b = dynamic_cast<CTBValues_Special_MultiPattern*>(bar);
-    if (b != NULL) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Angle = Divisions;
-        b->UnderlaySpacing = AuxLength;
-        b->UnderlayMode = MultiPatternMode;
-        b->UnderlayPercent = MultiPatternValueA;
-        b->UnderlayStitchLength = MultiPatternValueB;
-        b->StitchLength = MultiPatternValueC;
-        b->PatternFlag = ShortStitchOption;
-    }
+    stiParamsFill(kMultiPatternParams, this, bar);
     return CStitch_Special::FillParamPage(bar);
 }
 

@@ -8,7 +8,8 @@
 //    larger spacing in a direction;
 //  - CStitch_Special_MultiPattern (type 1082): a region inside a tatami or pattern fill (its owner)
 //    filled with its own pattern; generating it regenerates the owner's top stitches.
-// Their glue is stitches/fillglue.h and stitches/fillobjglue.h.
+// Their glue is stitches/fillglue.h and stitches/fillobjglue.h; their parameters (the field structs
+// they share with their bars) are stitches/stiparams_fill.h.
 //
 // Ownership: the motif fill owns its motif elements. The multi-pattern object owns its pattern and,
 // unlike other stitch objects, its region: the elements of its attached list are deleted with it.
@@ -20,7 +21,7 @@
 
 class CFillPattern;
 
-class CStitch_Fill_Motif : public CStitch_Fill
+class CStitch_Fill_Motif : public CStitch_Fill, public FillMotifFields
 {
     DECLARE_SERIAL(CStitch_Fill_Motif)
 public:
@@ -39,17 +40,11 @@ public:
     // Installs the motif (taken over; the old list is deleted with its elements).
     void SetMotifElements(CDudList* list);
 
-    double MotifLengthA;
-    double MotifLengthB;
-    double MotifSize;
-    double MotifLengthD;
-    int MotifArrangement; // 1-4
-
 private:
     CDudList* MotifElements;
 };
 
-class CStitch_Special_Cross : public CStitch_Special
+class CStitch_Special_Cross : public CStitch_Special, public CrossFields
 {
     DECLARE_SERIAL(CStitch_Special_Cross)
 public:
@@ -61,12 +56,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    double StitchLength;
-    int Angle; // degrees, handed to the grid walk as it is
 };
 
-class CStitch_Special_Gradual : public CStitch_Special
+class CStitch_Special_Gradual : public CStitch_Special, public GradualFields
 {
     DECLARE_SERIAL(CStitch_Special_Gradual)
 public:
@@ -81,21 +73,9 @@ public:
     // The gradient direction as the engine numbers the middle line of a gradual fill: 1, 2, 3, 4
     // become 2, 1, 4, 3; any other direction 0.
     int MidLineMode() const;
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    int ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    double MaxSpacing; // the larger row spacing, mm
-    int Angle;
-    double StitchLength;
-    int GradientDirection; // 1-4
-    BYTE ShortStitchOption;
 };
 
-class CStitch_Special_MultiPattern : public CStitch_Special
+class CStitch_Special_MultiPattern : public CStitch_Special, public MultiPatternFields
 {
     DECLARE_SERIAL(CStitch_Special_MultiPattern)
 public:
@@ -118,18 +98,6 @@ public:
     CStitch_Fill* GetOwner() const { return Owner; }
     CFillPattern* GetFillPattern() const { return FillPattern; }
     void SetFillPattern(CFillPattern* pattern);
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int MultiPatternMode;
-    double MultiPatternValueA;
-    double MultiPatternValueB;
-    double MultiPatternValueC;
-    BYTE ShortStitchOption;
 
 private:
     CFillPattern* FillPattern;

@@ -12,20 +12,18 @@ IMPLEMENT_SERIAL(CStitch_Special_FrmMv, CStitch_Special, 1)
 IMPLEMENT_SERIAL(CStitch_Special_Parallel, CStitch_Special, 1)
 IMPLEMENT_SERIAL(CStitch_Special_Contour, CStitch_Special, 1)
 
-CStitch_Special::CStitch_Special() : Spacing(0.2)
+CStitch_Special::CStitch_Special()
 {
     m_nFamily = STI_FAMILY_SPECIAL;
+    stiParamsStart(kSpecialParams, static_cast<SpecialFields*>(this), false);
 }
 
 void CStitch_Special::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << Spacing;
-    } else {
-        ar >> Spacing;
+    stiParamsSerialize(kSpecialParams, this, ar);
+    if (!ar.IsStoring())
         m_nFamily = STI_FAMILY_SPECIAL;
-    }
 }
 
 CElement* CStitch_Special::Clone(CElement* target)
@@ -33,9 +31,7 @@ CElement* CStitch_Special::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Special;
     CStitch::Clone(target);
-    CStitch_Special* t = DYNAMIC_DOWNCAST(CStitch_Special, target);
-    if (t != NULL && t != this)
-        t->Spacing = Spacing;
+    stiParamsCopy(kSpecialParams, this, target);
     return target;
 }
 
@@ -47,26 +43,20 @@ BOOL CStitch_Special::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Special::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special* b = dynamic_cast<CTBValues_Special*>(bar);
-    if (b != NULL)
-        paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
+    stiParamsApply(kSpecialParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Special::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special* b = dynamic_cast<CTBValues_Special*>(bar);
-    if (b != NULL)
-        b->Spacing = Spacing;
+    stiParamsFill(kSpecialParams, this, bar);
     CStitch::FillParamPage(bar);
     return TRUE;
 }
 
 void CStitch_Special::SetParamList(const ParamItem* items, int n)
 {
-    for (int i = 0; items != NULL && i < n; i++)
-        if (items[i].key == 13)
-            Spacing = items[i].value;
+    stiParamsSetList(kSpecialParams, this, items, n);
 }
 
 // ---- Frame move ----

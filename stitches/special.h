@@ -17,11 +17,13 @@
 // Generate and is never stored.
 #pragma once
 
+#include "stitches/stiparams_fill.h"
 #include "stitches/stitch.h"
 
 class CStitchDoc;
 
-class CStitch_Special : public CStitch
+// The row spacing of SpecialFields (stitches/stiparams_fill.h), in millimetres.
+class CStitch_Special : public CStitch, public SpecialFields
 {
     DECLARE_SERIAL(CStitch_Special)
 public:
@@ -33,8 +35,6 @@ public:
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    double Spacing; // row spacing, millimetres
 };
 
 class CStitch_Special_FrmMv : public CStitch_Special

@@ -7,10 +7,14 @@
 // ShowValues moves the values between the block and the bar's controls: save false shows the block
 // in the controls, save true reads the controls back into it. A block without a bar keeps its
 // values as they are in both directions.
+//
+// A block of a stitch type holds the field structs of its type's levels (stitches/stiparams_fill.h
+// and its neighbours), the fields the stitch objects keep, and starts them from the levels' tables.
 #pragma once
 
 #include "platform/mfc/afx.h"
 #include "stitches/defstipara.h"
+#include "stitches/stiparams_fill.h"
 
 // What a bar does with its controls when a stitch object exchanges values with its block.
 class CTBControls
@@ -42,56 +46,23 @@ private:
     CTBControls* m_pControls;
 };
 
-// The fill family: angle, stitch length and row spacing of a fresh CDefStiPara_Fill.
-class CTBValues_Fill : public CTBValues
+// The fill family: angle, stitch length and row spacing.
+class CTBValues_Fill : public CTBValues, public FillFields
 {
 public:
-    CTBValues_Fill()
-    {
-        CDefStiPara_Fill factory;
-        Angle = factory.Angle;
-        StitchLength = factory.StitchLength;
-        Spacing = factory.Spacing;
-    }
-
-    int Angle;
-    double StitchLength;
-    double Spacing;
+    CTBValues_Fill() { stiParamsStart(kFillParams, static_cast<FillFields*>(this), true); }
 };
 
 // The tatami fill's bar (group 17420, type 17421).
-class CTBValues_Fill_Fill : public CTBValues_Fill
+class CTBValues_Fill_Fill : public CTBValues_Fill, public FillFillFields
 {
 public:
     CTBValues_Fill_Fill()
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayMode = factory.UnderlayMode;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
-        ShortStitchOption = 0;
+        stiParamsStart(kFillFillParams, static_cast<FillFillFields*>(this), true);
         m_nGroupId = 17420;
         m_nTypeId = 17421;
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    double UnderlaySpacing;
-    int UnderlayMode;
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-    BYTE ShortStitchOption;
 };
 
 // The line family: stitch length and line spacing of a fresh CDefStiPara_Line.
@@ -317,28 +288,16 @@ public:
 
 // The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
 // the extra value, the underlay and the short-stitch option. The column bar starts from values of
-// its own (percent, no underlay); the pattern fill's from a fresh CDefStiPara_Fill.
-class CTBValues_Fill_Column : public CTBValues_Fill
+// its own (percent, no underlay); the pattern fill's from the fill part of the defaults.
+class CTBValues_Fill_Column : public CTBValues_Fill, public FillColumnFields
 {
 public:
     CTBValues_Fill_Column()
-        : AdjustIsPercent(1), AdjustPercent(0.0), AdjustDistance(0.0), ExtraPercent(0.0),
-          UnderlaySpacing(4.0), UnderlayMode(0), UnderlayPercent(2.5), UnderlayStitchLength(4.0),
-          ShortStitchOption(0)
     {
+        stiParamsStart(kFillColumnParams, static_cast<FillColumnFields*>(this), true);
         m_nGroupId = 17420;
         m_nTypeId = 17424;
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    double UnderlaySpacing;
-    int UnderlayMode;
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-    BYTE ShortStitchOption;
 };
 
 class CTBValues_Fill_PatternFill : public CTBValues_Fill_Column
@@ -346,15 +305,7 @@ class CTBValues_Fill_PatternFill : public CTBValues_Fill_Column
 public:
     CTBValues_Fill_PatternFill()
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayMode = factory.UnderlayMode;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
+        stiParamsStart(kFillPatternParams, static_cast<FillColumnFields*>(this), true);
         m_nTypeId = 17425;
     }
 };
@@ -371,90 +322,54 @@ public:
 };
 
 // The fill bleeds' bar (type 17422).
-class CTBValues_Fill_FillBleeds : public CTBValues_Fill
+class CTBValues_Fill_FillBleeds : public CTBValues_Fill, public FillBleedsFields, public BleedsFields
 {
 public:
     CTBValues_Fill_FillBleeds()
     {
-        CDefStiPara_Fill factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = factory.ExtraPercent;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        BleedsPercentB = factory.BleedsPercentB;
-        BleedsPercentA = factory.BleedsPercentA;
-        BleedDirection = -1;
+        stiParamsStart(kFillBleedsParams, static_cast<FillBleedsFields*>(this), true);
+        stiParamsStart(kFillBleedsBleedsParams, static_cast<BleedsFields*>(this), true);
         m_nGroupId = 17420;
         m_nTypeId = 17422;
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int BleedsPercentB;
-    int BleedsPercentA;
-    int BleedDirection; // -1, 0 or 1
 };
 
 // The column bleeds' bar (type 17423).
-class CTBValues_Fill_ColumnBleeds : public CTBValues_Fill
+class CTBValues_Fill_ColumnBleeds : public CTBValues_Fill, public BleedsFields
 {
 public:
     CTBValues_Fill_ColumnBleeds()
     {
-        CDefStiPara_Fill factory;
-        BleedsPercentB = factory.BleedsPercentB;
-        BleedsPercentA = factory.BleedsPercentA;
-        BleedDirection = -1;
+        stiParamsStart(kColumnBleedsParams, static_cast<BleedsFields*>(this), true);
         m_nGroupId = 17420;
         m_nTypeId = 17423;
     }
-
-    int BleedsPercentB;
-    int BleedsPercentA;
-    int BleedDirection;
 };
 
-// The motif fill's bar (special group 17454, type 17426): the motif lengths of a fresh
-// CDefStiPara_Motif and the arrangement 1-4.
-class CTBValues_Fill_Motif : public CTBValues_Fill
+// The motif fill's bar (special group 17454, type 17426): the motif lengths and the arrangement
+// 1-4.
+class CTBValues_Fill_Motif : public CTBValues_Fill, public FillMotifFields
 {
 public:
     CTBValues_Fill_Motif()
     {
-        CDefStiPara_Motif factory;
-        MotifLengthA = factory.MotifLengthA;
-        MotifLengthB = factory.MotifLengthB;
-        MotifSize = factory.MotifSize;
-        MotifLengthD = factory.MotifLengthD;
-        MotifArrangement = 1;
+        stiParamsStart(kFillMotifParams, static_cast<FillMotifFields*>(this), true);
         m_nGroupId = 17454;
         m_nTypeId = 17426;
     }
-
-    double MotifLengthA;
-    double MotifLengthB;
-    double MotifSize;
-    double MotifLengthD;
-    int MotifArrangement;
 };
 
 // The special family (group 17454): the special spacing.
-class CTBValues_Special : public CTBValues
+class CTBValues_Special : public CTBValues, public SpecialFields
 {
 public:
-    explicit CTBValues_Special(double spacing = 0.2, int typeId = 0) : Spacing(spacing)
+    explicit CTBValues_Special(double spacing = 0.2, int typeId = 0)
     {
+        stiParamsStart(kSpecialParams, static_cast<SpecialFields*>(this), true);
+        Spacing = spacing;
         m_nGroupId = 17454;
         m_nTypeId = typeId;
     }
-
-    double Spacing;
 };
 
 // The parallel stitch's bar (type 17459).
@@ -493,79 +408,39 @@ public:
 };
 
 // The cross stitch's bar (type 17455).
-class CTBValues_Special_Cross : public CTBValues_Special
+class CTBValues_Special_Cross : public CTBValues_Special, public CrossFields
 {
 public:
-    CTBValues_Special_Cross() : CTBValues_Special(CDefStiPara_Cross().Spacing, 17455)
+    CTBValues_Special_Cross() : CTBValues_Special(0.2, 17455)
     {
-        CDefStiPara_Cross factory;
-        StitchLength = factory.StitchLength;
-        Angle = factory.Angle;
+        stiParamsStart(kCrossHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kCrossParams, static_cast<CrossFields*>(this), true);
     }
-
-    double StitchLength;
-    int Angle;
 };
 
 // The gradual fill's bar (fill group 17420, type 17458; the special spacing first).
-class CTBValues_Special_Gradual : public CTBValues_Special
+class CTBValues_Special_Gradual : public CTBValues_Special, public GradualFields
 {
 public:
     CTBValues_Special_Gradual()
     {
-        CDefStiPara_Fill factory;
-        Spacing = factory.Spacing;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        ExtraPercent = (int)factory.ExtraPercent;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        MaxSpacing = factory.MaxSpacing;
-        Angle = factory.Angle;
-        StitchLength = factory.StitchLength;
-        GradientDirection = 1;
-        ShortStitchOption = 0;
+        stiParamsStart(kGradualHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kGradualParams, static_cast<GradualFields*>(this), true);
         m_nGroupId = 17420;
         m_nTypeId = 17458;
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    int ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    double MaxSpacing;
-    int Angle;
-    double StitchLength;
-    int GradientDirection; // 1-4
-    BYTE ShortStitchOption;
 };
 
 // The multi-pattern's bar (type 17456): it shows nothing and holds, hidden, the fill values a
-// multi-pattern object takes, then the pattern flag of option buttons 17253 (0) and 17254 (1).
-class CTBValues_Special_MultiPattern : public CTBValues_Special
+// multi-pattern object takes (MultiPatternBarFields).
+class CTBValues_Special_MultiPattern : public CTBValues_Special, public MultiPatternBarFields
 {
 public:
-    CTBValues_Special_MultiPattern()
-        : CTBValues_Special(0.2, 17456), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
-          ExtraPercent(0), Angle(0), UnderlaySpacing(2.5), UnderlayMode(0), UnderlayPercent(2.5),
-          UnderlayStitchLength(4.0), StitchLength(2.0), PatternFlag(0)
+    CTBValues_Special_MultiPattern() : CTBValues_Special(0.2, 17456)
     {
+        stiParamsStart(kMultiPatternHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kMultiPatternParams, static_cast<MultiPatternBarFields*>(this), true);
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent; // setting 16504
-    int Angle;
-    double UnderlaySpacing;
-    int UnderlayMode;
-    double UnderlayPercent; // underlay inset
-    double UnderlayStitchLength;
-    double StitchLength;
-    BYTE PatternFlag;
 };
 
 // The overlap part of a fill-bleeds object (type 17460, no stitch class of its own): the fill
