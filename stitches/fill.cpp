@@ -439,58 +439,6 @@ void CStitch_Fill_Fill::SetParamList(const ParamItem* items, int n)
     stiParamsSetList(kFillFillParams, this, items, n);
 }
 
-void fillSetParamKeys(const ParamItem* items, int n, const FillParamRefs& r)
-{
-    for (int i = 0; items != NULL && i < n; i++) {
-        double v = items[i].value;
-        int k;
-        switch (items[i].key) {
-        case 1:
-            if (r.adjustPercent != NULL) {
-                *r.adjustPercent = v;
-                *r.isPercent = 1;
-            }
-            break;
-        case 2:
-            if (r.adjustDistance != NULL) {
-                *r.adjustDistance = v;
-                *r.isPercent = 0;
-            }
-            break;
-        case 3:
-            if (r.extraPercent != NULL)
-                *r.extraPercent = v;
-            else if (r.extraPercentInt != NULL && paraItemInt(v, &k))
-                *r.extraPercentInt = k;
-            break;
-        case 4:
-            if (r.divisions != NULL && paraItemInt(v, &k))
-                *r.divisions = k;
-            break;
-        case 5:
-            if (r.auxLength != NULL)
-                *r.auxLength = v;
-            break;
-        case 8:
-            if (r.underlaySpacing != NULL)
-                *r.underlaySpacing = v;
-            break;
-        case 9:
-            if (r.underlayMode != NULL && paraItemInt(v, &k))
-                *r.underlayMode = k;
-            break;
-        case 10:
-            if (r.underlayPercent != NULL)
-                *r.underlayPercent = v;
-            break;
-        case 11:
-            if (r.underlayStitchLength != NULL)
-                *r.underlayStitchLength = v;
-            break;
-        }
-    }
-}
-
 BOOL CStitch_Fill_Fill::Generate()
 {
     if (!hasMembers()) {

@@ -95,21 +95,3 @@ public:
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
 };
-
-// The fields a fill type's SetParamList sets by the keys 1-5 and 8-11; a field the type lacks is
-// null and its key is ignored. Key 1 sets the percentage and isPercent, key 2 the distance and
-// clears it; values for integer fields are truncated (an int ExtraPercent takes extraPercentInt).
-struct FillParamRefs {
-    BYTE* isPercent = nullptr;
-    double* adjustPercent = nullptr;
-    double* adjustDistance = nullptr;
-    double* extraPercent = nullptr;
-    int* extraPercentInt = nullptr;
-    int* divisions = nullptr;
-    double* auxLength = nullptr;
-    double* underlaySpacing = nullptr;
-    int* underlayMode = nullptr;
-    double* underlayPercent = nullptr;
-    double* underlayStitchLength = nullptr;
-};
-void fillSetParamKeys(const ParamItem* items, int n, const FillParamRefs& refs);

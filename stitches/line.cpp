@@ -27,20 +27,15 @@ BOOL generateLine(CStitch_Line* line)
 CStitch_Line::CStitch_Line()
 {
     m_nFamily = STI_FAMILY_LINE;
-    CDefStiPara_Line factory;
-    StitchLength = factory.StitchLength;
-    Width = factory.Width;
+    stiParamsStart(kLineParams, static_cast<LineFields*>(this), false);
 }
 
 void CStitch_Line::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << StitchLength << Width;
-    } else {
-        ar >> StitchLength >> Width;
+    stiParamsSerialize(kLineParams, this, ar);
+    if (!ar.IsStoring())
         m_nFamily = STI_FAMILY_LINE;
-    }
 }
 
 CElement* CStitch_Line::Clone(CElement* target)
@@ -48,11 +43,7 @@ CElement* CStitch_Line::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Line;
     CStitch::Clone(target);
-    CStitch_Line* t = DYNAMIC_DOWNCAST(CStitch_Line, target);
-    if (t != NULL && t != this) {
-        t->StitchLength = StitchLength;
-        t->Width = Width;
-    }
+    stiParamsCopy(kLineParams, this, target);
     return target;
 }
 
@@ -64,51 +55,36 @@ BOOL CStitch_Line::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Line::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line* b = dynamic_cast<CTBValues_Line*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-        paraTakeDouble(&Width, b->Width, onlySet, &changed);
-    }
+    stiParamsApply(kLineParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Line::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line* b = dynamic_cast<CTBValues_Line*>(bar);
-    if (b != NULL) {
-        b->StitchLength = StitchLength;
-        b->Width = Width;
-    }
+    stiParamsFill(kLineParams, this, bar);
     CStitch::FillParamPage(bar);
     return TRUE;
 }
 
 void CStitch_Line::SetParamList(const ParamItem* items, int n)
 {
-    for (int i = 0; items != NULL && i < n; i++) {
-        if (items[i].key == 12)
-            StitchLength = items[i].value;
-        else if (items[i].key == 13)
-            Width = items[i].value;
-    }
+    stiParamsSetList(kLineParams, this, items, n);
 }
 
 // ---- Walk ----
 
-CStitch_Line_Walk::CStitch_Line_Walk() : Corner(0)
+CStitch_Line_Walk::CStitch_Line_Walk()
 {
     m_nType = STI_LINE_WALK;
+    stiParamsStart(kLineWalkParams, static_cast<LineWalkFields*>(this), false);
 }
 
 void CStitch_Line_Walk::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << stitchFlagWord(Corner);
-    } else {
-        Corner = stitchLoadFlag(ar);
+    stiParamsSerialize(kLineWalkParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_LINE_WALK;
-    }
 }
 
 CElement* CStitch_Line_Walk::Clone(CElement* target)
@@ -116,26 +92,20 @@ CElement* CStitch_Line_Walk::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Line_Walk;
     CStitch_Line::Clone(target);
-    CStitch_Line_Walk* t = DYNAMIC_DOWNCAST(CStitch_Line_Walk, target);
-    if (t != NULL && t != this)
-        t->Corner = Corner;
+    stiParamsCopy(kLineWalkParams, this, target);
     return target;
 }
 
 BOOL CStitch_Line_Walk::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Line::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line_Walk* b = dynamic_cast<CTBValues_Line_Walk*>(bar);
-    if (b != NULL)
-        paraSetByteIfChanged(&Corner, b->Corner, &changed);
+    stiParamsApply(kLineWalkParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Line_Walk::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line_Walk* b = dynamic_cast<CTBValues_Line_Walk*>(bar);
-    if (b != NULL)
-        b->Corner = Corner;
+    stiParamsFill(kLineWalkParams, this, bar);
     return CStitch_Line::FillParamPage(bar);
 }
 
@@ -148,23 +118,18 @@ BOOL CStitch_Line_Walk::Generate()
 
 CStitch_Line_Double::CStitch_Line_Double() : CStitch_Line_Double(STI_LINE_DOUBLE) {}
 
-CStitch_Line_Double::CStitch_Line_Double(int type) : Ratio(CDefStiPara_Line().RatioPercent), Corner(0)
+CStitch_Line_Double::CStitch_Line_Double(int type)
 {
     m_nType = type;
+    stiParamsStart(kLineDoubleParams, static_cast<LineDoubleFields*>(this), false);
 }
 
 void CStitch_Line_Double::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)Ratio << stitchFlagWord(Corner);
-    } else {
-        LONG ratio;
-        ar >> ratio;
-        Ratio = ratio;
-        Corner = stitchLoadFlag(ar);
+    stiParamsSerialize(kLineDoubleParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_LINE_DOUBLE;
-    }
 }
 
 CElement* CStitch_Line_Double::Clone(CElement* target)
@@ -172,32 +137,20 @@ CElement* CStitch_Line_Double::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Line_Double;
     CStitch_Line::Clone(target);
-    CStitch_Line_Double* t = DYNAMIC_DOWNCAST(CStitch_Line_Double, target);
-    if (t != NULL && t != this) {
-        t->Ratio = Ratio;
-        t->Corner = Corner;
-    }
+    stiParamsCopy(kLineDoubleParams, this, target);
     return target;
 }
 
 BOOL CStitch_Line_Double::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Line::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line_Double* b = dynamic_cast<CTBValues_Line_Double*>(bar);
-    if (b != NULL) {
-        paraTakeInt(&Ratio, b->Ratio, onlySet, &changed);
-        paraSetByteIfChanged(&Corner, b->Corner, &changed);
-    }
+    stiParamsApply(kLineDoubleParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Line_Double::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line_Double* b = dynamic_cast<CTBValues_Line_Double*>(bar);
-    if (b != NULL) {
-        b->Ratio = Ratio;
-        b->Corner = Corner;
-    }
+    stiParamsFill(kLineDoubleParams, this, bar);
     return CStitch_Line::FillParamPage(bar);
 }
 
@@ -209,11 +162,7 @@ BOOL CStitch_Line_Double::Generate()
 void CStitch_Line_Double::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Line::SetParamList(items, n);
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        if (items[i].key == 5 && paraItemInt(items[i].value, &v))
-            Ratio = v;
-    }
+    stiParamsSetList(kLineDoubleParams, this, items, n);
 }
 
 CStitch_Line_Bean::CStitch_Line_Bean() : CStitch_Line_Double(STI_LINE_BEAN) {}
@@ -234,27 +183,18 @@ CElement* CStitch_Line_Bean::Clone(CElement* target)
 
 // ---- E-type ----
 
-CStitch_Line_EType::CStitch_Line_EType() : Side(1), EvenSpacing(1)
+CStitch_Line_EType::CStitch_Line_EType()
 {
     m_nType = STI_LINE_ETYPE;
-    CDefStiPara_Line factory;
-    EWidth = factory.EWidth;
-    Ratio = factory.RatioPercent;
+    stiParamsStart(kLineETypeParams, static_cast<LineETypeFields*>(this), false);
 }
 
 void CStitch_Line_EType::Serialize(CArchive& ar)
 {
     CStitch_Line::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)Ratio << EWidth << stitchFlagWord(Side) << stitchFlagWord(EvenSpacing);
-    } else {
-        LONG ratio;
-        ar >> ratio >> EWidth;
-        Ratio = ratio;
-        Side = stitchLoadFlag(ar);
-        EvenSpacing = stitchLoadFlag(ar);
+    stiParamsSerialize(kLineETypeParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_LINE_ETYPE;
-    }
 }
 
 CElement* CStitch_Line_EType::Clone(CElement* target)
@@ -262,38 +202,20 @@ CElement* CStitch_Line_EType::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Line_EType;
     CStitch_Line::Clone(target);
-    CStitch_Line_EType* t = DYNAMIC_DOWNCAST(CStitch_Line_EType, target);
-    if (t != NULL && t != this) {
-        t->EWidth = EWidth;
-        t->Ratio = Ratio;
-        t->Side = Side;
-        t->EvenSpacing = EvenSpacing;
-    }
+    stiParamsCopy(kLineETypeParams, this, target);
     return target;
 }
 
 BOOL CStitch_Line_EType::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Line::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line_EType* b = dynamic_cast<CTBValues_Line_EType*>(bar);
-    if (b != NULL) {
-        paraTakeInt(&Ratio, b->Ratio, onlySet, &changed);
-        paraTakeDouble(&EWidth, b->EWidth, onlySet, &changed);
-        paraSetByteIfChanged(&Side, b->Side, &changed);
-        paraSetByteIfChanged(&EvenSpacing, b->EvenSpacing, &changed);
-    }
+    stiParamsApply(kLineETypeParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Line_EType::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line_EType* b = dynamic_cast<CTBValues_Line_EType*>(bar);
-    if (b != NULL) {
-        b->EWidth = EWidth;
-        b->Ratio = Ratio;
-        b->Side = Side;
-        b->EvenSpacing = EvenSpacing;
-    }
+    stiParamsFill(kLineETypeParams, this, bar);
     return CStitch_Line::FillParamPage(bar);
 }
 
@@ -305,22 +227,16 @@ BOOL CStitch_Line_EType::Generate()
 void CStitch_Line_EType::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Line::SetParamList(items, n);
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        if (items[i].key == 5 && paraItemInt(items[i].value, &v))
-            Ratio = v;
-        else if (items[i].key == 6)
-            EWidth = items[i].value;
-    }
+    stiParamsSetList(kLineETypeParams, this, items, n);
 }
 
 // ---- Motif line ----
 
-CStitch_Line_Motif::CStitch_Line_Motif() : EvenSpacing(0), MotifElements(NULL)
+CStitch_Line_Motif::CStitch_Line_Motif() : MotifElements(NULL)
 {
     m_nFamily = STI_FAMILY_SPECIAL;
     m_nType = STI_LINE_MOTIF;
-    MotifSize = CDefStiPara_Motif().MotifSize;
+    stiParamsStart(kLineMotifParams, static_cast<LineMotifFields*>(this), false);
 }
 
 CStitch_Line_Motif::~CStitch_Line_Motif()
@@ -340,15 +256,12 @@ void CStitch_Line_Motif::Serialize(CArchive& ar)
     CStitch_Line::Serialize(ar);
     if (ar.IsStoring()) {
         ar << (CObject*)MotifElements;
-        ar << MotifSize << stitchFlagWord(EvenSpacing);
     } else {
         SetMotifElements(NULL);
         MotifElements = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));
-        LONG even;
-        ar >> MotifSize >> even;
-        EvenSpacing = even != 0;
         m_nType = STI_LINE_MOTIF;
     }
+    stiParamsSerialize(kLineMotifParams, this, ar);
 }
 
 BOOL CStitch_Line_Motif::Draw(CDrawer* drawer)
@@ -367,32 +280,22 @@ CElement* CStitch_Line_Motif::Clone(CElement* target)
         target = new CStitch_Line_Motif;
     CStitch_Line::Clone(target);
     CStitch_Line_Motif* t = DYNAMIC_DOWNCAST(CStitch_Line_Motif, target);
-    if (t != NULL && t != this) {
+    if (t != NULL && t != this)
         t->SetMotifElements(MotifElements != NULL ? stitchCloneList(MotifElements) : NULL);
-        t->MotifSize = MotifSize;
-        t->EvenSpacing = EvenSpacing;
-    }
+    stiParamsCopy(kLineMotifParams, this, target);
     return target;
 }
 
 BOOL CStitch_Line_Motif::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Line::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line_Motif* b = dynamic_cast<CTBValues_Line_Motif*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&MotifSize, b->MotifSize, onlySet, &changed);
-        paraSetByteIfChanged(&EvenSpacing, b->EvenSpacing, &changed);
-    }
+    stiParamsApply(kLineMotifParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Line_Motif::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line_Motif* b = dynamic_cast<CTBValues_Line_Motif*>(bar);
-    if (b != NULL) {
-        b->MotifSize = MotifSize;
-        b->EvenSpacing = EvenSpacing;
-    }
+    stiParamsFill(kLineMotifParams, this, bar);
     return CStitch_Line::FillParamPage(bar);
 }
 

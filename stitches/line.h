@@ -10,11 +10,13 @@
 // Their generation glue is stitches/lineglue.h.
 //
 // Ownership: the motif line's element list is the object's; it is emptied and deleted with it.
+// Their parameters (the field structs they share with their bars) are stitches/stiparams_line.h.
 #pragma once
 
+#include "stitches/stiparams_line.h"
 #include "stitches/stitch.h"
 
-class CStitch_Line : public CStitch
+class CStitch_Line : public CStitch, public LineFields
 {
     DECLARE_SERIAL(CStitch_Line)
 public:
@@ -27,12 +29,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     // Key 12 the stitch length, key 13 the width.
     void SetParamList(const ParamItem* items, int n) override;
-
-    double StitchLength; // millimetres
-    double Width;        // double and bean: between the two runs; E-type: advance of each prong
 };
 
-class CStitch_Line_Walk : public CStitch_Line
+class CStitch_Line_Walk : public CStitch_Line, public LineWalkFields
 {
     DECLARE_SERIAL(CStitch_Line_Walk)
 public:
@@ -44,12 +43,10 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     // The line glue, then the finishing; true even when the glue made nothing (points kept).
     BOOL Generate() override;
-
-    BYTE Corner; // the resampling keeps the outline's corners
 };
 
 // The double and bean lines share their fields: the ratio and the corner flag.
-class CStitch_Line_Double : public CStitch_Line
+class CStitch_Line_Double : public CStitch_Line, public LineDoubleFields
 {
     DECLARE_SERIAL(CStitch_Line_Double)
 public:
@@ -62,9 +59,6 @@ public:
     BOOL Generate() override;
     // The line keys and key 5, the ratio (truncated).
     void SetParamList(const ParamItem* items, int n) override;
-
-    int Ratio; // percent of the width on the first side
-    BYTE Corner;
 
 protected:
     explicit CStitch_Line_Double(int type);
@@ -80,7 +74,7 @@ public:
     CElement* Clone(CElement* target) override;
 };
 
-class CStitch_Line_EType : public CStitch_Line
+class CStitch_Line_EType : public CStitch_Line, public LineETypeFields
 {
     DECLARE_SERIAL(CStitch_Line_EType)
 public:
@@ -93,14 +87,9 @@ public:
     BOOL Generate() override;
     // The line keys, key 5 the ratio (truncated) and key 6 the E width.
     void SetParamList(const ParamItem* items, int n) override;
-
-    double EWidth; // prong length, millimetres
-    int Ratio;
-    BYTE Side;        // false puts the prongs on the other side of the line
-    BYTE EvenSpacing; // the stitch length is evened so that the run divides evenly
 };
 
-class CStitch_Line_Motif : public CStitch_Line
+class CStitch_Line_Motif : public CStitch_Line, public LineMotifFields
 {
     DECLARE_SERIAL(CStitch_Line_Motif)
 public:
@@ -119,9 +108,6 @@ public:
     CDudList* GetMotifElements() const { return MotifElements; }
     // Installs the motif (taken over; the old list is deleted with its elements).
     void SetMotifElements(CDudList* list);
-
-    double MotifSize; // spacing of the copies, millimetres
-    BYTE EvenSpacing; // the repeat is evened so that the run divides evenly
 
 private:
     CDudList* MotifElements;

@@ -13,12 +13,6 @@ IMPLEMENT_SERIAL(CGuideLine, CStitch, 1)
 
 namespace
 {
-double factoryManualLength()
-{
-    CDefStiPara_General general;
-    return general.ManualLengthA;
-}
-
 // Appends the leg from `from` to `to` without its first point (the previous leg's end): the two
 // ends, or with `divide` the segment divided evenly at the manual length. A length below 0.01 mm
 // or not finite, or a division into more points than a design holds, leaves the two ends.
@@ -38,31 +32,30 @@ void appendLeg(std::vector<CPointD>& out, CPointD from, CPointD to, bool divide,
 }
 } // namespace
 
-CStitch_Manual::CStitch_Manual() : m_dManualLength(factoryManualLength())
+CStitch_Manual::CStitch_Manual()
 {
     m_nFamily = STI_FAMILY_MANUAL;
+    stiParamsStart(kManualParams, static_cast<ManualFields*>(this), false);
 }
 
-CStitch_Manual::CStitch_Manual(CPointD* knots, int n)
-    : CStitch(knots, n), m_dManualLength(factoryManualLength())
+CStitch_Manual::CStitch_Manual(CPointD* knots, int n) : CStitch(knots, n)
 {
     m_nFamily = STI_FAMILY_MANUAL;
+    stiParamsStart(kManualParams, static_cast<ManualFields*>(this), false);
 }
 
-CStitch_Manual::CStitch_Manual(CPointD a, CPointD b) : CStitch(a, b), m_dManualLength(factoryManualLength())
+CStitch_Manual::CStitch_Manual(CPointD a, CPointD b) : CStitch(a, b)
 {
     m_nFamily = STI_FAMILY_MANUAL;
+    stiParamsStart(kManualParams, static_cast<ManualFields*>(this), false);
 }
 
 void CStitch_Manual::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << m_dManualLength;
-    } else {
-        ar >> m_dManualLength;
+    stiParamsSerialize(kManualParams, this, ar);
+    if (!ar.IsStoring())
         m_nFamily = STI_FAMILY_MANUAL;
-    }
 }
 
 CElement* CStitch_Manual::Clone(CElement* target)
@@ -70,35 +63,27 @@ CElement* CStitch_Manual::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Manual;
     CStitch::Clone(target);
-    CStitch_Manual* t = DYNAMIC_DOWNCAST(CStitch_Manual, target);
-    if (t != NULL)
-        t->m_dManualLength = m_dManualLength;
+    stiParamsCopy(kManualParams, this, target);
     return target;
 }
 
 BOOL CStitch_Manual::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(bar);
-    if (line != NULL)
-        paraSetDoubleIfChanged(&m_dManualLength, line->StitchLength, &changed);
+    stiParamsApply(kManualParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Manual::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Line* line = dynamic_cast<CTBValues_Line*>(bar);
-    if (line == NULL || bar->GetTypeId() != STI_ID_LINE_WALK)
+    if (bar == NULL || bar->GetTypeId() != STI_ID_LINE_WALK || !stiParamsFill(kManualParams, this, bar))
         return FALSE;
-    line->StitchLength = m_dManualLength;
     return CStitch::FillParamPage(bar);
 }
 
 void CStitch_Manual::SetParamList(const ParamItem* items, int n)
 {
-    for (int i = 0; items != NULL && i < n; i++)
-        if (items[i].key == 12)
-            m_dManualLength = items[i].value;
+    stiParamsSetList(kManualParams, this, items, n);
 }
 
 void CStitch_Manual::MarkCorners()

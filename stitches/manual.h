@@ -5,9 +5,11 @@
 // stitches, the strike element and lettering as row guides.
 #pragma once
 
+#include "stitches/stiparams_line.h"
 #include "stitches/stitch.h"
 
-class CStitch_Manual : public CStitch
+// The manual length is ManualFields' m_dManualLength (stitches/stiparams_line.h), in millimetres.
+class CStitch_Manual : public CStitch, public ManualFields
 {
     DECLARE_SERIAL(CStitch_Manual)
 public:
@@ -31,9 +33,6 @@ public:
 
     double GetManualLength() const { return m_dManualLength; }
     void SetManualLength(double length) { m_dManualLength = length; }
-
-protected:
-    double m_dManualLength; // millimetres
 };
 
 class CStitch_Manual_Normal : public CStitch_Manual

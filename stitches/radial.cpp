@@ -22,13 +22,6 @@ IMPLEMENT_SERIAL(CStitch_Radial_PatternFill, CStitch_Radial, 1)
 
 namespace
 {
-int loadInt(CArchive& ar)
-{
-    LONG v;
-    ar >> v;
-    return v;
-}
-
 // A generation through radialGlueGenerate: true (after the finishing) when the glue prepared it.
 BOOL generateBand(CStitch_Radial* s)
 {
@@ -44,15 +37,10 @@ bool hasGuides(CDudList* list)
 }
 } // namespace
 
-CStitch_Radial::CStitch_Radial() : OptionFlag(0), GuideLines(NULL)
+CStitch_Radial::CStitch_Radial() : GuideLines(NULL)
 {
     m_nFamily = STI_FAMILY_RADIAL;
-    CDefStiPara_Radial factory;
-    AdjustIsPercent = factory.AdjustIsPercent;
-    AdjustPercent = factory.AdjustPercent;
-    AdjustDistance = factory.AdjustDistance;
-    StitchLength = factory.StitchLength;
-    Spacing = factory.Spacing;
+    stiParamsStart(kRadialParams, static_cast<RadialFields*>(this), false);
 }
 
 CStitch_Radial::~CStitch_Radial()
@@ -80,15 +68,11 @@ float CStitch_Radial::AdjustValue() const
 void CStitch_Radial::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
+    stiParamsSerialize(kRadialParams, this, ar);
     if (ar.IsStoring()) {
-        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << StitchLength << Spacing
-           << stitchFlagWord(OptionFlag);
         ar << (CObject*)GuideLines;
         return;
     }
-    AdjustIsPercent = stitchLoadFlag(ar);
-    ar >> AdjustDistance >> AdjustPercent >> StitchLength >> Spacing;
-    OptionFlag = stitchLoadFlag(ar);
     SetGuideLines(NULL);
     GuideLines = (CDudList*)ar.ReadOwnedObject(RUNTIME_CLASS(CDudList));
     // The guide lines are used as such (parameters and two knots): any other entry is refused.
@@ -164,16 +148,10 @@ CElement* CStitch_Radial::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Radial;
     CStitch::Clone(target);
+    stiParamsCopy(kRadialParams, this, target);
     CStitch_Radial* t = DYNAMIC_DOWNCAST(CStitch_Radial, target);
-    if (t != NULL && t != this) {
-        t->AdjustIsPercent = AdjustIsPercent;
-        t->AdjustPercent = AdjustPercent;
-        t->AdjustDistance = AdjustDistance;
-        t->StitchLength = StitchLength;
-        t->Spacing = Spacing;
-        t->OptionFlag = OptionFlag;
+    if (t != NULL && t != this)
         t->SetGuideLines(GuideLines != NULL ? stitchCloneList(GuideLines) : NULL);
-    }
     return target;
 }
 
@@ -187,15 +165,7 @@ BOOL CStitch_Radial::TakeSources(CStitchSources* cmd)
 BYTE CStitch_Radial::applyRadial(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Radial* b = dynamic_cast<CTBValues_Radial*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraSetByteIfChanged(&OptionFlag, b->OptionFlag, &changed);
+    stiParamsApply(kRadialParams, this, bar, onlySet, &changed);
     return changed;
 }
 
@@ -206,32 +176,14 @@ BOOL CStitch_Radial::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 
 BOOL CStitch_Radial::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial* b = dynamic_cast<CTBValues_Radial*>(bar);
-    if (b != NULL) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        b->OptionFlag = OptionFlag;
-    }
+    stiParamsFill(kRadialParams, this, bar);
     CStitch::FillParamPage(bar);
     return TRUE;
 }
 
 void CStitch_Radial::SetParamList(const ParamItem* items, int n)
 {
-    FillParamRefs refs;
-    refs.isPercent = &AdjustIsPercent;
-    refs.adjustPercent = &AdjustPercent;
-    refs.adjustDistance = &AdjustDistance;
-    fillSetParamKeys(items, n, refs);
-    for (int i = 0; items != NULL && i < n; i++) {
-        if (items[i].key == 12)
-            StitchLength = items[i].value;
-        else if (items[i].key == 13)
-            Spacing = items[i].value;
-    }
+    stiParamsSetList(kRadialParams, this, items, n);
 }
 
 BOOL CStitch_Radial::UpdateGuideLines()
@@ -295,83 +247,22 @@ BOOL CStitch_Radial::RemapGuideParams(CDudList* newSources)
     return TRUE;
 }
 
-// ---- Underlay fields ----
-
-RadialUnderlayFields::RadialUnderlayFields()
-{
-    CDefStiPara_Radial factory;
-    UnderlaySpacing = factory.UnderlaySpacing;
-    UnderlayKind = factory.UnderlayKind;
-    UnderlayPercent = factory.UnderlayPercent;
-    UnderlayStitchLength = factory.UnderlayStitchLength;
-}
-
-template <typename Bar> void RadialUnderlayFields::takeFrom(const Bar* bar, BOOL onlySet, BYTE* changed)
-{
-    paraTakeDouble(&UnderlaySpacing, bar->UnderlaySpacing, onlySet, changed);
-    paraTakeInt(&UnderlayKind, bar->UnderlayKind, onlySet, changed);
-    paraTakeDouble(&UnderlayPercent, bar->UnderlayPercent, onlySet, changed);
-    paraTakeDouble(&UnderlayStitchLength, bar->UnderlayStitchLength, onlySet, changed);
-}
-
-template <typename Bar> void RadialUnderlayFields::fillInto(Bar* bar) const
-{
-    bar->UnderlaySpacing = UnderlaySpacing;
-    bar->UnderlayKind = UnderlayKind;
-    bar->UnderlayPercent = UnderlayPercent;
-    bar->UnderlayStitchLength = UnderlayStitchLength;
-}
-
-void RadialUnderlayFields::copyTo(RadialUnderlayFields* t) const
-{
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayKind = UnderlayKind;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-}
-
-void RadialUnderlayFields::store(CArchive& ar) const
-{
-    ar << UnderlaySpacing << (LONG)UnderlayKind << UnderlayPercent << UnderlayStitchLength;
-}
-
-void RadialUnderlayFields::load(CArchive& ar)
-{
-    ar >> UnderlaySpacing;
-    UnderlayKind = loadInt(ar);
-    ar >> UnderlayPercent >> UnderlayStitchLength;
-}
-
 // ---- Radial line ----
 
 CStitch_Radial_Line::CStitch_Radial_Line()
-    : RailsFlag(0), Flag1(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
 {
     m_nType = STI_RADIAL_LINE;
-    CDefStiPara_Radial factory;
-    Width = factory.Width;
-    Ratio = factory.RatioPercent;
-    MaxSpacing = factory.MaxSpacing;
+    stiParamsStart(kRadialLineUnderlay, static_cast<RadialUnderlayFields*>(this), false);
+    stiParamsStart(kRadialLineParams, static_cast<RadialLineFields*>(this), false);
 }
 
 void CStitch_Radial_Line::Serialize(CArchive& ar)
 {
     CStitch_Radial::Serialize(ar);
-    if (ar.IsStoring()) {
-        store(ar);
-        ar << Width << (LONG)Ratio << MaxSpacing << stitchFlagWord(Flag1) << stitchFlagWord(ResampleVariant)
-           << stitchFlagWord(SpacingClamp) << stitchFlagWord(Hold);
-        return;
-    }
-    load(ar);
-    ar >> Width;
-    Ratio = loadInt(ar);
-    ar >> MaxSpacing;
-    Flag1 = stitchLoadFlag(ar);
-    ResampleVariant = stitchLoadFlag(ar);
-    SpacingClamp = stitchLoadFlag(ar);
-    Hold = stitchLoadFlag(ar);
-    m_nType = STI_RADIAL_LINE;
+    stiParamsSerialize(kRadialLineUnderlay, this, ar);
+    stiParamsSerialize(kRadialLineParams, this, ar);
+    if (!ar.IsStoring())
+        m_nType = STI_RADIAL_LINE;
 }
 
 CElement* CStitch_Radial_Line::Clone(CElement* target)
@@ -379,50 +270,23 @@ CElement* CStitch_Radial_Line::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Radial_Line;
     CStitch_Radial::Clone(target);
-    CStitch_Radial_Line* t = DYNAMIC_DOWNCAST(CStitch_Radial_Line, target);
-    if (t != NULL && t != this) {
-        copyTo(t);
-        t->Width = Width;
-        t->Ratio = Ratio;
-        t->RailsFlag = RailsFlag;
-        t->MaxSpacing = MaxSpacing;
-        t->Flag1 = Flag1;
-        t->ResampleVariant = ResampleVariant;
-        t->SpacingClamp = SpacingClamp;
-        t->Hold = Hold;
-    }
+    stiParamsCopy(kRadialLineUnderlay, this, target);
+    stiParamsCopy(kRadialLineParams, this, target);
     return target;
 }
 
 BOOL CStitch_Radial_Line::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = applyRadial(bar, onlySet);
-    CTBValues_Radial_Line* b = dynamic_cast<CTBValues_Radial_Line*>(bar);
-    if (b != NULL) {
-        takeFrom(b, onlySet, &changed);
-        paraTakeDouble(&Width, b->Width, onlySet, &changed);
-        paraTakeInt(&Ratio, b->Ratio, onlySet, &changed);
-        paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-        paraSetByteIfChanged(&ResampleVariant, b->ResampleVariant, &changed);
-        paraSetByteIfChanged(&SpacingClamp, b->SpacingClamp, &changed);
-        paraSetByteIfChanged(&Hold, b->Hold, &changed);
-    }
+    stiParamsApply(kRadialLineUnderlay, this, bar, onlySet, &changed);
+    stiParamsApply(kRadialLineParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Radial_Line::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial_Line* b = dynamic_cast<CTBValues_Radial_Line*>(bar);
-    if (b != NULL) {
-        fillInto(b);
-        b->Width = Width;
-        b->Ratio = Ratio;
-        b->MaxSpacing = MaxSpacing;
-        b->Flag1 = Flag1;
-        b->ResampleVariant = ResampleVariant;
-        b->SpacingClamp = SpacingClamp;
-        b->Hold = Hold;
-    }
+    stiParamsFill(kRadialLineUnderlay, this, bar);
+    stiParamsFill(kRadialLineParams, this, bar);
     return CStitch_Radial::FillParamPage(bar);
 }
 
@@ -438,49 +302,29 @@ BOOL CStitch_Radial_Line::Generate()
 void CStitch_Radial_Line::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Radial::SetParamList(items, n);
-    FillParamRefs refs;
-    refs.underlaySpacing = &UnderlaySpacing;
-    refs.underlayMode = &UnderlayKind;
-    refs.underlayPercent = &UnderlayPercent;
-    refs.underlayStitchLength = &UnderlayStitchLength;
-    fillSetParamKeys(items, n, refs);
-    for (int i = 0; items != NULL && i < n; i++)
-        if (items[i].key == 6)
-            Width = items[i].value;
+    stiParamsSetList(kRadialLineUnderlay, this, items, n);
+    stiParamsSetList(kRadialLineParams, this, items, n);
 }
 
 // ---- Two-line radial ----
 
 CStitch_Radial_2Lines::CStitch_Radial_2Lines()
-    : Flag1(0), FreeLength(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
 {
     m_nType = STI_RADIAL_2LINES;
-    CDefStiPara_Radial factory;
-    Divisions = factory.Divisions;
-    AuxLength = factory.AuxLength;
-    MaxSpacing = factory.MaxSpacing;
+    stiParamsStart(kRadial2LinesUnderlay, static_cast<RadialUnderlayFields*>(this), false);
+    stiParamsStart(kRadial2LinesParams, static_cast<Radial2LinesFields*>(this), false);
 }
 
 void CStitch_Radial_2Lines::Serialize(CArchive& ar)
 {
     CStitch_Radial::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)Divisions << AuxLength;
-        store(ar);
-        ar << MaxSpacing << stitchFlagWord(Flag1) << stitchFlagWord(FreeLength)
-           << stitchFlagWord(ResampleVariant) << stitchFlagWord(SpacingClamp) << stitchFlagWord(Hold);
-        return;
-    }
-    Divisions = loadInt(ar);
-    ar >> AuxLength;
-    load(ar);
-    ar >> MaxSpacing;
-    Flag1 = stitchLoadFlag(ar);
-    FreeLength = stitchLoadFlag(ar);
-    ResampleVariant = stitchLoadFlag(ar);
-    SpacingClamp = stitchLoadFlag(ar);
-    Hold = stitchLoadFlag(ar);
-    m_nType = STI_RADIAL_2LINES;
+    // The rows per offset cycle and the row shift are kept before the underlay.
+    int afterUnderlay = stiParamIndex(kRadial2LinesParams, "MaxSpacing");
+    stiParamsSerialize(kRadial2LinesParams, this, ar, 0, afterUnderlay);
+    stiParamsSerialize(kRadial2LinesUnderlay, this, ar);
+    stiParamsSerialize(kRadial2LinesParams, this, ar, afterUnderlay);
+    if (!ar.IsStoring())
+        m_nType = STI_RADIAL_2LINES;
 }
 
 CElement* CStitch_Radial_2Lines::Clone(CElement* target)
@@ -488,52 +332,23 @@ CElement* CStitch_Radial_2Lines::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Radial_2Lines;
     CStitch_Radial::Clone(target);
-    CStitch_Radial_2Lines* t = DYNAMIC_DOWNCAST(CStitch_Radial_2Lines, target);
-    if (t != NULL && t != this) {
-        copyTo(t);
-        t->Divisions = Divisions;
-        t->AuxLength = AuxLength;
-        t->MaxSpacing = MaxSpacing;
-        t->Flag1 = Flag1;
-        t->FreeLength = FreeLength;
-        t->ResampleVariant = ResampleVariant;
-        t->SpacingClamp = SpacingClamp;
-        t->Hold = Hold;
-    }
+    stiParamsCopy(kRadial2LinesUnderlay, this, target);
+    stiParamsCopy(kRadial2LinesParams, this, target);
     return target;
 }
 
 BOOL CStitch_Radial_2Lines::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = applyRadial(bar, onlySet);
-    CTBValues_Radial_2Lines* b = dynamic_cast<CTBValues_Radial_2Lines*>(bar);
-    if (b != NULL) {
-        paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-        paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-        takeFrom(b, onlySet, &changed);
-        paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-        paraSetByteIfChanged(&FreeLength, b->FreeLength, &changed);
-        paraSetByteIfChanged(&ResampleVariant, b->ResampleVariant, &changed);
-        paraSetByteIfChanged(&SpacingClamp, b->SpacingClamp, &changed);
-        paraSetByteIfChanged(&Hold, b->Hold, &changed);
-    }
+    stiParamsApply(kRadial2LinesUnderlay, this, bar, onlySet, &changed);
+    stiParamsApply(kRadial2LinesParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Radial_2Lines::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial_2Lines* b = dynamic_cast<CTBValues_Radial_2Lines*>(bar);
-    if (b != NULL) {
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        fillInto(b);
-        b->MaxSpacing = MaxSpacing;
-        b->Flag1 = Flag1;
-        b->FreeLength = FreeLength;
-        b->ResampleVariant = ResampleVariant;
-        b->SpacingClamp = SpacingClamp;
-        b->Hold = Hold;
-    }
+    stiParamsFill(kRadial2LinesUnderlay, this, bar);
+    stiParamsFill(kRadial2LinesParams, this, bar);
     return CStitch_Radial::FillParamPage(bar);
 }
 
@@ -548,44 +363,24 @@ BOOL CStitch_Radial_2Lines::Generate()
 void CStitch_Radial_2Lines::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Radial::SetParamList(items, n);
-    FillParamRefs refs;
-    refs.divisions = &Divisions;
-    refs.auxLength = &AuxLength;
-    refs.underlaySpacing = &UnderlaySpacing;
-    refs.underlayMode = &UnderlayKind;
-    refs.underlayPercent = &UnderlayPercent;
-    refs.underlayStitchLength = &UnderlayStitchLength;
-    fillSetParamKeys(items, n, refs);
+    stiParamsSetList(kRadial2LinesParams, this, items, n);
+    stiParamsSetList(kRadial2LinesUnderlay, this, items, n);
 }
 
 // ---- Bleeds fill ----
 
-CStitch_Radial_BleedsFill::CStitch_Radial_BleedsFill() : BleedDirection(-1)
+CStitch_Radial_BleedsFill::CStitch_Radial_BleedsFill()
 {
     m_nType = STI_RADIAL_BLEEDSFILL;
-    CDefStiPara_Radial factory;
-    ExtraPercent = factory.ExtraPercent;
-    Divisions = factory.Divisions;
-    AuxLength = factory.AuxLength;
-    BleedsPercentB = factory.BleedsPercentB;
-    BleedsPercentA = factory.BleedsPercentA;
+    stiParamsStart(kRadialBleedsFillParams, static_cast<RadialBleedsFillFields*>(this), false);
 }
 
 void CStitch_Radial_BleedsFill::Serialize(CArchive& ar)
 {
     CStitch_Radial::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << ExtraPercent << (LONG)Divisions << AuxLength << (LONG)BleedsPercentB << (LONG)BleedsPercentA
-           << (LONG)BleedDirection;
-        return;
-    }
-    ar >> ExtraPercent;
-    Divisions = loadInt(ar);
-    ar >> AuxLength;
-    BleedsPercentB = loadInt(ar);
-    BleedsPercentA = loadInt(ar);
-    BleedDirection = loadInt(ar);
-    m_nType = STI_RADIAL_BLEEDSFILL;
+    stiParamsSerialize(kRadialBleedsFillParams, this, ar);
+    if (!ar.IsStoring())
+        m_nType = STI_RADIAL_BLEEDSFILL;
 }
 
 CElement* CStitch_Radial_BleedsFill::Clone(CElement* target)
@@ -593,44 +388,20 @@ CElement* CStitch_Radial_BleedsFill::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Radial_BleedsFill;
     CStitch_Radial::Clone(target);
-    CStitch_Radial_BleedsFill* t = DYNAMIC_DOWNCAST(CStitch_Radial_BleedsFill, target);
-    if (t != NULL && t != this) {
-        t->ExtraPercent = ExtraPercent;
-        t->Divisions = Divisions;
-        t->AuxLength = AuxLength;
-        t->BleedsPercentB = BleedsPercentB;
-        t->BleedsPercentA = BleedsPercentA;
-        t->BleedDirection = BleedDirection;
-    }
+    stiParamsCopy(kRadialBleedsFillParams, this, target);
     return target;
 }
 
 BOOL CStitch_Radial_BleedsFill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = applyRadial(bar, onlySet);
-    CTBValues_Radial_BleedsFill* b = dynamic_cast<CTBValues_Radial_BleedsFill*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-        paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-        paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-        paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-        paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-        paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
-    }
+    stiParamsApply(kRadialBleedsFillParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Radial_BleedsFill::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial_BleedsFill* b = dynamic_cast<CTBValues_Radial_BleedsFill*>(bar);
-    if (b != NULL) {
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->BleedDirection = BleedDirection;
-    }
+    stiParamsFill(kRadialBleedsFillParams, this, bar);
     return CStitch_Radial::FillParamPage(bar);
 }
 
@@ -642,40 +413,23 @@ BOOL CStitch_Radial_BleedsFill::Generate()
 void CStitch_Radial_BleedsFill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Radial::SetParamList(items, n);
-    FillParamRefs refs;
-    refs.extraPercent = &ExtraPercent;
-    refs.divisions = &Divisions;
-    refs.auxLength = &AuxLength;
-    fillSetParamKeys(items, n, refs);
+    stiParamsSetList(kRadialBleedsFillParams, this, items, n);
 }
 
 // ---- Bleeds satin ----
 
 CStitch_Radial_BleedsSatin::CStitch_Radial_BleedsSatin()
-    : BleedDirection(-1), ResampleVariant(0), SpacingClamp(0)
 {
     m_nType = STI_RADIAL_BLEEDSSATIN;
-    CDefStiPara_Radial factory;
-    BleedsPercentB = factory.BleedsPercentB;
-    BleedsPercentA = factory.BleedsPercentA;
-    MaxSpacing = factory.MaxSpacing;
+    stiParamsStart(kRadialBleedsSatinParams, static_cast<RadialBleedsSatinFields*>(this), false);
 }
 
 void CStitch_Radial_BleedsSatin::Serialize(CArchive& ar)
 {
     CStitch_Radial::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << MaxSpacing << (LONG)BleedDirection
-           << stitchFlagWord(ResampleVariant) << stitchFlagWord(SpacingClamp);
-        return;
-    }
-    BleedsPercentB = loadInt(ar);
-    BleedsPercentA = loadInt(ar);
-    ar >> MaxSpacing;
-    BleedDirection = loadInt(ar);
-    ResampleVariant = stitchLoadFlag(ar);
-    SpacingClamp = stitchLoadFlag(ar);
-    m_nType = STI_RADIAL_BLEEDSSATIN;
+    stiParamsSerialize(kRadialBleedsSatinParams, this, ar);
+    if (!ar.IsStoring())
+        m_nType = STI_RADIAL_BLEEDSSATIN;
 }
 
 CElement* CStitch_Radial_BleedsSatin::Clone(CElement* target)
@@ -683,45 +437,21 @@ CElement* CStitch_Radial_BleedsSatin::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Radial_BleedsSatin;
     CStitch_Radial::Clone(target);
-    CStitch_Radial_BleedsSatin* t = DYNAMIC_DOWNCAST(CStitch_Radial_BleedsSatin, target);
-    if (t != NULL && t != this) {
-        t->BleedsPercentB = BleedsPercentB;
-        t->BleedsPercentA = BleedsPercentA;
-        t->MaxSpacing = MaxSpacing;
-        t->BleedDirection = BleedDirection;
-        t->ResampleVariant = ResampleVariant;
-        t->SpacingClamp = SpacingClamp;
-    }
+    stiParamsCopy(kRadialBleedsSatinParams, this, target);
     return target;
 }
 
 BOOL CStitch_Radial_BleedsSatin::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = applyRadial(bar, FALSE);
-    CTBValues_Radial_BleedsSatin* b = dynamic_cast<CTBValues_Radial_BleedsSatin*>(bar);
-    if (b != NULL) {
-        paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-        paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-        paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-        paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
-        paraSetByteIfChanged(&ResampleVariant, b->ResampleVariant, &changed);
-        paraSetByteIfChanged(&SpacingClamp, b->SpacingClamp, &changed);
-    }
+    stiParamsApply(kRadialBleedsSatinParams, this, bar, onlySet, &changed);
     SetCodes(STI_FAMILY_RADIAL, STI_RADIAL_BLEEDSSATIN);
     return changed;
 }
 
 BOOL CStitch_Radial_BleedsSatin::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial_BleedsSatin* b = dynamic_cast<CTBValues_Radial_BleedsSatin*>(bar);
-    if (b != NULL) {
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->MaxSpacing = MaxSpacing;
-        b->BleedDirection = BleedDirection;
-        b->ResampleVariant = ResampleVariant;
-        b->SpacingClamp = SpacingClamp;
-    }
+    stiParamsFill(kRadialBleedsSatinParams, this, bar);
     return CStitch_Radial::FillParamPage(bar);
 }
 
@@ -735,6 +465,7 @@ BOOL CStitch_Radial_BleedsSatin::Generate()
 CStitch_Radial_PatternFill::CStitch_Radial_PatternFill() : FillPattern(NULL)
 {
     m_nType = STI_RADIAL_PATTERNFILL;
+    stiParamsStart(kRadialPatternUnderlay, static_cast<RadialUnderlayFields*>(this), false);
 }
 
 CStitch_Radial_PatternFill::~CStitch_Radial_PatternFill()
@@ -756,15 +487,17 @@ void CStitch_Radial_PatternFill::Serialize(CArchive& ar)
         ar << (LONG)(FillPattern != NULL ? 1 : 0);
         if (FillPattern != NULL)
             FillPattern->Serialize(ar);
-        store(ar);
+        stiParamsSerialize(kRadialPatternUnderlay, this, ar);
         return;
     }
     SetFillPattern(NULL);
-    if (loadInt(ar) != 0) {
+    LONG present;
+    ar >> present;
+    if (present != 0) {
         FillPattern = new CFillPattern;
         FillPattern->Serialize(ar);
     }
-    load(ar);
+    stiParamsSerialize(kRadialPatternUnderlay, this, ar);
     m_nType = STI_RADIAL_PATTERNFILL;
 }
 
@@ -776,25 +509,20 @@ CElement* CStitch_Radial_PatternFill::Clone(CElement* target)
     if (t != NULL && t != this)
         t->SetFillPattern(FillPattern != NULL ? FillPattern->Clone() : NULL);
     CStitch_Radial::Clone(target);
-    if (t != NULL && t != this)
-        copyTo(t);
+    stiParamsCopy(kRadialPatternUnderlay, this, target);
     return target;
 }
 
 BOOL CStitch_Radial_PatternFill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = applyRadial(bar, onlySet);
-    CTBValues_Radial_PatternFill* b = dynamic_cast<CTBValues_Radial_PatternFill*>(bar);
-    if (b != NULL)
-        takeFrom(b, onlySet, &changed);
+    stiParamsApply(kRadialPatternUnderlay, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Radial_PatternFill::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Radial_PatternFill* b = dynamic_cast<CTBValues_Radial_PatternFill*>(bar);
-    if (b != NULL)
-        fillInto(b);
+    stiParamsFill(kRadialPatternUnderlay, this, bar);
     return CStitch_Radial::FillParamPage(bar);
 }
 
@@ -808,10 +536,5 @@ BOOL CStitch_Radial_PatternFill::Generate()
 void CStitch_Radial_PatternFill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Radial::SetParamList(items, n);
-    FillParamRefs refs;
-    refs.underlaySpacing = &UnderlaySpacing;
-    refs.underlayMode = &UnderlayKind;
-    refs.underlayPercent = &UnderlayPercent;
-    refs.underlayStitchLength = &UnderlayStitchLength;
-    fillSetParamKeys(items, n, refs);
+    stiParamsSetList(kRadialPatternUnderlay, this, items, n);
 }

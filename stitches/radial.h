@@ -8,18 +8,20 @@
 //  - CStitch_Radial_BleedsFill (1033) and CStitch_Radial_BleedsSatin (1034): colour blends whose
 //    density runs between two percentages in a direction;
 //  - CStitch_Radial_PatternFill (1035): rows whose needles a fill pattern places.
-// Their generation glue is stitches/radialglue.h.
+// Their generation glue is stitches/radialglue.h; their parameters (the field structs they share
+// with their bars) are stitches/stiparams_radial.h.
 //
 // Ownership: the guide-line list and the pattern fill's pattern are the object's and are deleted
 // with it. The guide lines follow every transform of the object; UpdateGuideLines puts their ends
 // back onto the sources after a source changed.
 #pragma once
 
+#include "stitches/stiparams_radial.h"
 #include "stitches/stitch.h"
 
 class CFillPattern;
 
-class CStitch_Radial : public CStitch
+class CStitch_Radial : public CStitch, public RadialFields
 {
     DECLARE_SERIAL(CStitch_Radial)
 public:
@@ -54,13 +56,6 @@ public:
     // within -500..0.
     float AdjustValue() const;
 
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance; // millimetres
-    double StitchLength;
-    double Spacing; // row spacing
-    BYTE OptionFlag;
-
 protected:
     // The radial part of ApplyParamPage after the common part.
     BYTE applyRadial(CTBValues* bar, BOOL onlySet);
@@ -72,23 +67,7 @@ protected:
     CDudList* GuideLines;
 };
 
-// The underlay of the radial line, the two-line radial and the radial pattern fill, with its
-// exchange with a bar and its stored form.
-struct RadialUnderlayFields {
-    RadialUnderlayFields();
-    template <typename Bar> void takeFrom(const Bar* bar, BOOL onlySet, BYTE* changed);
-    template <typename Bar> void fillInto(Bar* bar) const;
-    void copyTo(RadialUnderlayFields* target) const;
-    void store(CArchive& ar) const;
-    void load(CArchive& ar);
-
-    double UnderlaySpacing;
-    int UnderlayKind; // 0 none, 1 to 8 an underlay style
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-};
-
-class CStitch_Radial_Line : public CStitch_Radial, public RadialUnderlayFields
+class CStitch_Radial_Line : public CStitch_Radial, public RadialUnderlayFields, public RadialLineFields
 {
     DECLARE_SERIAL(CStitch_Radial_Line)
 public:
@@ -101,18 +80,9 @@ public:
     // Clears the hold flag and runs the glue; false only when no rows could be built.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    double Width;  // of the band, millimetres
-    int Ratio;     // percent of the width on one side
-    int RailsFlag; // passed to the rails builder; not stored
-    double MaxSpacing;
-    BYTE Flag1; // carried by the conversion only; not taken from a bar
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
-    BYTE Hold;
 };
 
-class CStitch_Radial_2Lines : public CStitch_Radial, public RadialUnderlayFields
+class CStitch_Radial_2Lines : public CStitch_Radial, public RadialUnderlayFields, public Radial2LinesFields
 {
     DECLARE_SERIAL(CStitch_Radial_2Lines)
 public:
@@ -125,18 +95,9 @@ public:
     // False without guide lines; else clears the hold flag and runs the glue.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    int Divisions;
-    double AuxLength;
-    double MaxSpacing;
-    BYTE Flag1; // stored and shown only; not taken from a bar
-    BYTE FreeLength;
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
-    BYTE Hold;
 };
 
-class CStitch_Radial_BleedsFill : public CStitch_Radial
+class CStitch_Radial_BleedsFill : public CStitch_Radial, public RadialBleedsFillFields
 {
     DECLARE_SERIAL(CStitch_Radial_BleedsFill)
 public:
@@ -148,16 +109,9 @@ public:
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int BleedsPercentB;
-    int BleedsPercentA;
-    int BleedDirection; // -1, 0 or 1; taken from every bar
 };
 
-class CStitch_Radial_BleedsSatin : public CStitch_Radial
+class CStitch_Radial_BleedsSatin : public CStitch_Radial, public RadialBleedsSatinFields
 {
     DECLARE_SERIAL(CStitch_Radial_BleedsSatin)
 public:
@@ -169,13 +123,6 @@ public:
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
-
-    int BleedsPercentB;
-    int BleedsPercentA;
-    double MaxSpacing;
-    int BleedDirection;
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
 };
 
 class CStitch_Radial_PatternFill : public CStitch_Radial, public RadialUnderlayFields

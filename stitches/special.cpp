@@ -137,25 +137,19 @@ BOOL CStitch_Special_FrmMv::FromOldForm()
 
 // ---- Parallel ----
 
-CStitch_Special_Parallel::CStitch_Special_Parallel() : RowCount(0)
+CStitch_Special_Parallel::CStitch_Special_Parallel()
 {
     m_nType = STI_SPECIAL_PARALLEL;
-    CDefStiPara_Parallel factory;
-    StitchLength = factory.StitchLength;
-    Spacing = factory.Spacing;
+    stiParamsStart(kParallelHeadDefaults, static_cast<SpecialFields*>(this), false);
+    stiParamsStart(kParallelParams, static_cast<ParallelFields*>(this), false);
 }
 
 void CStitch_Special_Parallel::Serialize(CArchive& ar)
 {
     CStitch_Special::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << StitchLength << (LONG)RowCount;
-    } else {
-        LONG rows;
-        ar >> StitchLength >> rows;
-        RowCount = rows;
+    stiParamsSerialize(kParallelParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_SPECIAL_PARALLEL;
-    }
 }
 
 CElement* CStitch_Special_Parallel::Clone(CElement* target)
@@ -163,30 +157,20 @@ CElement* CStitch_Special_Parallel::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Special_Parallel;
     CStitch_Special::Clone(target);
-    CStitch_Special_Parallel* t = DYNAMIC_DOWNCAST(CStitch_Special_Parallel, target);
-    if (t != NULL && t != this) {
-        t->StitchLength = StitchLength;
-        t->RowCount = RowCount;
-    }
+    stiParamsCopy(kParallelParams, this, target);
     return target;
 }
 
 BOOL CStitch_Special_Parallel::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special_Parallel* b = dynamic_cast<CTBValues_Special_Parallel*>(bar);
-    if (b != NULL)
-        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
+    stiParamsApply(kParallelParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Special_Parallel::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special_Parallel* b = dynamic_cast<CTBValues_Special_Parallel*>(bar);
-    if (b != NULL) {
-        b->StitchLength = StitchLength;
-        b->RowCount = RowCount;
-    }
+    stiParamsFill(kParallelParams, this, bar);
     return CStitch_Special::FillParamPage(bar);
 }
 
@@ -201,27 +185,16 @@ BOOL CStitch_Special_Parallel::Generate()
 void CStitch_Special_Parallel::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Special::SetParamList(items, n);
-    for (int i = 0; items != NULL && i < n; i++) {
-        int v;
-        if (items[i].key == 12)
-            StitchLength = items[i].value;
-        else if (items[i].key == 5 && paraItemInt(items[i].value, &v))
-            RowCount = v;
-    }
+    stiParamsSetList(kParallelParams, this, items, n);
 }
 
 // ---- Contour ----
 
-CStitch_Special_Contour::CStitch_Special_Contour()
-    : Mode(1), Flag(0), m_pView(NULL), m_pLayers(NULL), m_bHadLayers(false)
+CStitch_Special_Contour::CStitch_Special_Contour() : m_pView(NULL), m_pLayers(NULL), m_bHadLayers(false)
 {
     m_nType = STI_SPECIAL_CONTOUR;
-    CDefStiPara_Contour factory;
-    ContourLengthA = factory.ContourLengthA;
-    ContourLengthB = factory.ContourLengthB;
-    StitchLength = factory.StitchLength;
-    MinLength = factory.ContourLengthE;
-    Spacing = factory.Spacing;
+    stiParamsStart(kContourHeadDefaults, static_cast<SpecialFields*>(this), false);
+    stiParamsStart(kContourParams, static_cast<ContourFields*>(this), false);
 }
 
 CStitch_Special_Contour::~CStitch_Special_Contour()
@@ -241,15 +214,9 @@ void CStitch_Special_Contour::SetColourLayers(CDudList* layers)
 void CStitch_Special_Contour::Serialize(CArchive& ar)
 {
     CStitch_Special::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << ContourLengthA << ContourLengthB << StitchLength << MinLength << (LONG)Mode << (LONG)Flag;
-    } else {
-        LONG mode, flag;
-        ar >> ContourLengthA >> ContourLengthB >> StitchLength >> MinLength >> mode >> flag;
-        Mode = mode;
-        Flag = flag;
+    stiParamsSerialize(kContourParams, this, ar);
+    if (!ar.IsStoring())
         m_nType = STI_SPECIAL_CONTOUR;
-    }
 }
 
 CElement* CStitch_Special_Contour::Clone(CElement* target)
@@ -258,15 +225,9 @@ CElement* CStitch_Special_Contour::Clone(CElement* target)
         target = new CStitch_Special_Contour;
     CStitch_Special::Clone(target);
     CStitch_Special_Contour* t = DYNAMIC_DOWNCAST(CStitch_Special_Contour, target);
-    if (t != NULL && t != this) {
+    if (t != NULL && t != this)
         t->m_pView = m_pView;
-        t->ContourLengthA = ContourLengthA;
-        t->ContourLengthB = ContourLengthB;
-        t->StitchLength = StitchLength;
-        t->MinLength = MinLength;
-        t->Mode = Mode;
-        t->Flag = Flag;
-    }
+    stiParamsCopy(kContourParams, this, target);
     return target;
 }
 
@@ -282,30 +243,14 @@ BOOL CStitch_Special_Contour::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Special_Contour::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Special::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Special_Contour* b = dynamic_cast<CTBValues_Special_Contour*>(bar);
-    if (b != NULL) {
-        paraTakeDouble(&ContourLengthA, b->ContourLengthA, onlySet, &changed);
-        paraTakeDouble(&ContourLengthB, b->ContourLengthB, onlySet, &changed);
-        paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-        paraTakeDouble(&MinLength, b->MinLength, onlySet, &changed);
-        paraSetIntIfChanged(&Mode, b->Mode, &changed);
-        paraSetIntIfChanged(&Flag, b->Flag, &changed);
-    }
+    stiParamsApply(kContourParams, this, bar, onlySet, &changed);
     SetCodes(STI_FAMILY_SPECIAL, STI_SPECIAL_CONTOUR);
     return changed;
 }
 
 BOOL CStitch_Special_Contour::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Special_Contour* b = dynamic_cast<CTBValues_Special_Contour*>(bar);
-    if (b != NULL) {
-        b->ContourLengthA = ContourLengthA;
-        b->ContourLengthB = ContourLengthB;
-        b->StitchLength = StitchLength;
-        b->MinLength = MinLength;
-        b->Mode = Mode;
-        b->Flag = Flag;
-    }
+    stiParamsFill(kContourParams, this, bar);
     return CStitch_Special::FillParamPage(bar);
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "stitches/stiparams_fill.h"
+#include "stitches/stiparams_special.h"
 #include "stitches/stitch.h"
 
 class CStitchDoc;
@@ -58,7 +59,7 @@ public:
     BOOL FromOldForm();
 };
 
-class CStitch_Special_Parallel : public CStitch_Special
+class CStitch_Special_Parallel : public CStitch_Special, public ParallelFields
 {
     DECLARE_SERIAL(CStitch_Special_Parallel)
 public:
@@ -72,12 +73,9 @@ public:
     // outline or when the engine makes no points.
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;
-
-    double StitchLength; // millimetres
-    int RowCount;        // stored and exchanged; generation does not use it
 };
 
-class CStitch_Special_Contour : public CStitch_Special
+class CStitch_Special_Contour : public CStitch_Special, public ContourFields
 {
     DECLARE_SERIAL(CStitch_Special_Contour)
 public:
@@ -100,13 +98,6 @@ public:
     void SetView(CStitchDoc* view) { m_pView = view; }
     // The glue installs this run's layers (the previous list is emptied, not its entries).
     void SetColourLayers(CDudList* layers);
-
-    double ContourLengthA;
-    double ContourLengthB;
-    double StitchLength;
-    double MinLength; // shortest stitch of the resampling
-    int Mode;         // 1-8
-    int Flag;         // alternate flag, 0 or 1
 
 private:
     CStitchDoc* m_pView; // the document of the active view; not owned

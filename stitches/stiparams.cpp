@@ -1,6 +1,8 @@
 // The operations over the parameter tables.
 #include "stitches/stiparams.h"
 
+#include <cmath>
+
 #include "stitches/defstipara.h"
 #include "stitches/stitch.h"
 #include "stitches/tbvalues.h"
@@ -69,6 +71,17 @@ StiKind barKindOf(const StiParam& p)
     return p.barOffset < 0 ? p.kind : p.barKind;
 }
 
+// The level's fields of an object or a bar block; null when it has none or is not of the class.
+void* objectFields(const StiParamTable& table, CStitch* s)
+{
+    return s != NULL && table.object != nullptr ? table.object(s) : NULL;
+}
+
+void* barFields(const StiParamTable& table, CTBValues* bar)
+{
+    return bar != NULL && table.bar != nullptr ? table.bar(bar) : NULL;
+}
+
 // The unit flag of the table, which the unit pair's keys set.
 const StiParam* unitFlag(const StiParamTable& table)
 {
@@ -86,12 +99,18 @@ void stiFieldSet(const StiParam& p, void* fields, double value)
     setValueAt(fields, p.offset, p.kind, value);
 }
 
-const StiParam* stiFindParam(const StiParamTable& table, const char* name)
+int stiParamIndex(const StiParamTable& table, const char* name)
 {
     for (int i = 0; i < table.count; i++)
         if (stiSameName(table.rows[i].name, name))
-            return &table.rows[i];
-    return NULL;
+            return i;
+    return -1;
+}
+
+const StiParam* stiFindParam(const StiParamTable& table, const char* name)
+{
+    int i = stiParamIndex(table, name);
+    return i >= 0 ? &table.rows[i] : NULL;
 }
 
 void stiParamsStart(const StiParamTable& table, void* fields, bool bar)
@@ -110,8 +129,8 @@ void stiParamsStart(const StiParamTable& table, void* fields, bool bar)
 
 void stiParamsApply(const StiParamTable& table, CStitch* s, CTBValues* bar, BOOL onlySet, BYTE* changed)
 {
-    void* fields = s != NULL ? table.object(s) : NULL;
-    void* shown = bar != NULL && table.bar != nullptr ? table.bar(bar) : NULL;
+    void* fields = objectFields(table, s);
+    void* shown = barFields(table, bar);
     if (fields == NULL || shown == NULL)
         return;
     for (int i = 0; i < table.count; i++) {
@@ -148,8 +167,8 @@ void stiParamsApply(const StiParamTable& table, CStitch* s, CTBValues* bar, BOOL
 
 bool stiParamsFill(const StiParamTable& table, CStitch* s, CTBValues* bar)
 {
-    void* fields = s != NULL ? table.object(s) : NULL;
-    void* shown = bar != NULL && table.bar != nullptr ? table.bar(bar) : NULL;
+    void* fields = objectFields(table, s);
+    void* shown = barFields(table, bar);
     if (fields == NULL || shown == NULL)
         return false;
     for (int i = 0; i < table.count; i++) {
@@ -163,8 +182,8 @@ bool stiParamsFill(const StiParamTable& table, CStitch* s, CTBValues* bar)
 void stiParamsCopy(const StiParamTable& table, CStitch* s, CElement* target)
 {
     CStitch* t = dynamic_cast<CStitch*>(target);
-    void* to = t != NULL && t != s ? table.object(t) : NULL;
-    const void* from = s != NULL ? table.object(s) : NULL;
+    void* to = t != s ? objectFields(table, t) : NULL;
+    const void* from = objectFields(table, s);
     if (to == NULL || from == NULL)
         return;
     for (int i = 0; i < table.count; i++) {
@@ -173,12 +192,13 @@ void stiParamsCopy(const StiParamTable& table, CStitch* s, CElement* target)
     }
 }
 
-void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar)
+void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar, int first, int count)
 {
-    void* fields = table.object(s);
+    void* fields = objectFields(table, s);
     if (fields == NULL)
         return;
-    for (int i = 0; i < table.count; i++) {
+    int end = count < 0 || first + count > table.count ? table.count : first + count;
+    for (int i = first; i < end; i++) {
         const StiParam& p = table.rows[i];
         if (p.stored == kStiNotStored)
             continue;
@@ -228,7 +248,7 @@ void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar)
 
 void stiParamsSetList(const StiParamTable& table, CStitch* s, const ParamItem* items, int n)
 {
-    void* fields = s != NULL ? table.object(s) : NULL;
+    void* fields = objectFields(table, s);
     if (fields == NULL)
         return;
     const StiParam* flag = unitFlag(table);
@@ -263,7 +283,7 @@ void stiParamsSetList(const StiParamTable& table, CStitch* s, const ParamItem* i
 
 void stiParamsLoadDefaults(const StiParamTable& table, CTBValues* bar, const CDefStiPara& set)
 {
-    void* shown = bar != NULL && table.bar != nullptr ? table.bar(bar) : NULL;
+    void* shown = barFields(table, bar);
     if (shown == NULL)
         return;
     for (int i = 0; i < table.count; i++) {
@@ -286,4 +306,21 @@ void stiParamsLoadDefaults(const StiParamTable& table, CTBValues* bar, const CDe
         }
         setValueAt(shown, barOffsetOf(p), barKindOf(p), value);
     }
+}
+
+int stiParamsSetItems(const StiParamTable& table, CTBValues* bar, ParamItem* items, int capacity)
+{
+    void* shown = barFields(table, bar);
+    int n = 0;
+    for (int i = 0; shown != NULL && i < table.count; i++) {
+        const StiParam& p = table.rows[i];
+        double v = valueAt(shown, barOffsetOf(p), barKindOf(p));
+        bool set = barKindOf(p) == kStiDouble ? std::fabs(v) > 0.0001 : v != 0;
+        if (p.key == 0 || !set)
+            continue;
+        if (n < capacity && items != NULL)
+            items[n] = ParamItem{p.key, v};
+        n++;
+    }
+    return n;
 }

@@ -460,6 +460,22 @@ template <size_t N> constexpr std::array<StiParam, N> stiRows(const StiParam (&r
     return out;
 }
 
+// The rows of a field list over its struct, as a constant std::array.
+#define STI_ROWS(Struct, LIST)                                                                               \
+    []() constexpr                                                                                           \
+    {                                                                                                        \
+        using Fields = Struct;                                                                               \
+        constexpr StiParam rows[] = {LIST(STI_FIELD_ROW)};                                                   \
+        return stiRows(rows);                                                                                \
+    }                                                                                                        \
+    ()
+
+// A table over rows, for objects of class Object and bar blocks of class Bar holding Struct.
+#define STI_TABLE(rows, Object, Bar, Struct)                                                                 \
+    {                                                                                                        \
+        rows.data(), int(rows.size()), &stiObjectFields<Object, Struct>, &stiBarFields<Bar, Struct>          \
+    }
+
 // ---- The operations the classes' methods run over their tables ----
 
 // Every field of the struct (the object's, or the bar block's when `bar`) to its starting value.
@@ -474,20 +490,28 @@ bool stiParamsFill(const StiParamTable& table, CStitch* s, CTBValues* bar);
 // Clone's part of the level: every field, when the target is of the level's class and not the
 // object itself.
 void stiParamsCopy(const StiParamTable& table, CStitch* s, CElement* target);
-// Serialize's part of the level: the stored fields in the table's order.
-void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar);
+// Serialize's part of the level: the stored fields in the table's order (from row `first`, `count`
+// rows; all from there when count is negative), for a level whose archive puts other fields among
+// its own.
+void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar, int first = 0, int count = -1);
 // SetParamList's part of the level: each item whose key a field of the level has.
 void stiParamsSetList(const StiParamTable& table, CStitch* s, const ParamItem* items, int n);
 // The stitch bar's defaults for the level's fields of a bar block (nothing when it is not of the
 // level's class).
 void stiParamsLoadDefaults(const StiParamTable& table, CTBValues* bar, const CDefStiPara& set);
 
+// The parameter items of a bar block's set values (a double beyond 0.0001, any other value non-zero)
+// that have keys, in the table's order: up to `capacity` into `items` (which may be null with
+// capacity 0). The number of such values.
+int stiParamsSetItems(const StiParamTable& table, CTBValues* bar, ParamItem* items, int capacity);
+
 // A field's value as a double, and a double stored into it (ints and bytes truncated, unsigned
 // values converted).
 double stiFieldGet(const StiParam& p, const void* fields);
 void stiFieldSet(const StiParam& p, void* fields, double value);
-// The row of that name, or null.
+// The row of that name, or null; its index, or -1.
 const StiParam* stiFindParam(const StiParamTable& table, const char* name);
+int stiParamIndex(const StiParamTable& table, const char* name);
 
 // A length in millimetres as the engine takes it, in tenths of a millimetre: the one conversion
 // of a parameter's unit on its way from the bar to the engine.

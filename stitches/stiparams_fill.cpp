@@ -6,22 +6,6 @@
 #include "stitches/fillspecial.h"
 #include "stitches/tbvalues.h"
 
-// The rows of a field list over its struct.
-#define STI_ROWS(Struct, LIST)                                                                               \
-    []() constexpr                                                                                           \
-    {                                                                                                        \
-        using Fields = Struct;                                                                               \
-        constexpr StiParam rows[] = {LIST(STI_FIELD_ROW)};                                                   \
-        return stiRows(rows);                                                                                \
-    }                                                                                                        \
-    ()
-
-// A table over rows, for objects of class Object and bar blocks of class Bar holding Struct.
-#define STI_TABLE(rows, Object, Bar, Struct)                                                                 \
-    {                                                                                                        \
-        rows.data(), int(rows.size()), &stiObjectFields<Object, Struct>, &stiBarFields<Bar, Struct>          \
-    }
-
 namespace
 {
 constexpr auto kFill = STI_ROWS(FillFields, STI_FILL_FIELDS);

@@ -15,6 +15,9 @@
 #include "platform/mfc/afx.h"
 #include "stitches/defstipara.h"
 #include "stitches/stiparams_fill.h"
+#include "stitches/stiparams_line.h"
+#include "stitches/stiparams_radial.h"
+#include "stitches/stiparams_special.h"
 
 // What a bar does with its controls when a stitch object exchanges values with its block.
 class CTBControls
@@ -65,47 +68,36 @@ public:
     }
 };
 
-// The line family: stitch length and line spacing of a fresh CDefStiPara_Line.
-class CTBValues_Line : public CTBValues
+// The line family: stitch length and line spacing.
+class CTBValues_Line : public CTBValues, public LineFields
 {
 public:
-    CTBValues_Line()
-    {
-        CDefStiPara_Line factory;
-        StitchLength = factory.StitchLength;
-        Width = factory.Width;
-    }
-
-    double StitchLength;
-    double Width;
+    CTBValues_Line() { stiParamsStart(kLineParams, static_cast<LineFields*>(this), true); }
 };
 
 // The walking line's bar (group 17433, type 17434); the manual stitches use it too.
-class CTBValues_Line_Walk : public CTBValues_Line
+class CTBValues_Line_Walk : public CTBValues_Line, public LineWalkFields
 {
 public:
-    CTBValues_Line_Walk() : Corner(0)
+    CTBValues_Line_Walk()
     {
+        stiParamsStart(kLineWalkParams, static_cast<LineWalkFields*>(this), true);
         m_nGroupId = 17433;
         m_nTypeId = 17434;
     }
-
-    BYTE Corner;
 };
 
 // The double and bean lines' bars (types 17435 and 17436): the line percentage and the corner
 // option.
-class CTBValues_Line_Double : public CTBValues_Line
+class CTBValues_Line_Double : public CTBValues_Line, public LineDoubleFields
 {
 public:
-    explicit CTBValues_Line_Double(int typeId = 17435) : Ratio(CDefStiPara_Line().RatioPercent), Corner(0)
+    explicit CTBValues_Line_Double(int typeId = 17435)
     {
+        stiParamsStart(kLineDoubleParams, static_cast<LineDoubleFields*>(this), true);
         m_nGroupId = 17433;
         m_nTypeId = typeId;
     }
-
-    int Ratio; // percent
-    BYTE Corner;
 };
 
 class CTBValues_Line_Bean : public CTBValues_Line_Double
@@ -114,175 +106,97 @@ public:
     CTBValues_Line_Bean() : CTBValues_Line_Double(17436) {}
 };
 
-// The E-type line's bar (type 17437): the prong length, the line percentage and two options (the
+// The E-type line's bar (type 17437): the line percentage, the prong length and two options (the
 // side of the prongs, even spacing).
-class CTBValues_Line_EType : public CTBValues_Line
+class CTBValues_Line_EType : public CTBValues_Line, public LineETypeFields
 {
 public:
-    CTBValues_Line_EType() : Side(0), EvenSpacing(0)
+    CTBValues_Line_EType()
     {
-        CDefStiPara_Line factory;
-        EWidth = factory.EWidth;
-        Ratio = factory.RatioPercent;
+        stiParamsStart(kLineETypeParams, static_cast<LineETypeFields*>(this), true);
         m_nGroupId = 17433;
         m_nTypeId = 17437;
     }
-
-    double EWidth;
-    int Ratio;
-    BYTE Side;
-    BYTE EvenSpacing;
 };
 
 // The motif line's bar (special group 17454, type 17438): the motif size and the even-spacing
 // option.
-class CTBValues_Line_Motif : public CTBValues_Line
+class CTBValues_Line_Motif : public CTBValues_Line, public LineMotifFields
 {
 public:
-    CTBValues_Line_Motif() : MotifSize(0), EvenSpacing(0)
+    CTBValues_Line_Motif()
     {
+        stiParamsStart(kLineMotifParams, static_cast<LineMotifFields*>(this), true);
         m_nGroupId = 17454;
         m_nTypeId = 17438;
     }
-
-    double MotifSize;
-    BYTE EvenSpacing;
 };
 
 // The radial family (group 17427): the row-end adjustment in percent or millimetres, stitch
-// length and row spacing of a fresh CDefStiPara_Radial, and the family option.
-class CTBValues_Radial : public CTBValues
+// length, row spacing and the family option.
+class CTBValues_Radial : public CTBValues, public RadialFields
 {
 public:
-    explicit CTBValues_Radial(int typeId = 0) : OptionFlag(0)
+    explicit CTBValues_Radial(int typeId = 0)
     {
-        CDefStiPara_Radial factory;
-        AdjustIsPercent = factory.AdjustIsPercent;
-        AdjustPercent = factory.AdjustPercent;
-        AdjustDistance = factory.AdjustDistance;
-        StitchLength = factory.StitchLength;
-        Spacing = factory.Spacing;
+        stiParamsStart(kRadialParams, static_cast<RadialFields*>(this), true);
         m_nGroupId = 17427;
         m_nTypeId = typeId;
     }
-
-    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
-    double AdjustPercent;
-    double AdjustDistance;
-    double StitchLength;
-    double Spacing;
-    BYTE OptionFlag;
 };
 
-// The underlay values that the radial line, two-line radial and radial pattern fill bars show.
-struct TBRadialUnderlay {
-    // The values of a fresh CDefStiPara_Radial.
-    TBRadialUnderlay()
-    {
-        CDefStiPara_Radial factory;
-        UnderlaySpacing = factory.UnderlaySpacing;
-        UnderlayKind = factory.UnderlayKind;
-        UnderlayPercent = factory.UnderlayPercent;
-        UnderlayStitchLength = factory.UnderlayStitchLength;
-    }
-
-    double UnderlaySpacing;
-    int UnderlayKind; // index of the underlay picture
-    double UnderlayPercent;
-    double UnderlayStitchLength;
-};
-
-// The radial line's bar (type 17428): its underlay, width, ratio and maximum spacing of a fresh
-// CDefStiPara_Radial, and four options.
-class CTBValues_Radial_Line : public CTBValues_Radial, public TBRadialUnderlay
+// The radial line's bar (type 17428): its underlay, width, ratio, maximum spacing and four
+// options.
+class CTBValues_Radial_Line : public CTBValues_Radial, public RadialUnderlayFields, public RadialLineFields
 {
 public:
-    CTBValues_Radial_Line() : CTBValues_Radial(17428), Flag1(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
+    CTBValues_Radial_Line() : CTBValues_Radial(17428)
     {
-        CDefStiPara_Radial factory;
-        Width = factory.Width;
-        Ratio = factory.RatioPercent;
-        MaxSpacing = factory.MaxSpacing;
+        stiParamsStart(kRadialLineUnderlay, static_cast<RadialUnderlayFields*>(this), true);
+        stiParamsStart(kRadialLineParams, static_cast<RadialLineFields*>(this), true);
     }
-
-    double Width;
-    int Ratio; // percent
-    double MaxSpacing;
-    BYTE Flag1;
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
-    BYTE Hold;
 };
 
 // The two-line radial's bar (type 17429; 17461 for the free-hand radial command).
-class CTBValues_Radial_2Lines : public CTBValues_Radial, public TBRadialUnderlay
+class CTBValues_Radial_2Lines : public CTBValues_Radial,
+                                public RadialUnderlayFields,
+                                public Radial2LinesFields
 {
 public:
-    explicit CTBValues_Radial_2Lines(int typeId = 17429)
-        : CTBValues_Radial(typeId), Flag1(0), FreeLength(0), ResampleVariant(0), SpacingClamp(0), Hold(0)
+    explicit CTBValues_Radial_2Lines(int typeId = 17429) : CTBValues_Radial(typeId)
     {
-        CDefStiPara_Radial factory;
-        Divisions = factory.Divisions;
-        AuxLength = factory.AuxLength;
-        MaxSpacing = factory.MaxSpacing;
+        stiParamsStart(kRadial2LinesUnderlay, static_cast<RadialUnderlayFields*>(this), true);
+        stiParamsStart(kRadial2LinesParams, static_cast<Radial2LinesFields*>(this), true);
     }
-
-    int Divisions;
-    double AuxLength;
-    double MaxSpacing;
-    BYTE Flag1;
-    BYTE FreeLength;
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
-    BYTE Hold;
 };
 
 // The radial bleeds fill's bar (type 17430).
-class CTBValues_Radial_BleedsFill : public CTBValues_Radial
+class CTBValues_Radial_BleedsFill : public CTBValues_Radial, public RadialBleedsFillFields
 {
 public:
-    CTBValues_Radial_BleedsFill()
-        : CTBValues_Radial(17430), ExtraPercent(0), Divisions(3), AuxLength(0), BleedsPercentB(100),
-          BleedsPercentA(70), BleedDirection(-1)
+    CTBValues_Radial_BleedsFill() : CTBValues_Radial(17430)
     {
+        stiParamsStart(kRadialBleedsFillParams, static_cast<RadialBleedsFillFields*>(this), true);
     }
-
-    double ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int BleedsPercentB;
-    int BleedsPercentA;
-    int BleedDirection; // -1, 0 or 1
 };
 
 // The radial bleeds satin's bar (type 17431).
-class CTBValues_Radial_BleedsSatin : public CTBValues_Radial
+class CTBValues_Radial_BleedsSatin : public CTBValues_Radial, public RadialBleedsSatinFields
 {
 public:
-    CTBValues_Radial_BleedsSatin()
-        : CTBValues_Radial(17431), BleedsPercentB(100), BleedsPercentA(70), MaxSpacing(4.0),
-          BleedDirection(-1), ResampleVariant(0), SpacingClamp(0)
+    CTBValues_Radial_BleedsSatin() : CTBValues_Radial(17431)
     {
+        stiParamsStart(kRadialBleedsSatinParams, static_cast<RadialBleedsSatinFields*>(this), true);
     }
-
-    int BleedsPercentB;
-    int BleedsPercentA;
-    double MaxSpacing;
-    int BleedDirection;
-    BYTE ResampleVariant;
-    BYTE SpacingClamp;
 };
 
 // The radial pattern fill's bar (type 17432).
-class CTBValues_Radial_PatternFill : public CTBValues_Radial, public TBRadialUnderlay
+class CTBValues_Radial_PatternFill : public CTBValues_Radial, public RadialUnderlayFields
 {
 public:
     CTBValues_Radial_PatternFill() : CTBValues_Radial(17432)
     {
-        UnderlaySpacing = 4.0;
-        UnderlayKind = 0;
-        UnderlayPercent = 2.5;
-        UnderlayStitchLength = 4.0;
+        stiParamsStart(kRadialPatternUnderlay, static_cast<RadialUnderlayFields*>(this), true);
     }
 };
 
@@ -363,55 +277,42 @@ public:
 class CTBValues_Special : public CTBValues, public SpecialFields
 {
 public:
-    explicit CTBValues_Special(double spacing = 0.2, int typeId = 0)
+    explicit CTBValues_Special(int typeId = 0)
     {
         stiParamsStart(kSpecialParams, static_cast<SpecialFields*>(this), true);
-        Spacing = spacing;
         m_nGroupId = 17454;
         m_nTypeId = typeId;
     }
 };
 
 // The parallel stitch's bar (type 17459).
-class CTBValues_Special_Parallel : public CTBValues_Special
+class CTBValues_Special_Parallel : public CTBValues_Special, public ParallelFields
 {
 public:
-    CTBValues_Special_Parallel() : CTBValues_Special(CDefStiPara_Parallel().Spacing, 17459), RowCount(0)
+    CTBValues_Special_Parallel() : CTBValues_Special(17459)
     {
-        StitchLength = CDefStiPara_Parallel().StitchLength;
+        stiParamsStart(kParallelHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kParallelParams, static_cast<ParallelFields*>(this), true);
     }
-
-    double StitchLength;
-    int RowCount;
 };
 
-// The contour stitch's bar (type 17457): the two contour lengths, stitch length and minimum length
-// of a fresh CDefStiPara_Contour, the mode 1-8 and the alternate flag.
-class CTBValues_Special_Contour : public CTBValues_Special
+// The contour stitch's bar (type 17457): the two contour lengths, stitch length and minimum
+// length, the mode 1-8 and the alternate flag.
+class CTBValues_Special_Contour : public CTBValues_Special, public ContourFields
 {
 public:
-    CTBValues_Special_Contour() : CTBValues_Special(CDefStiPara_Contour().Spacing, 17457), Mode(1), Flag(0)
+    CTBValues_Special_Contour() : CTBValues_Special(17457)
     {
-        CDefStiPara_Contour factory;
-        ContourLengthA = factory.ContourLengthA;
-        ContourLengthB = factory.ContourLengthB;
-        StitchLength = factory.StitchLength;
-        MinLength = factory.ContourLengthE;
+        stiParamsStart(kContourHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kContourParams, static_cast<ContourFields*>(this), true);
     }
-
-    double ContourLengthA;
-    double ContourLengthB;
-    double StitchLength;
-    double MinLength;
-    int Mode;
-    int Flag;
 };
 
 // The cross stitch's bar (type 17455).
 class CTBValues_Special_Cross : public CTBValues_Special, public CrossFields
 {
 public:
-    CTBValues_Special_Cross() : CTBValues_Special(0.2, 17455)
+    CTBValues_Special_Cross() : CTBValues_Special(17455)
     {
         stiParamsStart(kCrossHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kCrossParams, static_cast<CrossFields*>(this), true);
@@ -436,72 +337,32 @@ public:
 class CTBValues_Special_MultiPattern : public CTBValues_Special, public MultiPatternBarFields
 {
 public:
-    CTBValues_Special_MultiPattern() : CTBValues_Special(0.2, 17456)
+    CTBValues_Special_MultiPattern() : CTBValues_Special(17456)
     {
         stiParamsStart(kMultiPatternHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kMultiPatternParams, static_cast<MultiPatternBarFields*>(this), true);
     }
 };
 
-// The overlap part of a fill-bleeds object (type 17460, no stitch class of its own): the fill
-// values of the overlap member of the default set, which nothing reads back, then the two bleed
-// percentages and the bleed mode that the bar shows.
-class CTBValues_Special_Overlap : public CTBValues_Special
+// The overlap part of a fill-bleeds object (type 17460, no stitch class of its own).
+class CTBValues_Special_Overlap : public CTBValues_Special, public OverlapFields
 {
 public:
-    CTBValues_Special_Overlap()
-        : CTBValues_Special(0.2, 17460), AdjustIsPercent(1), AdjustPercent(0), AdjustDistance(0),
-          ExtraPercent(0), Divisions(3), AuxLength(0), Angle(0), UnderlaySpacing(2.5), UnderlayReserved(0),
-          UnderlayPercent(2), UnderlayStitchLength(4.0), StitchLength(2.5), BleedsPercentB(100),
-          BleedsPercentA(70), BleedDirection(-1)
+    CTBValues_Special_Overlap() : CTBValues_Special(17460)
     {
+        stiParamsStart(kOverlapHeadDefaults, static_cast<SpecialFields*>(this), true);
+        stiParamsStart(kOverlapParams, static_cast<OverlapFields*>(this), true);
     }
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    int ExtraPercent; // setting 16504
-    int Divisions;    // rows per offset cycle
-    double AuxLength; // row shift
-    int Angle;
-    double UnderlaySpacing;
-    int UnderlayReserved; // written 0 by the frame
-    int UnderlayPercent;  // underlay inset
-    double UnderlayStitchLength;
-    double StitchLength;
-    int BleedsPercentB; // first bleed percentage, 16526
-    int BleedsPercentA; // second bleed percentage, 16528
-    int BleedDirection; // -1, 0 or 1 from option buttons 17207, 17208, 17209
 };
 
-// The change-settings bar's values (fixed group 17466 and type 17467), shown for a selection of
-// stitch objects of different types: everything after the radial flag starts at zero, and a zero
-// means that nothing was entered for that parameter.
-class CTBValues_ChgSettgs : public CTBValues
+// The change-settings bar's values (ChgSettgsFields).
+class CTBValues_ChgSettgs : public CTBValues, public ChgSettgsFields
 {
 public:
     CTBValues_ChgSettgs()
-        : RadialFlag(0), AdjustIsPercent(0), AdjustPercent(0), AdjustDistance(0), ExtraPercent(0),
-          Divisions(0), AuxLength(0), Width(0), Angle(0), UnderlaySpacing(0), UnderlayMode(0),
-          UnderlayPercent(0), UnderlayStitchLength(0), StitchLength(0), Spacing(0)
     {
+        stiParamsStart(kChgSettgsParams, static_cast<ChgSettgsFields*>(this), true);
         m_nGroupId = 17466;
         m_nTypeId = 17467;
     }
-
-    BYTE RadialFlag;      // 0 when the selection holds a radial or radial lettering object
-    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;         // edit 16504
-    int Divisions;               // rows per offset cycle, edit 16506
-    double AuxLength;            // row shift, edit 16508
-    double Width;                // edit 16530
-    int Angle;                   // degrees, edit 16510
-    double UnderlaySpacing;      // edit 16512
-    int UnderlayMode;            // index of the underlay picture
-    double UnderlayPercent;      // underlay inset, edit 16518
-    double UnderlayStitchLength; // edit 16520
-    double StitchLength;         // edit 16522
-    double Spacing;              // row spacing, edit 16524
 };

@@ -118,29 +118,6 @@ bool holdsColorOtherThan(CElement* e, UINT colour)
     return false;
 }
 
-// The change-settings bar's fields by key, in the order they are applied.
-struct ChgField {
-    int key;
-    bool whole; // an integer field: taken when non-zero
-    double (*read)(const CTBValues_ChgSettgs& v);
-};
-const ChgField kChgFields[] = {
-    {2, false, [](const CTBValues_ChgSettgs& v) { return v.AdjustDistance; }},
-    {1, false, [](const CTBValues_ChgSettgs& v) { return v.AdjustPercent; }},
-    {3, false, [](const CTBValues_ChgSettgs& v) { return v.ExtraPercent; }},
-    {4, true, [](const CTBValues_ChgSettgs& v) { return (double)v.Divisions; }},
-    {5, false, [](const CTBValues_ChgSettgs& v) { return v.AuxLength; }},
-    {6, false, [](const CTBValues_ChgSettgs& v) { return v.Width; }},
-    {7, true, [](const CTBValues_ChgSettgs& v) { return (double)v.Angle; }},
-    {8, false, [](const CTBValues_ChgSettgs& v) { return v.UnderlaySpacing; }},
-    {9, true, [](const CTBValues_ChgSettgs& v) { return (double)v.UnderlayMode; }},
-    {10, false, [](const CTBValues_ChgSettgs& v) { return v.UnderlayPercent; }},
-    {11, false, [](const CTBValues_ChgSettgs& v) { return v.UnderlayStitchLength; }},
-    {12, false, [](const CTBValues_ChgSettgs& v) { return v.StitchLength; }},
-    {13, false, [](const CTBValues_ChgSettgs& v) { return v.Spacing; }},
-};
-const double kSmallestValue = 0.0001;
-
 void showPromptString(CCmd* cmd, UINT id)
 {
     char text[kPromptLength + 1] = {};
@@ -924,19 +901,12 @@ ParamItem* CCmdStiEditChgSetting::CollectChangedValues(int* count)
     if (chg == NULL)
         return NULL;
     chg->ShowValues(true);
-    std::vector<ParamItem> items;
-    for (const ChgField& field : kChgFields) {
-        double value = field.read(chg->Values);
-        bool held = field.whole ? value != 0 : std::fabs(value) > kSmallestValue;
-        if (held)
-            items.push_back(ParamItem{field.key, value});
-    }
-    if (items.empty())
+    int n = stiParamsSetItems(kChgSettgsParams, &chg->Values, NULL, 0);
+    if (n == 0)
         return NULL;
-    ParamItem* out = new ParamItem[items.size()];
-    for (size_t i = 0; i < items.size(); i++)
-        out[i] = items[i];
-    *count = (int)items.size();
+    ParamItem* out = new ParamItem[n];
+    stiParamsSetItems(kChgSettgsParams, &chg->Values, out, n);
+    *count = n;
     return out;
 }
 

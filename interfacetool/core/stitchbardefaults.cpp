@@ -81,7 +81,7 @@ void loadRadial(CTBValues* values, const CDefStiPara_Radial& d)
     copyUnitPair(family, d);
     family->Spacing = d.Spacing;
     family->StitchLength = d.StitchLength;
-    if (TBRadialUnderlay* underlay = dynamic_cast<TBRadialUnderlay*>(values)) {
+    if (RadialUnderlayFields* underlay = dynamic_cast<RadialUnderlayFields*>(values)) {
         underlay->UnderlaySpacing = d.UnderlaySpacing;
         underlay->UnderlayKind = d.UnderlayKind;
         underlay->UnderlayPercent = d.UnderlayPercent;

@@ -296,7 +296,7 @@ TEST_F(RadialBars, FrameLoadsTheRadialDefaultsEachBarShows)
         EXPECT_EQ(v->StitchLength, 3.5) << type;
         EXPECT_EQ(v->Spacing, 0.3) << type;
         EXPECT_EQ(text(editOf(bar, 16500)), "8") << type;
-        if (TBRadialUnderlay* u = dynamic_cast<TBRadialUnderlay*>(v)) {
+        if (RadialUnderlayFields* u = dynamic_cast<RadialUnderlayFields*>(v)) {
             EXPECT_EQ(u->UnderlaySpacing, 2.5) << type;
             EXPECT_EQ(u->UnderlayKind, 1) << type;
             EXPECT_EQ(u->UnderlayPercent, 12) << type;
