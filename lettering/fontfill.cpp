@@ -45,19 +45,16 @@ void copyFill(CStitch_Fill* m, int angle, double stitchLength, double spacing)
     m->StitchLength = stitchLength;
     m->Spacing = spacing;
 }
+
+// The border a type's border fields make for GenerateFillPieces.
+CStitch_Font::Border borderOf(const FontBorderFields& f)
+{
+    return CStitch_Font::Border{f.BorderType, f.BorderRatioPercent, f.BorderStitchLength, f.BorderSpacing,
+                                f.BorderWidth};
+}
 } // namespace
 
 // ---- The fill-like template ----
-
-FontBorderFields::FontBorderFields()
-{
-    CDefStiPara_FontFill f;
-    BorderType = f.BorderType;
-    BorderRatioPercent = f.BorderRatioPercent;
-    BorderWidth = f.BorderWidth;
-    BorderStitchLength = f.BorderStitchLength;
-    BorderSpacing = f.BorderSpacing;
-}
 
 BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, int colourCount, bool guarded,
                                       const Border* border, PieceMaker& maker)
@@ -160,43 +157,16 @@ CStitch* CStitch_Font::makePieceMember(CEleGroup* piece, CElePoint* entry, CEleP
 CStitch_Font_Fill::CStitch_Font_Fill()
 {
     m_nType = STI_FONT_FILL;
-    CDefStiPara_FontFill f;
-    AdjustIsPercent = f.AdjustIsPercent;
-    AdjustDistance = f.AdjustDistance;
-    AdjustPercent = f.AdjustPercent;
-    ExtraPercent = f.ExtraPercent;
-    Divisions = f.Divisions;
-    AuxLength = f.AuxLength;
-    Width = f.Width;
-    Angle = f.Angle;
-    UnderlaySpacing = f.UnderlaySpacing;
-    UnderlayMode = f.UnderlayMode;
-    UnderlayPercent = f.UnderlayPercent;
-    UnderlayStitchLength = f.UnderlayStitchLength;
-    StitchLength = f.StitchLength;
-    Spacing = f.Spacing;
+    stiParamsStart(kFontFillParams, static_cast<FontFillFields*>(this), false);
+    stiParamsStart(kFontFillBorder, static_cast<FontBorderFields*>(this), false);
 }
 
 void CStitch_Font_Fill::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << (LONG)ExtraPercent
-           << (LONG)Divisions << AuxLength << Width << (LONG)Angle << UnderlaySpacing << (LONG)UnderlayMode
-           << (LONG)UnderlayPercent << UnderlayStitchLength << StitchLength << Spacing << BorderWidth
-           << (LONG)BorderType << BorderStitchLength << BorderSpacing;
-    } else {
-        LONG extra, divisions, angle, mode, percent, borderType;
-        AdjustIsPercent = stitchLoadFlag(ar);
-        ar >> AdjustDistance >> AdjustPercent >> extra >> divisions >> AuxLength >> Width >> angle >>
-            UnderlaySpacing >> mode >> percent >> UnderlayStitchLength >> StitchLength >> Spacing >>
-            BorderWidth >> borderType >> BorderStitchLength >> BorderSpacing;
-        ExtraPercent = extra;
-        Divisions = divisions;
-        Angle = angle;
-        UnderlayMode = mode;
-        UnderlayPercent = percent;
-        BorderType = borderType;
+    stiParamsSerialize(kFontFillParams, this, ar);
+    stiParamsSerialize(kFontFillBorder, this, ar);
+    if (ar.IsLoading()) {
         BorderRatioPercent = 50;
         m_nType = STI_FONT_FILL;
     }
@@ -207,91 +177,30 @@ CElement* CStitch_Font_Fill::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_Fill;
     CStitch_Font::Clone(target);
-    CStitch_Font_Fill* t = DYNAMIC_DOWNCAST(CStitch_Font_Fill, target);
-    if (t == NULL || t == this)
-        return target;
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->AdjustPercent = AdjustPercent;
-    t->ExtraPercent = ExtraPercent;
-    t->Divisions = Divisions;
-    t->AuxLength = AuxLength;
-    t->Width = Width;
-    t->Angle = Angle;
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayMode = UnderlayMode;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
-    static_cast<FontBorderFields&>(*t) = *this;
+    stiParamsCopy(kFontFillParams, this, target);
+    stiParamsCopy(kFontFillBorder, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Fill* b = dynamic_cast<CTBValues_Font_Fill*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeInt(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
-    paraTakeInt(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    takeBorder(b, onlySet, &changed);
+    stiParamsApply(kFontFillParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontFillBorder, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Fill::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Fill* b = dynamic_cast<CTBValues_Font_Fill*>(bar)) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->Width = Width;
-        b->Angle = Angle;
-        b->UnderlaySpacing = UnderlaySpacing;
-        b->UnderlayMode = UnderlayMode;
-        b->UnderlayPercent = UnderlayPercent;
-        b->UnderlayStitchLength = UnderlayStitchLength;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        fillBorder(b);
-    }
+    stiParamsFill(kFontFillParams, this, bar);
+    stiParamsFill(kFontFillBorder, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
 void CStitch_Font_Fill::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Font::SetParamList(items, n);
-    FontParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.extraPercent = &ExtraPercent;
-    r.divisions = &Divisions;
-    r.auxLength = &AuxLength;
-    r.width = &Width;
-    r.angle = &Angle;
-    r.underlaySpacing = &UnderlaySpacing;
-    r.underlayMode = &UnderlayMode;
-    r.underlayPercent = &UnderlayPercent;
-    r.underlayStitchLength = &UnderlayStitchLength;
-    r.stitchLength = &StitchLength;
-    r.spacing = &Spacing;
-    fontSetParamKeys(items, n, r);
+    stiParamsSetList(kFontFillParams, this, items, n);
 }
 
 BOOL CStitch_Font_Fill::GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount)
@@ -317,41 +226,25 @@ BOOL CStitch_Font_Fill::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         }
     } maker;
     maker.self = this;
-    Border border = GetBorder();
+    Border border = borderOf(*this);
     return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
 }
 
 // ---- Column lettering ----
 
-CStitch_Font_Column::CStitch_Font_Column() : ShortStitchOption(0)
+CStitch_Font_Column::CStitch_Font_Column()
 {
     m_nType = STI_FONT_COLUMN;
-    CDefStiPara_FontFill f;
-    UnderlaySpacing = f.UnderlaySpacing;
-    UnderlayMode = f.UnderlayMode;
-    UnderlayPercent = f.UnderlayPercent;
-    UnderlayStitchLength = f.UnderlayStitchLength;
-    StitchLength = f.StitchLength;
-    Spacing = f.Spacing;
-    Width = f.Width;
-    Angle = f.Angle;
+    stiParamsStart(kFontColumnParams, static_cast<FontColumnFields*>(this), false);
+    stiParamsStart(kFontColumnBorder, static_cast<FontBorderFields*>(this), false);
 }
 
 void CStitch_Font_Column::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << Width << (LONG)Angle << UnderlaySpacing << (LONG)UnderlayMode << (LONG)UnderlayPercent
-           << UnderlayStitchLength << StitchLength << Spacing << BorderWidth << (LONG)BorderType
-           << BorderStitchLength << BorderSpacing;
-    } else {
-        LONG angle, mode, percent, borderType;
-        ar >> Width >> angle >> UnderlaySpacing >> mode >> percent >> UnderlayStitchLength >> StitchLength >>
-            Spacing >> BorderWidth >> borderType >> BorderStitchLength >> BorderSpacing;
-        Angle = angle;
-        UnderlayMode = mode;
-        UnderlayPercent = percent;
-        BorderType = borderType;
+    stiParamsSerialize(kFontColumnParams, this, ar);
+    stiParamsSerialize(kFontColumnBorder, this, ar);
+    if (ar.IsLoading()) {
         BorderRatioPercent = 50;
         m_nType = STI_FONT_COLUMN;
     }
@@ -362,69 +255,30 @@ CElement* CStitch_Font_Column::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_Column;
     CStitch_Font::Clone(target);
-    CStitch_Font_Column* t = DYNAMIC_DOWNCAST(CStitch_Font_Column, target);
-    if (t == NULL || t == this)
-        return target;
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayMode = UnderlayMode;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
-    t->Width = Width;
-    t->Angle = Angle;
-    static_cast<FontBorderFields&>(*t) = *this;
+    stiParamsCopy(kFontColumnParams, this, target);
+    stiParamsCopy(kFontColumnBorder, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Column::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Column* b = dynamic_cast<CTBValues_Font_Column*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
-    paraTakeInt(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeDouble(&Width, b->Width, onlySet, &changed);
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    takeBorder(b, onlySet, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    stiParamsApply(kFontColumnParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontColumnBorder, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Column::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Column* b = dynamic_cast<CTBValues_Font_Column*>(bar)) {
-        b->UnderlaySpacing = UnderlaySpacing;
-        b->UnderlayMode = UnderlayMode;
-        b->UnderlayPercent = UnderlayPercent;
-        b->UnderlayStitchLength = UnderlayStitchLength;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        b->Width = Width;
-        b->Angle = Angle;
-        fillBorder(b);
-    }
+    stiParamsFill(kFontColumnParams, this, bar);
+    stiParamsFill(kFontColumnBorder, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
 void CStitch_Font_Column::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Font::SetParamList(items, n);
-    FontParamRefs r;
-    r.width = &Width;
-    r.angle = &Angle;
-    r.underlaySpacing = &UnderlaySpacing;
-    r.underlayMode = &UnderlayMode;
-    r.underlayPercent = &UnderlayPercent;
-    r.underlayStitchLength = &UnderlayStitchLength;
-    r.stitchLength = &StitchLength;
-    r.spacing = &Spacing;
-    fontSetParamKeys(items, n, r);
+    stiParamsSetList(kFontColumnParams, this, items, n);
 }
 
 BOOL CStitch_Font_Column::GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount)
@@ -453,46 +307,23 @@ BOOL CStitch_Font_Column::GenerateCharacters(CDudList* ioPoints, const UINT* col
     maker.self = this;
     maker.ColourFirst = true;
     ShortStitchOption = 0;
-    Border border = GetBorder();
+    Border border = borderOf(*this);
     return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
 }
 
 // ---- Fill bleeds lettering ----
 
-CStitch_Font_FillBleeds::CStitch_Font_FillBleeds() : BleedDirection(0)
+CStitch_Font_FillBleeds::CStitch_Font_FillBleeds()
 {
     m_nType = STI_FONT_FILLBLEEDS;
-    CDefStiPara_FontFill f;
-    BleedsPercentB = f.BleedsPercentB;
-    BleedsPercentA = f.BleedsPercentA;
-    AdjustIsPercent = f.AdjustIsPercent;
-    AdjustPercent = f.AdjustPercent;
-    AdjustDistance = f.AdjustDistance;
-    ExtraPercent = f.ExtraPercent;
-    Divisions = f.Divisions;
-    AuxLength = f.AuxLength;
-    Angle = f.Angle;
-    StitchLength = f.StitchLength;
-    Spacing = f.Spacing;
+    stiParamsStart(kFontFillBleedsParams, static_cast<FontFillBleedsFields*>(this), false);
 }
 
 void CStitch_Font_FillBleeds::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << stitchFlagWord(AdjustIsPercent)
-           << AdjustDistance << AdjustPercent << ExtraPercent << (LONG)Divisions << AuxLength << (LONG)Angle
-           << StitchLength << Spacing;
-    } else {
-        LONG b, a, divisions, angle;
-        ar >> b >> a;
-        AdjustIsPercent = stitchLoadFlag(ar);
-        ar >> AdjustDistance >> AdjustPercent >> ExtraPercent >> divisions >> AuxLength >> angle >>
-            StitchLength >> Spacing;
-        BleedsPercentB = b;
-        BleedsPercentA = a;
-        Divisions = divisions;
-        Angle = angle;
+    stiParamsSerialize(kFontFillBleedsParams, this, ar);
+    if (ar.IsLoading()) {
         m_nType = STI_FONT_FILLBLEEDS;
     }
 }
@@ -502,76 +333,27 @@ CElement* CStitch_Font_FillBleeds::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_FillBleeds;
     CStitch_Font::Clone(target);
-    CStitch_Font_FillBleeds* t = DYNAMIC_DOWNCAST(CStitch_Font_FillBleeds, target);
-    if (t == NULL || t == this)
-        return target;
-    t->BleedsPercentB = BleedsPercentB;
-    t->BleedsPercentA = BleedsPercentA;
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustPercent = AdjustPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->ExtraPercent = ExtraPercent;
-    t->Divisions = Divisions;
-    t->AuxLength = AuxLength;
-    t->Angle = Angle;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
+    stiParamsCopy(kFontFillBleedsParams, this, target);
     return target;
 }
 
 BOOL CStitch_Font_FillBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_FillBleeds* b = dynamic_cast<CTBValues_Font_FillBleeds*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-    paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeDouble(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
+    stiParamsApply(kFontFillBleedsParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_FillBleeds::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_FillBleeds* b = dynamic_cast<CTBValues_Font_FillBleeds*>(bar)) {
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->Angle = Angle;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-    }
+    stiParamsFill(kFontFillBleedsParams, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
 void CStitch_Font_FillBleeds::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Font::SetParamList(items, n);
-    FontParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.extraWhole = &ExtraPercent;
-    r.divisions = &Divisions;
-    r.auxLength = &AuxLength;
-    r.angle = &Angle;
-    r.stitchLength = &StitchLength;
-    r.spacing = &Spacing;
-    fontSetParamKeys(items, n, r);
+    stiParamsSetList(kFontFillBleedsParams, this, items, n);
 }
 
 BOOL CStitch_Font_FillBleeds::GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount)
@@ -601,28 +383,17 @@ BOOL CStitch_Font_FillBleeds::GenerateCharacters(CDudList* ioPoints, const UINT*
 
 // ---- Column bleeds lettering ----
 
-CStitch_Font_ColumnBleeds::CStitch_Font_ColumnBleeds() : BleedDirection(0)
+CStitch_Font_ColumnBleeds::CStitch_Font_ColumnBleeds()
 {
     m_nType = STI_FONT_COLUMNBLEEDS;
-    CDefStiPara_FontFill f;
-    BleedsPercentB = f.BleedsPercentB;
-    BleedsPercentA = f.BleedsPercentA;
-    Angle = f.Angle;
-    StitchLength = f.StitchLength;
-    Spacing = f.Spacing;
+    stiParamsStart(kFontColumnBleedsParams, static_cast<FontColumnBleedsFields*>(this), false);
 }
 
 void CStitch_Font_ColumnBleeds::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << (LONG)BleedsPercentB << (LONG)BleedsPercentA << (LONG)Angle << StitchLength << Spacing;
-    } else {
-        LONG b, a, angle;
-        ar >> b >> a >> angle >> StitchLength >> Spacing;
-        BleedsPercentB = b;
-        BleedsPercentA = a;
-        Angle = angle;
+    stiParamsSerialize(kFontColumnBleedsParams, this, ar);
+    if (ar.IsLoading()) {
         m_nType = STI_FONT_COLUMNBLEEDS;
     }
 }
@@ -632,52 +403,27 @@ CElement* CStitch_Font_ColumnBleeds::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_ColumnBleeds;
     CStitch_Font::Clone(target);
-    CStitch_Font_ColumnBleeds* t = DYNAMIC_DOWNCAST(CStitch_Font_ColumnBleeds, target);
-    if (t == NULL || t == this)
-        return target;
-    t->BleedsPercentB = BleedsPercentB;
-    t->BleedsPercentA = BleedsPercentA;
-    t->Angle = Angle;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
+    stiParamsCopy(kFontColumnBleedsParams, this, target);
     return target;
 }
 
 BOOL CStitch_Font_ColumnBleeds::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_ColumnBleeds* b = dynamic_cast<CTBValues_Font_ColumnBleeds*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeInt(&BleedsPercentB, b->BleedsPercentB, onlySet, &changed);
-    paraTakeInt(&BleedsPercentA, b->BleedsPercentA, onlySet, &changed);
-    paraSetIntIfChanged(&Angle, b->Angle, &changed);
-    paraSetDoubleIfChanged(&StitchLength, b->StitchLength, &changed);
-    paraSetDoubleIfChanged(&Spacing, b->Spacing, &changed);
-    paraSetIntIfChanged(&BleedDirection, b->BleedDirection, &changed);
+    stiParamsApply(kFontColumnBleedsParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_ColumnBleeds::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_ColumnBleeds* b = dynamic_cast<CTBValues_Font_ColumnBleeds*>(bar)) {
-        b->BleedsPercentB = BleedsPercentB;
-        b->BleedsPercentA = BleedsPercentA;
-        b->Angle = Angle;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-    }
+    stiParamsFill(kFontColumnBleedsParams, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
 void CStitch_Font_ColumnBleeds::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Font::SetParamList(items, n);
-    FontParamRefs r;
-    r.angle = &Angle;
-    r.stitchLength = &StitchLength;
-    r.spacing = &Spacing;
-    fontSetParamKeys(items, n, r);
+    stiParamsSetList(kFontColumnBleedsParams, this, items, n);
 }
 
 BOOL CStitch_Font_ColumnBleeds::GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount)
@@ -701,23 +447,11 @@ BOOL CStitch_Font_ColumnBleeds::GenerateCharacters(CDudList* ioPoints, const UIN
 
 // ---- Pattern fill lettering ----
 
-CStitch_Font_Fill_Pattern::CStitch_Font_Fill_Pattern() : FillPattern(NULL), ShortStitchOption(0)
+CStitch_Font_Fill_Pattern::CStitch_Font_Fill_Pattern() : FillPattern(NULL)
 {
     m_nType = STI_FONT_FILL_PATTERN;
-    CDefStiPara_FontFill f;
-    AdjustIsPercent = f.AdjustIsPercent;
-    AdjustDistance = f.AdjustDistance;
-    AdjustPercent = f.AdjustPercent;
-    ExtraPercent = f.ExtraPercent;
-    StitchLength = f.StitchLength;
-    Spacing = f.Spacing;
-    Angle = f.Angle;
-    BorderType = f.BorderType % 5;
-    BorderRatioPercent = f.BorderRatioPercent % 100;
-    UnderlayMode = f.UnderlayMode;
-    UnderlaySpacing = f.UnderlaySpacing;
-    UnderlayPercent = f.UnderlayPercent;
-    UnderlayStitchLength = f.UnderlayStitchLength;
+    stiParamsStart(kFontPatternParams, static_cast<FontPatternFields*>(this), false);
+    stiParamsStart(kFontPatternBorder, static_cast<FontBorderFields*>(this), false);
 }
 
 CStitch_Font_Fill_Pattern::~CStitch_Font_Fill_Pattern()
@@ -731,69 +465,27 @@ CElement* CStitch_Font_Fill_Pattern::Clone(CElement* target)
         target = new CStitch_Font_Fill_Pattern;
     CStitch_Font::Clone(target);
     CStitch_Font_Fill_Pattern* t = DYNAMIC_DOWNCAST(CStitch_Font_Fill_Pattern, target);
-    if (t == NULL || t == this)
-        return target;
-    if (FillPattern != NULL) {
+    if (t != NULL && t != this && FillPattern != NULL) {
         delete t->FillPattern;
         t->FillPattern = FillPattern->Clone();
     }
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->AdjustPercent = AdjustPercent;
-    t->ExtraPercent = ExtraPercent;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
-    t->Angle = Angle;
-    static_cast<FontBorderFields&>(*t) = *this;
-    t->UnderlayMode = UnderlayMode;
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-    t->ShortStitchOption = ShortStitchOption;
+    stiParamsCopy(kFontPatternParams, this, target);
+    stiParamsCopy(kFontPatternBorder, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Fill_Pattern::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Pattern* b = dynamic_cast<CTBValues_Font_Pattern*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    int extra;
-    if (paraItemInt(b->ExtraPercent, &extra))
-        paraTakeInt(&ExtraPercent, extra, onlySet, &changed);
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&UnderlayMode, b->UnderlayMode, onlySet, &changed);
-    paraTakeDouble(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    takeBorder(b, onlySet, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    stiParamsApply(kFontPatternParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontPatternBorder, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Fill_Pattern::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Pattern* b = dynamic_cast<CTBValues_Font_Pattern*>(bar)) {
-        b->Angle = Angle;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->UnderlaySpacing = UnderlaySpacing;
-        b->UnderlayMode = UnderlayMode;
-        b->UnderlayPercent = UnderlayPercent;
-        b->UnderlayStitchLength = UnderlayStitchLength;
-        fillBorder(b);
-        b->ShortStitchOption = ShortStitchOption;
-    }
+    stiParamsFill(kFontPatternParams, this, bar);
+    stiParamsFill(kFontPatternBorder, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
@@ -830,24 +522,17 @@ BOOL CStitch_Font_Fill_Pattern::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = GetBorder();
+    Border border = borderOf(*this);
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }
 
 // ---- Motif fill lettering ----
 
-CStitch_Font_Motif_Fill::CStitch_Font_Motif_Fill() : MotifElements(NULL), MotifArrangement(1)
+CStitch_Font_Motif_Fill::CStitch_Font_Motif_Fill() : MotifElements(NULL)
 {
     m_nType = STI_FONT_MOTIF_FILL;
-    CDefStiPara_FontMotif m;
-    CDefStiPara_FontFill f;
-    MotifLengthA = m.MotifLengthA;
-    MotifLengthB = m.MotifLengthB;
-    MotifSize = m.MotifSize;
-    MotifLengthD = m.MotifLengthD;
-    Angle = m.Angle;
-    BorderType = f.BorderType % 5;
-    BorderRatioPercent = f.BorderRatioPercent % 100;
+    stiParamsStart(kFontMotifParams, static_cast<FontMotifFields*>(this), false);
+    stiParamsStart(kFontMotifBorder, static_cast<FontBorderFields*>(this), false);
 }
 
 CStitch_Font_Motif_Fill::~CStitch_Font_Motif_Fill()
@@ -861,47 +546,27 @@ CElement* CStitch_Font_Motif_Fill::Clone(CElement* target)
         target = new CStitch_Font_Motif_Fill;
     CStitch_Font::Clone(target);
     CStitch_Font_Motif_Fill* t = DYNAMIC_DOWNCAST(CStitch_Font_Motif_Fill, target);
-    if (t == NULL || t == this)
-        return target;
-    stitchDeleteList(t->MotifElements);
-    t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
-    t->MotifLengthA = MotifLengthA;
-    t->MotifLengthB = MotifLengthB;
-    t->MotifSize = MotifSize;
-    t->MotifLengthD = MotifLengthD;
-    t->Angle = Angle;
-    t->MotifArrangement = MotifArrangement;
-    static_cast<FontBorderFields&>(*t) = *this;
+    if (t != NULL && t != this) {
+        stitchDeleteList(t->MotifElements);
+        t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
+    }
+    stiParamsCopy(kFontMotifParams, this, target);
+    stiParamsCopy(kFontMotifBorder, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Motif_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Motif* b = dynamic_cast<CTBValues_Font_Motif*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&MotifLengthA, b->MotifLengthA, onlySet, &changed);
-    paraTakeDouble(&MotifLengthB, b->MotifLengthB, onlySet, &changed);
-    paraTakeDouble(&MotifSize, b->MotifSize, onlySet, &changed);
-    paraTakeDouble(&MotifLengthD, b->MotifLengthD, onlySet, &changed);
-    takeBorder(b, onlySet, &changed);
-    paraSetIntIfChanged(&MotifArrangement, b->MotifArrangement, &changed);
+    stiParamsApply(kFontMotifParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontMotifBorder, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Motif_Fill::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Motif* b = dynamic_cast<CTBValues_Font_Motif*>(bar)) {
-        b->Angle = Angle;
-        b->MotifLengthA = MotifLengthA;
-        b->MotifLengthB = MotifLengthB;
-        b->MotifSize = MotifSize;
-        b->MotifLengthD = MotifLengthD;
-        fillBorder(b);
-        b->MotifArrangement = MotifArrangement;
-    }
+    stiParamsFill(kFontMotifParams, this, bar);
+    stiParamsFill(kFontMotifBorder, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
@@ -933,26 +598,17 @@ BOOL CStitch_Font_Motif_Fill::GenerateCharacters(CDudList* ioPoints, const UINT*
         }
     } maker;
     maker.self = this;
-    Border border = GetBorder();
+    Border border = borderOf(*this);
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }
 
 // ---- Gradual fill lettering ----
 
-CStitch_Font_Gradual_Fill::CStitch_Font_Gradual_Fill() : GradientDirection(1), ShortStitchOption(0)
+CStitch_Font_Gradual_Fill::CStitch_Font_Gradual_Fill()
 {
     m_nType = STI_FONT_GRADUAL_FILL;
-    CDefStiPara_FontFill f;
-    AdjustIsPercent = f.AdjustIsPercent;
-    AdjustPercent = f.AdjustPercent;
-    AdjustDistance = f.AdjustDistance;
-    ExtraPercent = f.ExtraPercent;
-    Divisions = f.Divisions;
-    Spacing = f.Spacing;
-    AuxLength = f.AuxLength;
-    MaxSpacing = f.MaxSpacing;
-    Angle = f.Angle;
-    StitchLength = f.StitchLength;
+    stiParamsStart(kFontGradualParams, static_cast<FontGradualFields*>(this), false);
+    stiParamsStart(kFontGradualBorder, static_cast<FontBorderFields*>(this), false);
 }
 
 CElement* CStitch_Font_Gradual_Fill::Clone(CElement* target)
@@ -960,64 +616,23 @@ CElement* CStitch_Font_Gradual_Fill::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_Gradual_Fill;
     CStitch_Font::Clone(target);
-    CStitch_Font_Gradual_Fill* t = DYNAMIC_DOWNCAST(CStitch_Font_Gradual_Fill, target);
-    if (t == NULL || t == this)
-        return target;
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustPercent = AdjustPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->ExtraPercent = ExtraPercent;
-    t->Divisions = Divisions;
-    t->Spacing = Spacing;
-    t->AuxLength = AuxLength;
-    t->MaxSpacing = MaxSpacing;
-    t->Angle = Angle;
-    t->StitchLength = StitchLength;
-    t->GradientDirection = GradientDirection;
-    t->ShortStitchOption = ShortStitchOption;
-    static_cast<FontBorderFields&>(*t) = *this;
+    stiParamsCopy(kFontGradualParams, this, target);
+    stiParamsCopy(kFontGradualBorder, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Gradual_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Gradual* b = dynamic_cast<CTBValues_Font_Gradual*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraTakeInt(&ExtraPercent, b->ExtraPercent, onlySet, &changed);
-    paraTakeInt(&Divisions, b->Divisions, onlySet, &changed);
-    paraTakeDouble(&AuxLength, b->AuxLength, onlySet, &changed);
-    paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-    paraTakeInt(&Angle, b->Angle, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    takeBorder(b, onlySet, &changed);
-    paraSetIntIfChanged(&GradientDirection, b->GradientDirection, &changed);
-    paraSetByteIfChanged(&ShortStitchOption, b->ShortStitchOption, &changed);
+    stiParamsApply(kFontGradualParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontGradualBorder, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Gradual_Fill::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Gradual* b = dynamic_cast<CTBValues_Font_Gradual*>(bar)) {
-        b->Spacing = Spacing;
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->ExtraPercent = ExtraPercent;
-        b->Divisions = Divisions;
-        b->AuxLength = AuxLength;
-        b->MaxSpacing = MaxSpacing;
-        b->Angle = Angle;
-        b->StitchLength = StitchLength;
-        fillBorder(b);
-        b->GradientDirection = GradientDirection;
-        b->ShortStitchOption = ShortStitchOption;
-    }
+    stiParamsFill(kFontGradualParams, this, bar);
+    stiParamsFill(kFontGradualBorder, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
@@ -1047,6 +662,6 @@ BOOL CStitch_Font_Gradual_Fill::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = GetBorder();
+    Border border = borderOf(*this);
     return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
 }

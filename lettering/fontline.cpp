@@ -141,22 +141,10 @@ CStitch* manualRun(const std::vector<PointF>& run)
 // ---- Line lettering ----
 
 CStitch_Font_Line::CStitch_Font_Line()
-    : LineKind(1), UnderlayKind(0), SpacingClamp(0), Flag1(0), ResampleVariant(0), Hold(0), Corner(0),
-      Side(1), EvenSpacing(0)
 {
     m_nType = STI_FONT_LINE;
-    CDefStiPara d;
-    AdjustIsPercent = d.FontRadial.AdjustIsPercent;
-    AdjustPercent = d.FontRadial.AdjustPercent;
-    AdjustDistance = d.FontRadial.AdjustDistance;
-    StitchLength = d.FontLine.StitchLength;
-    Spacing = d.FontLine.Spacing;
-    Width = d.FontLine.Width;
-    MaxSpacing = d.FontRadial.MaxSpacing;
-    RatioPercent = d.FontLine.RatioPercent;
-    UnderlayPercent = (int)d.Radial.UnderlayPercent;
-    UnderlaySpacing = d.Radial.UnderlaySpacing;
-    UnderlayStitchLength = d.Radial.UnderlayStitchLength;
+    stiParamsStart(kFontLineParams, static_cast<FontLineFields*>(this), false);
+    stiParamsStart(kFontLineOwnParams, static_cast<FontLineOwnFields*>(this), false);
 }
 
 CElement* CStitch_Font_Line::Clone(CElement* target)
@@ -164,29 +152,8 @@ CElement* CStitch_Font_Line::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_Line;
     CStitch_Font::Clone(target);
-    CStitch_Font_Line* t = DYNAMIC_DOWNCAST(CStitch_Font_Line, target);
-    if (t == NULL || t == this)
-        return target;
-    t->LineKind = LineKind;
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustPercent = AdjustPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
-    t->Width = Width;
-    t->MaxSpacing = MaxSpacing;
-    t->RatioPercent = RatioPercent;
-    t->UnderlayKind = UnderlayKind;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-    t->SpacingClamp = SpacingClamp;
-    t->Flag1 = Flag1;
-    t->ResampleVariant = ResampleVariant;
-    t->Hold = Hold;
-    t->Corner = Corner;
-    t->Side = Side;
-    t->EvenSpacing = EvenSpacing;
+    stiParamsCopy(kFontLineParams, this, target);
+    stiParamsCopy(kFontLineOwnParams, this, target);
     return target;
 }
 
@@ -199,35 +166,21 @@ const int kKindOfPosition[5] = {1, 2, 4, 3, 0};
 BOOL CStitch_Font_Line::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
+    stiParamsApply(kFontLineParams, this, bar, onlySet, &changed);
     CTBValues_Font_Line* b = dynamic_cast<CTBValues_Font_Line*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeDouble(&Width, b->Width, onlySet, &changed);
-    paraTakeInt(&RatioPercent, b->RatioPercent, onlySet, &changed);
-    if (b->LineListPosition >= 0 && b->LineListPosition < 5)
+    if (b != NULL && b->LineListPosition >= 0 && b->LineListPosition < 5)
         paraSetIntIfChanged(&LineKind, kKindOfPosition[b->LineListPosition], &changed);
-    paraSetByteIfChanged(&Corner, b->Corner, &changed);
-    paraSetByteIfChanged(&Side, b->Side, &changed);
-    paraSetByteIfChanged(&EvenSpacing, b->EvenSpacing, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Line::FillParamPage(CTBValues* bar)
 {
     if (CTBValues_Font_Line* b = dynamic_cast<CTBValues_Font_Line*>(bar)) {
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        b->Width = Width;
-        b->RatioPercent = RatioPercent;
+        stiParamsFill(kFontLineParams, this, bar);
         b->LineListPosition = 0;
         for (int p = 0; p < 5; p++)
             if (kKindOfPosition[p] == LineKind)
                 b->LineListPosition = p;
-        b->Corner = Corner;
-        b->Side = Side;
-        b->EvenSpacing = EvenSpacing;
     }
     return CStitch_Font::FillParamPage(bar);
 }
@@ -326,9 +279,10 @@ BOOL CStitch_Font_Line::GenerateCharacters(CDudList* ioPoints, const UINT* colou
 
 // ---- Motif line lettering ----
 
-CStitch_Font_Motif_Line::CStitch_Font_Motif_Line() : MotifElements(NULL), MotifSpacing(0.0), EvenSpacing(0)
+CStitch_Font_Motif_Line::CStitch_Font_Motif_Line() : MotifElements(NULL)
 {
     m_nType = STI_FONT_MOTIF_LINE;
+    stiParamsStart(kFontMotifLineParams, static_cast<FontMotifLineFields*>(this), false);
 }
 
 CStitch_Font_Motif_Line::~CStitch_Font_Motif_Line()
@@ -342,32 +296,24 @@ CElement* CStitch_Font_Motif_Line::Clone(CElement* target)
         target = new CStitch_Font_Motif_Line;
     CStitch_Font::Clone(target);
     CStitch_Font_Motif_Line* t = DYNAMIC_DOWNCAST(CStitch_Font_Motif_Line, target);
-    if (t == NULL || t == this)
-        return target;
-    stitchDeleteList(t->MotifElements);
-    t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
-    t->MotifSpacing = MotifSpacing;
-    t->EvenSpacing = EvenSpacing;
+    if (t != NULL && t != this) {
+        stitchDeleteList(t->MotifElements);
+        t->MotifElements = MotifElements != NULL ? CloneMotif(MotifElements) : NULL;
+    }
+    stiParamsCopy(kFontMotifLineParams, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Motif_Line::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_MotifLine* b = dynamic_cast<CTBValues_Font_MotifLine*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeDouble(&MotifSpacing, b->MotifSpacing, onlySet, &changed);
-    paraSetByteIfChanged(&EvenSpacing, b->EvenSpacing, &changed);
+    stiParamsApply(kFontMotifLineParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Motif_Line::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_MotifLine* b = dynamic_cast<CTBValues_Font_MotifLine*>(bar)) {
-        b->MotifSpacing = MotifSpacing;
-        b->EvenSpacing = EvenSpacing;
-    }
+    stiParamsFill(kFontMotifLineParams, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
@@ -410,43 +356,20 @@ BOOL CStitch_Font_Motif_Line::GenerateCharacters(CDudList* ioPoints, const UINT*
 
 // ---- Radial lettering ----
 
-CStitch_Font_Radial::CStitch_Font_Radial() : FirstFlag(0), ClampFlag(0), OptionFlag(0)
+CStitch_Font_Radial::CStitch_Font_Radial()
 {
     m_nType = STI_FONT_RADIAL;
-    CDefStiPara_FontRadial r;
-    AdjustIsPercent = r.AdjustIsPercent;
-    AdjustDistance = r.AdjustDistance;
-    AdjustPercent = r.AdjustPercent;
-    UnderlaySpacing = r.UnderlaySpacing;
-    UnderlayKind = r.UnderlayKind;
-    UnderlayPercent = r.UnderlayPercent;
-    UnderlayStitchLength = r.UnderlayStitchLength;
-    StitchLength = r.StitchLength;
-    Spacing = r.Spacing;
-    Width = r.Width;
-    MaxSpacing = r.MaxSpacing;
+    stiParamsStart(kFontRadialParams, static_cast<FontRadialFields*>(this), false);
+    stiParamsStart(kFontRadialFlagParams, static_cast<FontRadialFlagFields*>(this), false);
 }
 
 void CStitch_Font_Radial::Serialize(CArchive& ar)
 {
     CStitch_Font::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << stitchFlagWord(AdjustIsPercent) << AdjustDistance << AdjustPercent << UnderlaySpacing
-           << (LONG)UnderlayKind << (LONG)UnderlayPercent << UnderlayStitchLength << StitchLength << Spacing
-           << Width << MaxSpacing << stitchFlagWord(FirstFlag) << stitchFlagWord(ClampFlag)
-           << stitchFlagWord(OptionFlag);
-    } else {
-        LONG kind, percent;
-        AdjustIsPercent = stitchLoadFlag(ar);
-        ar >> AdjustDistance >> AdjustPercent >> UnderlaySpacing >> kind >> percent >> UnderlayStitchLength >>
-            StitchLength >> Spacing >> Width >> MaxSpacing;
-        FirstFlag = stitchLoadFlag(ar);
-        ClampFlag = stitchLoadFlag(ar);
-        OptionFlag = stitchLoadFlag(ar);
-        UnderlayKind = kind;
-        UnderlayPercent = percent;
+    stiParamsSerialize(kFontRadialParams, this, ar);
+    stiParamsSerialize(kFontRadialFlagParams, this, ar);
+    if (ar.IsLoading())
         m_nType = STI_FONT_RADIAL;
-    }
 }
 
 CElement* CStitch_Font_Radial::Clone(CElement* target)
@@ -454,85 +377,30 @@ CElement* CStitch_Font_Radial::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font_Radial;
     CStitch_Font::Clone(target);
-    CStitch_Font_Radial* t = DYNAMIC_DOWNCAST(CStitch_Font_Radial, target);
-    if (t == NULL || t == this)
-        return target;
-    t->AdjustIsPercent = AdjustIsPercent;
-    t->AdjustDistance = AdjustDistance;
-    t->AdjustPercent = AdjustPercent;
-    t->UnderlaySpacing = UnderlaySpacing;
-    t->UnderlayKind = UnderlayKind;
-    t->UnderlayPercent = UnderlayPercent;
-    t->UnderlayStitchLength = UnderlayStitchLength;
-    t->StitchLength = StitchLength;
-    t->Spacing = Spacing;
-    t->Width = Width;
-    t->MaxSpacing = MaxSpacing;
-    t->FirstFlag = FirstFlag;
-    t->ClampFlag = ClampFlag;
-    t->OptionFlag = OptionFlag;
+    stiParamsCopy(kFontRadialParams, this, target);
+    stiParamsCopy(kFontRadialFlagParams, this, target);
     return target;
 }
 
 BOOL CStitch_Font_Radial::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch_Font::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font_Radial* b = dynamic_cast<CTBValues_Font_Radial*>(bar);
-    if (b == NULL)
-        return changed;
-    paraTakeByte(&AdjustIsPercent, b->AdjustIsPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlaySpacing, b->UnderlaySpacing, onlySet, &changed);
-    paraTakeInt(&UnderlayKind, b->UnderlayKind, onlySet, &changed);
-    paraTakeInt(&UnderlayPercent, b->UnderlayPercent, onlySet, &changed);
-    paraTakeDouble(&UnderlayStitchLength, b->UnderlayStitchLength, onlySet, &changed);
-    paraTakeDouble(&StitchLength, b->StitchLength, onlySet, &changed);
-    paraTakeDouble(&Spacing, b->Spacing, onlySet, &changed);
-    paraTakeDouble(&Width, b->Width, onlySet, &changed);
-    paraTakeDouble(&MaxSpacing, b->MaxSpacing, onlySet, &changed);
-    paraTakeDouble(&AdjustPercent, b->AdjustPercent, onlySet, &changed);
-    paraTakeDouble(&AdjustDistance, b->AdjustDistance, onlySet, &changed);
-    paraSetByteIfChanged(&FirstFlag, b->FlagA, &changed);
-    paraSetByteIfChanged(&ClampFlag, b->FlagB, &changed);
-    paraSetByteIfChanged(&OptionFlag, b->FlagC, &changed);
+    stiParamsApply(kFontRadialParams, this, bar, onlySet, &changed);
+    stiParamsApply(kFontRadialFlagParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font_Radial::FillParamPage(CTBValues* bar)
 {
-    if (CTBValues_Font_Radial* b = dynamic_cast<CTBValues_Font_Radial*>(bar)) {
-        b->AdjustIsPercent = AdjustIsPercent;
-        b->UnderlaySpacing = UnderlaySpacing;
-        b->UnderlayKind = UnderlayKind;
-        b->UnderlayPercent = UnderlayPercent;
-        b->UnderlayStitchLength = UnderlayStitchLength;
-        b->StitchLength = StitchLength;
-        b->Spacing = Spacing;
-        b->Width = Width;
-        b->MaxSpacing = MaxSpacing;
-        b->AdjustPercent = AdjustPercent;
-        b->AdjustDistance = AdjustDistance;
-        b->FlagA = FirstFlag;
-        b->FlagB = ClampFlag;
-        b->FlagC = OptionFlag;
-    }
+    stiParamsFill(kFontRadialParams, this, bar);
+    stiParamsFill(kFontRadialFlagParams, this, bar);
     return CStitch_Font::FillParamPage(bar);
 }
 
 void CStitch_Font_Radial::SetParamList(const ParamItem* items, int n)
 {
     CStitch_Font::SetParamList(items, n);
-    FontParamRefs r;
-    r.isPercent = &AdjustIsPercent;
-    r.adjustPercent = &AdjustPercent;
-    r.adjustDistance = &AdjustDistance;
-    r.width = &Width;
-    r.underlaySpacing = &UnderlaySpacing;
-    r.underlayMode = &UnderlayKind;
-    r.underlayPercent = &UnderlayPercent;
-    r.underlayStitchLength = &UnderlayStitchLength;
-    r.stitchLength = &StitchLength;
-    r.spacing = &Spacing;
-    fontSetParamKeys(items, n, r);
+    stiParamsSetList(kFontRadialParams, this, items, n);
 }
 
 BOOL CStitch_Font_Radial::UpdateGuideLines()

@@ -16,8 +16,9 @@
 
 #include "engine/records/points.h"
 #include "lettering/fontstitch.h"
+#include "lettering/stiparams_font.h"
 
-class CStitch_Font_Line : public CStitch_Font
+class CStitch_Font_Line : public CStitch_Font, public FontLineFields, public FontLineOwnFields
 {
     DECLARE_SERIAL(CStitch_Font_Line)
 public:
@@ -27,30 +28,9 @@ public:
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount) override;
-
-    int LineKind; // 0 satin line, 1 walk, 2 double, 3 bean, 4 E-type; any other value walks
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double StitchLength;
-    double Spacing; // satin: row spacing; the other kinds: the line's width
-    double Width;   // satin: width; E-type: E width; held within 0.05..2400 by generation
-    double MaxSpacing;
-    int RatioPercent; // taken modulo 100 by generation
-    int UnderlayKind;
-    int UnderlayPercent;
-    double UnderlaySpacing;
-    double UnderlayStitchLength;
-    BYTE SpacingClamp;
-    BYTE Flag1;
-    BYTE ResampleVariant;
-    BYTE Hold;
-    BYTE Corner;
-    BYTE Side;
-    BYTE EvenSpacing;
 };
 
-class CStitch_Font_Motif_Line : public CStitch_Font
+class CStitch_Font_Motif_Line : public CStitch_Font, public FontMotifLineFields
 {
     DECLARE_SERIAL(CStitch_Font_Motif_Line)
 public:
@@ -64,11 +44,9 @@ public:
     BOOL GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount) override;
 
     CDudList* MotifElements; // owned with its elements; may be null
-    double MotifSpacing;
-    BYTE EvenSpacing;
 };
 
-class CStitch_Font_Radial : public CStitch_Font
+class CStitch_Font_Radial : public CStitch_Font, public FontRadialFields, public FontRadialFlagFields
 {
     DECLARE_SERIAL(CStitch_Font_Radial)
 public:
@@ -83,21 +61,6 @@ public:
     BOOL UpdateGuideLines() override;
     // False when a character's outline records cannot be built (the members made so far stay).
     BOOL GenerateCharacters(CDudList* ioPoints, const UINT* colours, int colourCount) override;
-
-    BYTE AdjustIsPercent;
-    double AdjustDistance;
-    double AdjustPercent;
-    double UnderlaySpacing;
-    int UnderlayKind;
-    int UnderlayPercent;
-    double UnderlayStitchLength;
-    double StitchLength;
-    double Spacing;
-    double Width; // kept for the bar; not used by the members
-    double MaxSpacing;
-    BYTE FirstFlag; // kept for the bar; not used by the members
-    BYTE ClampFlag;
-    BYTE OptionFlag;
 
 private:
     // The two-line radial of one piece between the entry and exit (engine points), or null.

@@ -119,9 +119,10 @@ CDudList* ownPointsToManual(CStitch* s)
 }
 } // namespace
 
-CStitch_Font::CStitch_Font() : TrimEachChar(0)
+CStitch_Font::CStitch_Font()
 {
     m_nFamily = STI_FAMILY_FONT;
+    stiParamsStart(kFontParams, static_cast<FontFields*>(this), false);
     resetMembers();
 }
 
@@ -134,12 +135,9 @@ void CStitch_Font::resetMembers()
 void CStitch_Font::Serialize(CArchive& ar)
 {
     CStitch::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << stitchFlagWord(TrimEachChar);
-    } else {
-        TrimEachChar = stitchLoadFlag(ar);
+    stiParamsSerialize(kFontParams, this, ar);
+    if (ar.IsLoading())
         m_nFamily = STI_FAMILY_FONT;
-    }
 }
 
 int CStitch_Font::ChangeColor(UINT color)
@@ -184,9 +182,7 @@ CElement* CStitch_Font::Clone(CElement* target)
     if (target == NULL)
         target = new CStitch_Font;
     CStitch::Clone(target);
-    CStitch_Font* t = DYNAMIC_DOWNCAST(CStitch_Font, target);
-    if (t != NULL && t != this)
-        t->TrimEachChar = TrimEachChar;
+    stiParamsCopy(kFontParams, this, target);
     return target;
 }
 
@@ -198,17 +194,13 @@ BOOL CStitch_Font::TakeSources(CStitchSources* cmd)
 BOOL CStitch_Font::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 {
     BYTE changed = CStitch::ApplyParamPage(bar, onlySet) ? 1 : 0;
-    CTBValues_Font* b = dynamic_cast<CTBValues_Font*>(bar);
-    if (b != NULL)
-        paraTakeByte(&TrimEachChar, b->TrimEachChar, onlySet, &changed);
+    stiParamsApply(kFontParams, this, bar, onlySet, &changed);
     return changed;
 }
 
 BOOL CStitch_Font::FillParamPage(CTBValues* bar)
 {
-    CTBValues_Font* b = dynamic_cast<CTBValues_Font*>(bar);
-    if (b != NULL)
-        b->TrimEachChar = TrimEachChar;
+    stiParamsFill(kFontParams, this, bar);
     CStitch::FillParamPage(bar);
     return TRUE;
 }
@@ -798,73 +790,6 @@ void CStitch_Font::ConnectCharacterPair(CEleChar* previous, CStitch* previousLas
 }
 
 // ---- Free functions ----
-
-void fontSetParamKeys(const ParamItem* items, int n, const FontParamRefs& r)
-{
-    auto setInt = [](int* field, double v) {
-        int k;
-        if (field != NULL && paraItemInt(v, &k))
-            *field = k;
-    };
-    auto setDouble = [](double* field, double v) {
-        if (field != NULL)
-            *field = v;
-    };
-    for (int i = 0; items != NULL && i < n; i++) {
-        double v = items[i].value;
-        switch (items[i].key) {
-        case 1:
-            if (r.adjustPercent != NULL) {
-                *r.adjustPercent = v;
-                *r.isPercent = 1;
-            }
-            break;
-        case 2:
-            if (r.adjustDistance != NULL) {
-                *r.adjustDistance = v;
-                *r.isPercent = 0;
-            }
-            break;
-        case 3: {
-            setInt(r.extraPercent, v);
-            int whole;
-            if (r.extraWhole != NULL && paraItemInt(v, &whole))
-                *r.extraWhole = whole;
-            break;
-        }
-        case 4:
-            setInt(r.divisions, v);
-            break;
-        case 5:
-            setDouble(r.auxLength, v);
-            break;
-        case 6:
-            setDouble(r.width, v);
-            break;
-        case 7:
-            setInt(r.angle, v);
-            break;
-        case 8:
-            setDouble(r.underlaySpacing, v);
-            break;
-        case 9:
-            setInt(r.underlayMode, v);
-            break;
-        case 10:
-            setInt(r.underlayPercent, v);
-            break;
-        case 11:
-            setDouble(r.underlayStitchLength, v);
-            break;
-        case 12:
-            setDouble(r.stitchLength, v);
-            break;
-        case 13:
-            setDouble(r.spacing, v);
-            break;
-        }
-    }
-}
 
 CDudList* StitchToManualList(CStitch* stitch)
 {

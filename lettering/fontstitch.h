@@ -14,6 +14,7 @@
 // StitchToManualList turns any stitch object's points into manual stitches (a free function).
 #pragma once
 
+#include "lettering/stiparams_font.h"
 #include "stitches/stitch.h"
 
 class CDudList;
@@ -22,7 +23,9 @@ class CEleChar;
 class CStrike;
 struct PointListPair;
 
-class CStitch_Font : public CStitch
+// TrimEachChar (FontFields, lettering/stiparams_font.h): the last member of each character ends
+// with a trim.
+class CStitch_Font : public CStitch, public FontFields
 {
     DECLARE_SERIAL(CStitch_Font)
 public:
@@ -108,8 +111,6 @@ public:
     void ConnectCharacters();
     void ConnectCharacterPair(CEleChar* previous, CStitch* previousLast, CEleChar* next, CStitch* nextFirst);
 
-    BYTE TrimEachChar; // the last member of each character ends with a trim
-
     // The border of a fill-like type: BorderType (1 satin line, 2 walk, 3 double, 4 bean, 5 E-type;
     // any other value none), BorderRatioPercent and the three lengths.
     struct Border {
@@ -157,30 +158,6 @@ private:
     // members are asked when no piece is hit, otherwise every member.
     CEleGroup* pickPieceAt(CPointD p, double tolerance, bool twoLineMembersOnly);
 };
-
-// The fields a lettering type's SetParamList sets, by key: 1 AdjustPercent (and AdjustIsPercent
-// true), 2 AdjustDistance (and AdjustIsPercent false), 3 ExtraPercent, 4 Divisions, 5 AuxLength,
-// 6 Width, 7 Angle, 8 UnderlaySpacing, 9 the underlay mode or kind, 10 UnderlayPercent,
-// 11 UnderlayStitchLength, 12 StitchLength, 13 Spacing. A field the type lacks is null and its key
-// is ignored; integer fields, and extraWhole, take the value truncated toward zero.
-struct FontParamRefs {
-    BYTE* isPercent = nullptr;
-    double* adjustPercent = nullptr;
-    double* adjustDistance = nullptr;
-    int* extraPercent = nullptr;
-    double* extraWhole = nullptr;
-    int* divisions = nullptr;
-    double* auxLength = nullptr;
-    double* width = nullptr;
-    int* angle = nullptr;
-    double* underlaySpacing = nullptr;
-    int* underlayMode = nullptr;
-    int* underlayPercent = nullptr;
-    double* underlayStitchLength = nullptr;
-    double* stitchLength = nullptr;
-    double* spacing = nullptr;
-};
-void fontSetParamKeys(const ParamItem* items, int n, const FontParamRefs& refs);
 
 // Manual stitches over the points of the stitch object (each member's, in member order, for an
 // object with members): the point arrays move into new CStitch_Manual_Normal objects and the

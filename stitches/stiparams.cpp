@@ -139,6 +139,13 @@ void stiParamsApply(const StiParamTable& table, CStitch* s, CTBValues* bar, BOOL
             continue;
         bool always = p.bar == kStiBarAlways;
         double v = valueAt(shown, barOffsetOf(p), barKindOf(p));
+        // A bar's decimal for a whole-number field: truncated, and passed over when it is no number.
+        int whole;
+        if (barKindOf(p) == kStiDouble && p.kind != kStiDouble) {
+            if (!paraItemInt(v, &whole))
+                continue;
+            v = whole;
+        }
         char* field = at(fields, p.offset);
         switch (p.kind) {
         case kStiDouble:
@@ -173,7 +180,7 @@ bool stiParamsFill(const StiParamTable& table, CStitch* s, CTBValues* bar)
         return false;
     for (int i = 0; i < table.count; i++) {
         const StiParam& p = table.rows[i];
-        if (p.bar != kStiBarNone)
+        if (p.bar != kStiBarNone && !p.unshown)
             setValueAt(shown, barOffsetOf(p), barKindOf(p), valueAt(fields, p.offset, p.kind));
     }
     return true;

@@ -129,39 +129,41 @@ typedef double (*StiDefault)(const CDefStiPara& set);
 // One field of a table. The setters return a changed copy, so that a row is written as its
 // catalogue entry followed by what differs.
 struct StiParam {
-    const char* name;
-    StiKind kind;
-    uint16_t offset; // within the level's field struct
-    StiUnit unit;
+    const char* name = "";
+    StiKind kind = kStiDouble;
+    uint16_t offset = 0; // within the level's field struct
+    StiUnit unit = kStiUnitNone;
 
     // The starting value: `value`, or the factory default `from` names; the bar's block starts the
     // same unless barOwn gives it barValue or barFrom.
-    double value;
-    StiDefault from;
-    bool barOwn;
-    double barValue;
-    StiDefault barFrom;
+    double value = 0;
+    StiDefault from = nullptr;
+    bool barOwn = false;
+    double barValue = 0;
+    StiDefault barFrom = nullptr;
 
     // The stitch bar's defaults: the user's default parameter `user` (by default `from`).
-    StiUserRule userRule;
-    StiDefault user;
-    double userValue;
+    StiUserRule userRule = kStiUserNone;
+    StiDefault user = nullptr;
+    double userValue = 0;
 
-    // The bar: the rule, and the bar's field when the bar keeps it in another struct.
-    StiBarRule bar;
-    int16_t barOffset; // -1: the same field
-    StiKind barKind;
+    // The bar: the rule, whether FillParamPage leaves the bar's field as it is, and the bar's field
+    // when the bar keeps it in another struct.
+    StiBarRule bar = kStiBarTake;
+    bool unshown = false;
+    int16_t barOffset = -1; // -1: the same field
+    StiKind barKind = kStiDouble;
 
-    StiStored stored;
-    int8_t key;
-    StiKeyRule keyRule;
+    StiStored stored = kStiStored;
+    int8_t key = 0;
+    StiKeyRule keyRule = kStiKeyValue;
 
-    int16_t at;
-    uint32_t flag;
-    StiRecordRule rule;
+    int16_t at = kStiAtNone;
+    uint32_t flag = 0;
+    StiRecordRule rule = kStiRecPlain;
 
-    uint16_t control;
-    StiShow show;
+    uint16_t control = 0;
+    StiShow show = kStiShowNone;
 
     constexpr StiParam starting(double v) const
     {
@@ -231,6 +233,12 @@ struct StiParam {
         p.bar = rule;
         return p;
     }
+    constexpr StiParam unshownOnBar() const
+    {
+        StiParam p = *this;
+        p.unshown = true;
+        return p;
+    }
     constexpr StiParam onBar(int16_t offset, StiKind kind) const
     {
         StiParam p = *this;
@@ -264,6 +272,14 @@ struct StiParam {
     {
         StiParam p = *this;
         p.at = kStiAtFlag;
+        p.flag = bit;
+        p.rule = kStiRecPlain;
+        return p;
+    }
+    constexpr StiParam recordSubFlag(uint32_t bit) const
+    {
+        StiParam p = *this;
+        p.at = kStiAtSubFlag;
         p.flag = bit;
         p.rule = kStiRecPlain;
         return p;
@@ -366,29 +382,11 @@ constexpr StiCatalogueEntry kStiCatalogue[] = {
 // A row of that field (name, kind, offset) from its catalogue entry.
 constexpr StiParam stiParam(const char* name, StiKind kind, size_t offset)
 {
-    StiParam p = {name,
-                  kind,
-                  (uint16_t)offset,
-                  kStiUnitNone,
-                  0,
-                  nullptr,
-                  false,
-                  0,
-                  nullptr,
-                  kStiUserNone,
-                  nullptr,
-                  0,
-                  kStiBarTake,
-                  -1,
-                  kind,
-                  kStiStored,
-                  0,
-                  kStiKeyValue,
-                  kStiAtNone,
-                  0,
-                  kStiRecPlain,
-                  0,
-                  kStiShowNone};
+    StiParam p;
+    p.name = name;
+    p.kind = kind;
+    p.offset = (uint16_t)offset;
+    p.barKind = kind;
     for (const StiCatalogueEntry& e : kStiCatalogue)
         if (stiSameName(e.name, name)) {
             p.unit = e.unit;
