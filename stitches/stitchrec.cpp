@@ -18,6 +18,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/special.h"
+#include "stitches/stiparams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,58 +31,9 @@ namespace
 
 // ---- Where each member is kept ----
 
-// Positions beyond the parameter block's slots: fields of the sub-record header by their width,
-// and the sub-record's flag word.
-enum {
-    kFlag = 0,
-    kSubByte = 200,
-    kSubFloat = 300,
-    kSubU32 = 400,
-    kSubFlag = 500,
-};
-
-// How a member is held: double, int, byte switch, bleed mode (-1, 0, 1), unsigned 32 bits.
-enum Width : char { D, I, B, M, U };
-
-// Read-back rules beyond the widths.
-enum Rule : char {
-    RNone,
-    RWriteOnly, // written, not read back
-    ROld71,     // blocks up to version 258 kept it in slot 38 as a float
-    RCount71,   // blocks up to version 258 did not keep it: 50
-    REndAtExit, // blocks before version 261 did not keep it: 1
-    RRem3,      // ((v - 1) rem 3) + 1
-    RRem4,
-    RRem10,
-    RWhole,   // truncated to a whole number
-    RZeroOne, // 1 when not zero
-};
-
-struct Field {
-    int at;
-    uint32_t flag;
-    Width width;
-    Rule rule;
-    void* (*ref)(CStitch*);
-};
-
-#define MEMBER(Cls, m) [](CStitch* s) -> void* { return &static_cast<Cls*>(s)->m; }
-#define SLOT(at, w, Cls, m)                                                                                  \
-    {                                                                                                        \
-        at, 0, w, RNone, MEMBER(Cls, m)                                                                      \
-    }
-#define SLOTR(at, w, rule, Cls, m)                                                                           \
-    {                                                                                                        \
-        at, 0, w, rule, MEMBER(Cls, m)                                                                       \
-    }
-#define FLAG(bit, w, Cls, m)                                                                                 \
-    {                                                                                                        \
-        kFlag, bit, w, RNone, MEMBER(Cls, m)                                                                 \
-    }
-#define BLEED(Cls, m)                                                                                        \
-    {                                                                                                        \
-        kFlag, 0x30000u, M, RNone, MEMBER(Cls, m)                                                            \
-    }
+// The record places of every parameter are the rows of the class levels' tables
+// (stitches/stiparams.h): a slot of the parameter block, a flag bit, or a field of the sub-record
+// header, with the read-back rules of older blocks.
 
 // The rules of a version-dependent slot.
 const int kLastOld71 = 258;
@@ -89,346 +41,15 @@ const int kFirstEndAtExit = 261;
 const int kOldRemapVersion = 256;
 const int kDefaultBorderCount = 50;
 
-// The manual length is a protected member; a derived class may name it.
-struct ManualLengthOf : CStitch_Manual {
-    static void* of(CStitch* s)
-    {
-        return &(static_cast<CStitch_Manual*>(s)->*(&ManualLengthOf::m_dManualLength));
-    }
-};
-const Field kManualBase[] = {{18, 0, D, RNone, ManualLengthOf::of}};
-const Field kFillBase[] = {
-    SLOT(22, I, CStitch_Fill, Angle),
-    SLOT(18, D, CStitch_Fill, StitchLength),
-    SLOT(30, D, CStitch_Fill, Spacing),
-    {kFlag, 0x100000u, B, REndAtExit, MEMBER(CStitch_Fill, EndAtExit)},
-};
-const Field kFillAngleOnly[] = {SLOT(22, I, CStitch_Fill, Angle)};
-const Field kSpecialBase[] = {SLOT(30, D, CStitch_Special, Spacing)};
-const Field kRadialBase[] = {
-    FLAG(0x8000, B, CStitch_Radial, AdjustIsPercent),
-    SLOT(42, D, CStitch_Radial, AdjustPercent),
-    SLOT(46, D, CStitch_Radial, AdjustDistance),
-    SLOT(18, D, CStitch_Radial, StitchLength),
-    SLOT(30, D, CStitch_Radial, Spacing),
-    FLAG(0x800, B, CStitch_Radial, OptionFlag),
-};
-const Field kLineBase[] = {SLOT(18, D, CStitch_Line, StitchLength), SLOT(30, D, CStitch_Line, Width)};
-const Field kLineMotifBase[] = {SLOTR(30, D, RWriteOnly, CStitch_Line, StitchLength)};
-const Field kFontBase[] = {{kSubFlag, 1, B, RNone, MEMBER(CStitch_Font, TrimEachChar)}};
-
-const Field kFillFill[] = {
-    FLAG(0x8000, B, CStitch_Fill_Fill, AdjustIsPercent),
-    SLOT(42, D, CStitch_Fill_Fill, AdjustPercent),
-    SLOT(46, D, CStitch_Fill_Fill, AdjustDistance),
-    SLOT(50, D, CStitch_Fill_Fill, ExtraPercent),
-    SLOT(24, I, CStitch_Fill_Fill, Divisions),
-    SLOT(38, D, CStitch_Fill_Fill, AuxLength),
-    SLOT(55, D, CStitch_Fill_Fill, UnderlaySpacing),
-    SLOT(54, I, CStitch_Fill_Fill, UnderlayMode),
-    SLOT(59, D, CStitch_Fill_Fill, UnderlayPercent),
-    SLOT(63, D, CStitch_Fill_Fill, UnderlayStitchLength),
-    FLAG(0x400, B, CStitch_Fill_Fill, ShortStitchOption),
-};
-const Field kFillBleeds[] = {
-    FLAG(0x8000, B, CStitch_Fill_FillBleeds, AdjustIsPercent),
-    SLOT(42, D, CStitch_Fill_FillBleeds, AdjustPercent),
-    SLOT(46, D, CStitch_Fill_FillBleeds, AdjustDistance),
-    SLOT(50, D, CStitch_Fill_FillBleeds, ExtraPercent),
-    SLOT(24, I, CStitch_Fill_FillBleeds, Divisions),
-    SLOT(38, D, CStitch_Fill_FillBleeds, AuxLength),
-    SLOT(69, I, CStitch_Fill_FillBleeds, BleedsPercentB),
-    SLOT(67, I, CStitch_Fill_FillBleeds, BleedsPercentA),
-    BLEED(CStitch_Fill_FillBleeds, BleedDirection),
-};
-const Field kFillColumn[] = {
-    FLAG(0x8000, B, CStitch_Fill_Column, AdjustIsPercent),
-    SLOT(42, D, CStitch_Fill_Column, AdjustPercent),
-    SLOT(46, D, CStitch_Fill_Column, AdjustDistance),
-    SLOT(50, D, CStitch_Fill_Column, ExtraPercent),
-    SLOT(55, D, CStitch_Fill_Column, UnderlaySpacing),
-    SLOT(54, I, CStitch_Fill_Column, UnderlayMode),
-    SLOT(59, D, CStitch_Fill_Column, UnderlayPercent),
-    SLOT(63, D, CStitch_Fill_Column, UnderlayStitchLength),
-    FLAG(0x200, B, CStitch_Fill_Column, ShortStitchOption),
-};
-const Field kFillColumnBleeds[] = {
-    SLOT(69, I, CStitch_Fill_ColumnBleeds, BleedsPercentB),
-    SLOT(67, I, CStitch_Fill_ColumnBleeds, BleedsPercentA),
-    BLEED(CStitch_Fill_ColumnBleeds, BleedDirection),
-};
-const Field kFillPattern[] = {
-    FLAG(0x8000, B, CStitch_Fill_PatternFill, AdjustIsPercent),
-    SLOT(42, D, CStitch_Fill_PatternFill, AdjustPercent),
-    SLOT(46, D, CStitch_Fill_PatternFill, AdjustDistance),
-    SLOT(50, D, CStitch_Fill_PatternFill, ExtraPercent),
-    SLOT(55, D, CStitch_Fill_PatternFill, UnderlaySpacing),
-    SLOT(54, I, CStitch_Fill_PatternFill, UnderlayMode),
-    SLOT(59, D, CStitch_Fill_PatternFill, UnderlayPercent),
-    SLOT(63, D, CStitch_Fill_PatternFill, UnderlayStitchLength),
-    FLAG(0x400, B, CStitch_Fill_PatternFill, ShortStitchOption),
-};
-const Field kFillMelco[] = {
-    SLOT(kSubByte + 14, I, CStitch_Fill_Melco, RailFlags),
-    SLOT(kSubByte + 15, I, CStitch_Fill_Melco, RailDivisions),
-    SLOT(kSubU32 + 16, U, CStitch_Fill_Melco, RailPattern),
-};
-const Field kGradual[] = {
-    FLAG(0x8000, B, CStitch_Special_Gradual, AdjustIsPercent),
-    SLOT(42, D, CStitch_Special_Gradual, AdjustPercent),
-    SLOT(46, D, CStitch_Special_Gradual, AdjustDistance),
-    SLOT(50, I, CStitch_Special_Gradual, ExtraPercent),
-    SLOT(24, I, CStitch_Special_Gradual, Divisions),
-    SLOT(38, D, CStitch_Special_Gradual, AuxLength),
-    SLOT(26, D, CStitch_Special_Gradual, MaxSpacing),
-    SLOT(22, I, CStitch_Special_Gradual, Angle),
-    SLOT(18, D, CStitch_Special_Gradual, StitchLength),
-    SLOT(kSubByte + 14, I, CStitch_Special_Gradual, GradientDirection),
-    FLAG(0x400, B, CStitch_Special_Gradual, ShortStitchOption),
-};
-
-const Field kRadialLine[] = {
-    SLOT(55, D, CStitch_Radial_Line, UnderlaySpacing), SLOT(54, I, CStitch_Radial_Line, UnderlayKind),
-    SLOT(59, D, CStitch_Radial_Line, UnderlayPercent), SLOT(63, D, CStitch_Radial_Line, UnderlayStitchLength),
-    SLOT(34, D, CStitch_Radial_Line, Width),           SLOTR(71, I, ROld71, CStitch_Radial_Line, Ratio),
-    FLAG(0x1000, I, CStitch_Radial_Line, RailsFlag),   SLOT(26, D, CStitch_Radial_Line, MaxSpacing),
-    FLAG(0x8, B, CStitch_Radial_Line, Flag1),          FLAG(0x10, B, CStitch_Radial_Line, ResampleVariant),
-    FLAG(0x20, B, CStitch_Radial_Line, SpacingClamp),  FLAG(0x40, B, CStitch_Radial_Line, Hold),
-};
-const Field kRadial2Lines[] = {
-    SLOT(24, I, CStitch_Radial_2Lines, Divisions),
-    SLOT(38, D, CStitch_Radial_2Lines, AuxLength),
-    SLOT(55, D, CStitch_Radial_2Lines, UnderlaySpacing),
-    SLOT(54, I, CStitch_Radial_2Lines, UnderlayKind),
-    SLOT(59, D, CStitch_Radial_2Lines, UnderlayPercent),
-    SLOT(63, D, CStitch_Radial_2Lines, UnderlayStitchLength),
-    SLOT(26, D, CStitch_Radial_2Lines, MaxSpacing),
-    FLAG(0x80, B, CStitch_Radial_2Lines, Flag1),
-    FLAG(0x100, B, CStitch_Radial_2Lines, FreeLength),
-    FLAG(0x10, B, CStitch_Radial_2Lines, ResampleVariant),
-    FLAG(0x20, B, CStitch_Radial_2Lines, SpacingClamp),
-    FLAG(0x40, B, CStitch_Radial_2Lines, Hold),
-};
-const Field kRadialBleedsFill[] = {
-    SLOT(24, I, CStitch_Radial_BleedsFill, Divisions),
-    SLOT(38, D, CStitch_Radial_BleedsFill, AuxLength),
-    SLOT(69, I, CStitch_Radial_BleedsFill, BleedsPercentB),
-    SLOT(67, I, CStitch_Radial_BleedsFill, BleedsPercentA),
-    BLEED(CStitch_Radial_BleedsFill, BleedDirection),
-};
-const Field kRadialBleedsSatin[] = {
-    SLOT(69, I, CStitch_Radial_BleedsSatin, BleedsPercentB),
-    SLOT(67, I, CStitch_Radial_BleedsSatin, BleedsPercentA),
-    SLOT(26, D, CStitch_Radial_BleedsSatin, MaxSpacing),
-    BLEED(CStitch_Radial_BleedsSatin, BleedDirection),
-    FLAG(0x10, B, CStitch_Radial_BleedsSatin, ResampleVariant),
-    FLAG(0x20, B, CStitch_Radial_BleedsSatin, SpacingClamp),
-};
-const Field kRadialPattern[] = {
-    SLOT(55, D, CStitch_Radial_PatternFill, UnderlaySpacing),
-    SLOT(54, I, CStitch_Radial_PatternFill, UnderlayKind),
-    SLOT(59, D, CStitch_Radial_PatternFill, UnderlayPercent),
-    SLOT(63, D, CStitch_Radial_PatternFill, UnderlayStitchLength),
-};
-
-const Field kLineWalk[] = {FLAG(0x1000, B, CStitch_Line_Walk, Corner)};
-const Field kLineDouble[] = {
-    SLOTR(71, I, ROld71, CStitch_Line_Double, Ratio),
-    FLAG(0x1000, B, CStitch_Line_Double, Corner),
-};
-const Field kLineEType[] = {
-    SLOT(34, D, CStitch_Line_EType, EWidth),
-    SLOTR(71, I, ROld71, CStitch_Line_EType, Ratio),
-    FLAG(0x2000, B, CStitch_Line_EType, Side),
-    FLAG(0x4000, B, CStitch_Line_EType, EvenSpacing),
-};
-
-const Field kFillMotif[] = {
-    SLOT(kSubFloat + 15, D, CStitch_Fill_Motif, MotifLengthA),
-    SLOT(kSubFloat + 19, D, CStitch_Fill_Motif, MotifLengthB),
-    SLOT(kSubFloat + 23, D, CStitch_Fill_Motif, MotifSize),
-    SLOT(kSubFloat + 27, D, CStitch_Fill_Motif, MotifLengthD),
-    SLOT(kSubByte + 14, I, CStitch_Fill_Motif, MotifArrangement),
-};
-const Field kLineMotif[] = {
-    SLOT(kSubFloat + 23, D, CStitch_Line_Motif, MotifSize),
-    FLAG(0x4000, B, CStitch_Line_Motif, EvenSpacing),
-};
-const Field kCross[] = {SLOT(18, D, CStitch_Special_Cross, StitchLength),
-                        SLOT(22, I, CStitch_Special_Cross, Angle)};
-const Field kContour[] = {
-    SLOT(kSubFloat + 17, D, CStitch_Special_Contour, ContourLengthA),
-    SLOT(kSubFloat + 21, D, CStitch_Special_Contour, ContourLengthB),
-    SLOT(10, D, CStitch_Special_Contour, StitchLength),
-    SLOT(14, D, CStitch_Special_Contour, MinLength),
-    SLOTR(kSubByte + 15, I, RRem10, CStitch_Special_Contour, Mode),
-    SLOTR(kSubByte + 16, I, RZeroOne, CStitch_Special_Contour, Flag),
-};
-const Field kParallel[] = {
-    SLOT(18, D, CStitch_Special_Parallel, StitchLength),
-    SLOT(71, I, CStitch_Special_Parallel, RowCount),
-};
-
-// The border fields of the bordered lettering types: type, width, stitch length and spacing in the
-// sub-record; the count in slot 71 where the type keeps it.
-#define BORDER(Cls)                                                                                          \
-    SLOT(kSubByte + 14, I, Cls, BorderType), SLOT(kSubFloat + 15, D, Cls, BorderWidth),                      \
-        SLOT(kSubFloat + 19, D, Cls, BorderStitchLength), SLOT(kSubFloat + 23, D, Cls, BorderSpacing)
-
-const Field kFontMotifLine[] = {
-    SLOT(55, D, CStitch_Font_Motif_Line, MotifSpacing),
-    FLAG(0x4000, B, CStitch_Font_Motif_Line, EvenSpacing),
-};
-const Field kFontRadial[] = {
-    FLAG(0x8000, B, CStitch_Font_Radial, AdjustIsPercent),
-    SLOT(46, D, CStitch_Font_Radial, AdjustDistance),
-    SLOT(42, D, CStitch_Font_Radial, AdjustPercent),
-    SLOT(55, D, CStitch_Font_Radial, UnderlaySpacing),
-    SLOT(54, I, CStitch_Font_Radial, UnderlayKind),
-    SLOT(59, I, CStitch_Font_Radial, UnderlayPercent),
-    SLOT(63, D, CStitch_Font_Radial, UnderlayStitchLength),
-    SLOT(18, D, CStitch_Font_Radial, StitchLength),
-    SLOT(30, D, CStitch_Font_Radial, Spacing),
-    SLOT(34, D, CStitch_Font_Radial, Width),
-    SLOT(26, D, CStitch_Font_Radial, MaxSpacing),
-    FLAG(0x100, B, CStitch_Font_Radial, FirstFlag),
-    FLAG(0x20, B, CStitch_Font_Radial, ClampFlag),
-    FLAG(0x800, B, CStitch_Font_Radial, OptionFlag),
-};
-const Field kFontFill[] = {
-    FLAG(0x8000, B, CStitch_Font_Fill, AdjustIsPercent),
-    SLOT(46, D, CStitch_Font_Fill, AdjustDistance),
-    SLOT(42, D, CStitch_Font_Fill, AdjustPercent),
-    SLOT(50, I, CStitch_Font_Fill, ExtraPercent),
-    SLOT(24, I, CStitch_Font_Fill, Divisions),
-    SLOT(38, D, CStitch_Font_Fill, AuxLength),
-    SLOT(34, D, CStitch_Font_Fill, Width),
-    SLOT(22, I, CStitch_Font_Fill, Angle),
-    SLOT(55, D, CStitch_Font_Fill, UnderlaySpacing),
-    SLOT(54, I, CStitch_Font_Fill, UnderlayMode),
-    SLOT(59, I, CStitch_Font_Fill, UnderlayPercent),
-    SLOT(63, D, CStitch_Font_Fill, UnderlayStitchLength),
-    SLOT(18, D, CStitch_Font_Fill, StitchLength),
-    SLOT(30, D, CStitch_Font_Fill, Spacing),
-    BORDER(CStitch_Font_Fill),
-    SLOTR(71, I, RCount71, CStitch_Font_Fill, BorderRatioPercent),
-};
-const Field kFontColumn[] = {
-    SLOT(55, D, CStitch_Font_Column, UnderlaySpacing),
-    SLOT(54, I, CStitch_Font_Column, UnderlayMode),
-    SLOT(59, I, CStitch_Font_Column, UnderlayPercent),
-    SLOT(63, D, CStitch_Font_Column, UnderlayStitchLength),
-    SLOT(18, D, CStitch_Font_Column, StitchLength),
-    SLOT(30, D, CStitch_Font_Column, Spacing),
-    SLOT(34, D, CStitch_Font_Column, Width),
-    SLOT(22, I, CStitch_Font_Column, Angle),
-    BORDER(CStitch_Font_Column),
-    SLOTR(71, I, RCount71, CStitch_Font_Column, BorderRatioPercent),
-    FLAG(0x200, B, CStitch_Font_Column, ShortStitchOption),
-};
-const Field kFontFillBleeds[] = {
-    SLOT(69, I, CStitch_Font_FillBleeds, BleedsPercentB),
-    SLOT(67, I, CStitch_Font_FillBleeds, BleedsPercentA),
-    FLAG(0x8000, B, CStitch_Font_FillBleeds, AdjustIsPercent),
-    SLOT(42, D, CStitch_Font_FillBleeds, AdjustPercent),
-    SLOT(46, D, CStitch_Font_FillBleeds, AdjustDistance),
-    SLOT(50, D, CStitch_Font_FillBleeds, ExtraPercent),
-    SLOT(24, I, CStitch_Font_FillBleeds, Divisions),
-    SLOT(38, D, CStitch_Font_FillBleeds, AuxLength),
-    SLOT(22, I, CStitch_Font_FillBleeds, Angle),
-    SLOT(18, D, CStitch_Font_FillBleeds, StitchLength),
-    SLOT(30, D, CStitch_Font_FillBleeds, Spacing),
-    BLEED(CStitch_Font_FillBleeds, BleedDirection),
-};
-const Field kFontColumnBleeds[] = {
-    SLOT(69, I, CStitch_Font_ColumnBleeds, BleedsPercentB),
-    SLOT(67, I, CStitch_Font_ColumnBleeds, BleedsPercentA),
-    SLOT(22, I, CStitch_Font_ColumnBleeds, Angle),
-    SLOT(18, D, CStitch_Font_ColumnBleeds, StitchLength),
-    SLOT(30, D, CStitch_Font_ColumnBleeds, Spacing),
-    BLEED(CStitch_Font_ColumnBleeds, BleedDirection),
-};
-const Field kFontLine[] = {
-    SLOT(73, I, CStitch_Font_Line, LineKind),
-    FLAG(0x8000, B, CStitch_Font_Line, AdjustIsPercent),
-    SLOT(42, D, CStitch_Font_Line, AdjustPercent),
-    SLOT(46, D, CStitch_Font_Line, AdjustDistance),
-    SLOT(18, D, CStitch_Font_Line, StitchLength),
-    SLOT(30, D, CStitch_Font_Line, Spacing),
-    SLOT(34, D, CStitch_Font_Line, Width),
-    SLOT(26, D, CStitch_Font_Line, MaxSpacing),
-    SLOT(71, I, CStitch_Font_Line, RatioPercent),
-    SLOT(54, I, CStitch_Font_Line, UnderlayKind),
-    SLOT(59, I, CStitch_Font_Line, UnderlayPercent),
-    SLOT(55, D, CStitch_Font_Line, UnderlaySpacing),
-    SLOT(63, D, CStitch_Font_Line, UnderlayStitchLength),
-    FLAG(0x20, B, CStitch_Font_Line, SpacingClamp),
-    FLAG(0x8, B, CStitch_Font_Line, Flag1),
-    FLAG(0x10, B, CStitch_Font_Line, ResampleVariant),
-    FLAG(0x40, B, CStitch_Font_Line, Hold),
-    FLAG(0x1000, B, CStitch_Font_Line, Corner),
-    FLAG(0x2000, B, CStitch_Font_Line, Side),
-    FLAG(0x4000, B, CStitch_Font_Line, EvenSpacing),
-};
-const Field kFontFillPattern[] = {
-    FLAG(0x8000, B, CStitch_Font_Fill_Pattern, AdjustIsPercent),
-    SLOT(46, D, CStitch_Font_Fill_Pattern, AdjustDistance),
-    SLOT(42, D, CStitch_Font_Fill_Pattern, AdjustPercent),
-    SLOT(50, I, CStitch_Font_Fill_Pattern, ExtraPercent),
-    SLOT(18, D, CStitch_Font_Fill_Pattern, StitchLength),
-    SLOT(30, D, CStitch_Font_Fill_Pattern, Spacing),
-    SLOT(22, I, CStitch_Font_Fill_Pattern, Angle),
-    BORDER(CStitch_Font_Fill_Pattern),
-    SLOT(54, I, CStitch_Font_Fill_Pattern, UnderlayMode),
-    SLOT(55, D, CStitch_Font_Fill_Pattern, UnderlaySpacing),
-    SLOTR(59, D, RWhole, CStitch_Font_Fill_Pattern, UnderlayPercent),
-    SLOT(63, D, CStitch_Font_Fill_Pattern, UnderlayStitchLength),
-    FLAG(0x400, B, CStitch_Font_Fill_Pattern, ShortStitchOption),
-};
-const Field kFontMotifFill[] = {
-    SLOT(42, D, CStitch_Font_Motif_Fill, MotifLengthA),
-    SLOT(46, D, CStitch_Font_Motif_Fill, MotifLengthB),
-    SLOT(55, D, CStitch_Font_Motif_Fill, MotifSize),
-    SLOT(59, D, CStitch_Font_Motif_Fill, MotifLengthD),
-    SLOT(22, I, CStitch_Font_Motif_Fill, Angle),
-    SLOTR(54, I, RRem3, CStitch_Font_Motif_Fill, MotifArrangement),
-    BORDER(CStitch_Font_Motif_Fill),
-};
-const Field kFontGradual[] = {
-    FLAG(0x8000, B, CStitch_Font_Gradual_Fill, AdjustIsPercent),
-    SLOT(42, D, CStitch_Font_Gradual_Fill, AdjustPercent),
-    SLOT(46, D, CStitch_Font_Gradual_Fill, AdjustDistance),
-    SLOT(50, I, CStitch_Font_Gradual_Fill, ExtraPercent),
-    SLOT(24, I, CStitch_Font_Gradual_Fill, Divisions),
-    SLOT(30, D, CStitch_Font_Gradual_Fill, Spacing),
-    SLOT(38, D, CStitch_Font_Gradual_Fill, AuxLength),
-    SLOT(26, D, CStitch_Font_Gradual_Fill, MaxSpacing),
-    SLOT(22, I, CStitch_Font_Gradual_Fill, Angle),
-    SLOT(18, D, CStitch_Font_Gradual_Fill, StitchLength),
-    SLOTR(73, I, RRem4, CStitch_Font_Gradual_Fill, GradientDirection),
-    FLAG(0x400, B, CStitch_Font_Gradual_Fill, ShortStitchOption),
-    BORDER(CStitch_Font_Gradual_Fill),
-};
-
 // What the sub-record of a type carries besides its header fields.
 enum SubKind : char { SubNone, SubBare, SubPattern, SubOutlines, SubRails };
-
-struct FieldList {
-    const Field* fields;
-    int count;
-};
-#define LIST(a)                                                                                              \
-    {                                                                                                        \
-        a, int(sizeof(a) / sizeof(a[0]))                                                                     \
-    }
-const FieldList kNoFields = {nullptr, 0};
 
 struct TypeDesc {
     int family;
     int type;
     CStitch* (*make)();
-    FieldList base;
-    FieldList own;
+    // The tables of the type's levels whose rows the record keeps, the first null ending the list.
+    const StiParamTable* tables[4];
     SubKind sub;
     bool subRequired;
     bool bordered;
@@ -440,74 +61,244 @@ template <typename T> CStitch* makeOf()
 }
 
 const TypeDesc kTypes[] = {
-    {STI_FAMILY_MANUAL, STI_MANUAL_NORMAL, makeOf<CStitch_Manual_Normal>, LIST(kManualBase), kNoFields,
-     SubNone, false, false},
-    {STI_FAMILY_MANUAL, STI_MANUAL_JUMP, makeOf<CStitch_Manual_Jump>, LIST(kManualBase), kNoFields, SubNone,
-     false, false},
-    {STI_FAMILY_FILL, STI_FILL_FILL, makeOf<CStitch_Fill_Fill>, LIST(kFillBase), LIST(kFillFill), SubNone,
-     false, false},
-    {STI_FAMILY_FILL, STI_FILL_FILLBLEEDS, makeOf<CStitch_Fill_FillBleeds>, LIST(kFillBase),
-     LIST(kFillBleeds), SubNone, false, false},
-    {STI_FAMILY_FILL, STI_FILL_COLUMN, makeOf<CStitch_Fill_Column>, LIST(kFillBase), LIST(kFillColumn),
-     SubNone, false, false},
-    {STI_FAMILY_FILL, STI_FILL_COLUMNBLEEDS, makeOf<CStitch_Fill_ColumnBleeds>, LIST(kFillBase),
-     LIST(kFillColumnBleeds), SubNone, false, false},
-    {STI_FAMILY_FILL, STI_FILL_PATTERNFILL, makeOf<CStitch_Fill_PatternFill>, LIST(kFillBase),
-     LIST(kFillPattern), SubPattern, false, false},
-    {STI_FAMILY_FILL, STI_FILL_MELCO, makeOf<CStitch_Fill_Melco>, LIST(kFillBase), LIST(kFillMelco), SubRails,
-     true, false},
-    {STI_FAMILY_FILL, STI_SPECIAL_GRADUAL, makeOf<CStitch_Special_Gradual>, LIST(kSpecialBase),
-     LIST(kGradual), SubBare, false, false},
-    {STI_FAMILY_RADIAL, STI_RADIAL_LINE, makeOf<CStitch_Radial_Line>, LIST(kRadialBase), LIST(kRadialLine),
-     SubNone, false, false},
-    {STI_FAMILY_RADIAL, STI_RADIAL_2LINES, makeOf<CStitch_Radial_2Lines>, LIST(kRadialBase),
-     LIST(kRadial2Lines), SubNone, false, false},
-    {STI_FAMILY_RADIAL, STI_RADIAL_BLEEDSFILL, makeOf<CStitch_Radial_BleedsFill>, LIST(kRadialBase),
-     LIST(kRadialBleedsFill), SubNone, false, false},
-    {STI_FAMILY_RADIAL, STI_RADIAL_BLEEDSSATIN, makeOf<CStitch_Radial_BleedsSatin>, LIST(kRadialBase),
-     LIST(kRadialBleedsSatin), SubNone, false, false},
-    {STI_FAMILY_RADIAL, STI_RADIAL_PATTERNFILL, makeOf<CStitch_Radial_PatternFill>, LIST(kRadialBase),
-     LIST(kRadialPattern), SubPattern, false, false},
-    {STI_FAMILY_LINE, STI_LINE_WALK, makeOf<CStitch_Line_Walk>, LIST(kLineBase), LIST(kLineWalk), SubNone,
-     false, false},
-    {STI_FAMILY_LINE, STI_LINE_DOUBLE, makeOf<CStitch_Line_Double>, LIST(kLineBase), LIST(kLineDouble),
-     SubNone, false, false},
-    {STI_FAMILY_LINE, STI_LINE_BEAN, makeOf<CStitch_Line_Bean>, LIST(kLineBase), LIST(kLineDouble), SubNone,
-     false, false},
-    {STI_FAMILY_LINE, STI_LINE_ETYPE, makeOf<CStitch_Line_EType>, LIST(kLineBase), LIST(kLineEType), SubNone,
-     false, false},
-    {STI_FAMILY_FONT, STI_FONT_MOTIF_LINE, makeOf<CStitch_Font_Motif_Line>, LIST(kFontBase),
-     LIST(kFontMotifLine), SubOutlines, false, false},
-    {STI_FAMILY_FONT, STI_FONT_RADIAL, makeOf<CStitch_Font_Radial>, LIST(kFontBase), LIST(kFontRadial),
-     SubBare, false, false},
-    {STI_FAMILY_FONT, STI_FONT_FILL, makeOf<CStitch_Font_Fill>, LIST(kFontBase), LIST(kFontFill), SubBare,
-     false, true},
-    {STI_FAMILY_FONT, STI_FONT_COLUMN, makeOf<CStitch_Font_Column>, LIST(kFontBase), LIST(kFontColumn),
-     SubBare, false, true},
-    {STI_FAMILY_FONT, STI_FONT_FILLBLEEDS, makeOf<CStitch_Font_FillBleeds>, LIST(kFontBase),
-     LIST(kFontFillBleeds), SubBare, false, false},
-    {STI_FAMILY_FONT, STI_FONT_COLUMNBLEEDS, makeOf<CStitch_Font_ColumnBleeds>, LIST(kFontBase),
-     LIST(kFontColumnBleeds), SubBare, false, false},
-    {STI_FAMILY_FONT, STI_FONT_LINE, makeOf<CStitch_Font_Line>, LIST(kFontBase), LIST(kFontLine), SubBare,
-     false, false},
-    {STI_FAMILY_FONT, STI_FONT_FILL_PATTERN, makeOf<CStitch_Font_Fill_Pattern>, LIST(kFontBase),
-     LIST(kFontFillPattern), SubPattern, false, true},
-    {STI_FAMILY_FONT, STI_FONT_MOTIF_FILL, makeOf<CStitch_Font_Motif_Fill>, LIST(kFontBase),
-     LIST(kFontMotifFill), SubOutlines, false, true},
-    {STI_FAMILY_FONT, STI_FONT_GRADUAL_FILL, makeOf<CStitch_Font_Gradual_Fill>, LIST(kFontBase),
-     LIST(kFontGradual), SubBare, false, true},
-    {STI_FAMILY_SPECIAL, STI_FILL_MOTIF, makeOf<CStitch_Fill_Motif>, LIST(kFillAngleOnly), LIST(kFillMotif),
-     SubOutlines, true, false},
-    {STI_FAMILY_SPECIAL, STI_LINE_MOTIF, makeOf<CStitch_Line_Motif>, LIST(kLineMotifBase), LIST(kLineMotif),
-     SubOutlines, true, false},
-    {STI_FAMILY_SPECIAL, STI_SPECIAL_CROSS, makeOf<CStitch_Special_Cross>, LIST(kSpecialBase), LIST(kCross),
-     SubNone, false, false},
-    {STI_FAMILY_SPECIAL, STI_SPECIAL_CONTOUR, makeOf<CStitch_Special_Contour>, LIST(kSpecialBase),
-     LIST(kContour), SubBare, true, false},
-    {STI_FAMILY_SPECIAL, STI_SPECIAL_PARALLEL, makeOf<CStitch_Special_Parallel>, LIST(kSpecialBase),
-     LIST(kParallel), SubNone, false, false},
-    {STI_FAMILY_SPECIAL, STI_SPECIAL_FRAMEMOVE, makeOf<CStitch_Special_FrmMv>, LIST(kSpecialBase), kNoFields,
-     SubNone, false, false},
+    {STI_FAMILY_MANUAL,
+     STI_MANUAL_NORMAL,
+     makeOf<CStitch_Manual_Normal>,
+     {&kManualParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_MANUAL,
+     STI_MANUAL_JUMP,
+     makeOf<CStitch_Manual_Jump>,
+     {&kManualParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_FILL,
+     makeOf<CStitch_Fill_Fill>,
+     {&kFillParams, &kFillFillParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_FILLBLEEDS,
+     makeOf<CStitch_Fill_FillBleeds>,
+     {&kFillParams, &kFillBleedsParams, &kFillBleedsBleedsParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_COLUMN,
+     makeOf<CStitch_Fill_Column>,
+     {&kFillParams, &kFillColumnParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_COLUMNBLEEDS,
+     makeOf<CStitch_Fill_ColumnBleeds>,
+     {&kFillParams, &kColumnBleedsParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_PATTERNFILL,
+     makeOf<CStitch_Fill_PatternFill>,
+     {&kFillParams, &kFillPatternParams},
+     SubPattern,
+     false,
+     false},
+    {STI_FAMILY_FILL,
+     STI_FILL_MELCO,
+     makeOf<CStitch_Fill_Melco>,
+     {&kFillParams, &kFillMelcoParams},
+     SubRails,
+     true,
+     false},
+    {STI_FAMILY_FILL,
+     STI_SPECIAL_GRADUAL,
+     makeOf<CStitch_Special_Gradual>,
+     {&kSpecialParams, &kGradualParams},
+     SubBare,
+     false,
+     false},
+    {STI_FAMILY_RADIAL,
+     STI_RADIAL_LINE,
+     makeOf<CStitch_Radial_Line>,
+     {&kRadialParams, &kRadialLineUnderlay, &kRadialLineParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_RADIAL,
+     STI_RADIAL_2LINES,
+     makeOf<CStitch_Radial_2Lines>,
+     {&kRadialParams, &kRadial2LinesParams, &kRadial2LinesUnderlay},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_RADIAL,
+     STI_RADIAL_BLEEDSFILL,
+     makeOf<CStitch_Radial_BleedsFill>,
+     {&kRadialParams, &kRadialBleedsFillParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_RADIAL,
+     STI_RADIAL_BLEEDSSATIN,
+     makeOf<CStitch_Radial_BleedsSatin>,
+     {&kRadialParams, &kRadialBleedsSatinParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_RADIAL,
+     STI_RADIAL_PATTERNFILL,
+     makeOf<CStitch_Radial_PatternFill>,
+     {&kRadialParams, &kRadialPatternUnderlay},
+     SubPattern,
+     false,
+     false},
+    {STI_FAMILY_LINE,
+     STI_LINE_WALK,
+     makeOf<CStitch_Line_Walk>,
+     {&kLineParams, &kLineWalkParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_LINE,
+     STI_LINE_DOUBLE,
+     makeOf<CStitch_Line_Double>,
+     {&kLineParams, &kLineDoubleParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_LINE,
+     STI_LINE_BEAN,
+     makeOf<CStitch_Line_Bean>,
+     {&kLineParams, &kLineDoubleParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_LINE,
+     STI_LINE_ETYPE,
+     makeOf<CStitch_Line_EType>,
+     {&kLineParams, &kLineETypeParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_MOTIF_LINE,
+     makeOf<CStitch_Font_Motif_Line>,
+     {&kFontParams, &kFontMotifLineParams},
+     SubOutlines,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_RADIAL,
+     makeOf<CStitch_Font_Radial>,
+     {&kFontParams, &kFontRadialParams, &kFontRadialFlagParams},
+     SubBare,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_FILL,
+     makeOf<CStitch_Font_Fill>,
+     {&kFontParams, &kFontFillParams, &kFontFillBorder},
+     SubBare,
+     false,
+     true},
+    {STI_FAMILY_FONT,
+     STI_FONT_COLUMN,
+     makeOf<CStitch_Font_Column>,
+     {&kFontParams, &kFontColumnParams, &kFontColumnBorder},
+     SubBare,
+     false,
+     true},
+    {STI_FAMILY_FONT,
+     STI_FONT_FILLBLEEDS,
+     makeOf<CStitch_Font_FillBleeds>,
+     {&kFontParams, &kFontFillBleedsParams},
+     SubBare,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_COLUMNBLEEDS,
+     makeOf<CStitch_Font_ColumnBleeds>,
+     {&kFontParams, &kFontColumnBleedsParams},
+     SubBare,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_LINE,
+     makeOf<CStitch_Font_Line>,
+     {&kFontParams, &kFontLineParams, &kFontLineOwnParams},
+     SubBare,
+     false,
+     false},
+    {STI_FAMILY_FONT,
+     STI_FONT_FILL_PATTERN,
+     makeOf<CStitch_Font_Fill_Pattern>,
+     {&kFontParams, &kFontPatternParams, &kFontPatternBorder},
+     SubPattern,
+     false,
+     true},
+    {STI_FAMILY_FONT,
+     STI_FONT_MOTIF_FILL,
+     makeOf<CStitch_Font_Motif_Fill>,
+     {&kFontParams, &kFontMotifParams, &kFontMotifBorder},
+     SubOutlines,
+     false,
+     true},
+    {STI_FAMILY_FONT,
+     STI_FONT_GRADUAL_FILL,
+     makeOf<CStitch_Font_Gradual_Fill>,
+     {&kFontParams, &kFontGradualParams, &kFontGradualBorder},
+     SubBare,
+     false,
+     true},
+    {STI_FAMILY_SPECIAL,
+     STI_FILL_MOTIF,
+     makeOf<CStitch_Fill_Motif>,
+     {&kFillMotifHeadRecord, &kFillMotifParams},
+     SubOutlines,
+     true,
+     false},
+    {STI_FAMILY_SPECIAL,
+     STI_LINE_MOTIF,
+     makeOf<CStitch_Line_Motif>,
+     {&kLineMotifHeadRecord, &kLineMotifParams},
+     SubOutlines,
+     true,
+     false},
+    {STI_FAMILY_SPECIAL,
+     STI_SPECIAL_CROSS,
+     makeOf<CStitch_Special_Cross>,
+     {&kSpecialParams, &kCrossParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_SPECIAL,
+     STI_SPECIAL_CONTOUR,
+     makeOf<CStitch_Special_Contour>,
+     {&kSpecialParams, &kContourParams},
+     SubBare,
+     true,
+     false},
+    {STI_FAMILY_SPECIAL,
+     STI_SPECIAL_PARALLEL,
+     makeOf<CStitch_Special_Parallel>,
+     {&kSpecialParams, &kParallelParams},
+     SubNone,
+     false,
+     false},
+    {STI_FAMILY_SPECIAL,
+     STI_SPECIAL_FRAMEMOVE,
+     makeOf<CStitch_Special_FrmMv>,
+     {&kSpecialParams},
+     SubNone,
+     false,
+     false},
 };
 
 // The description of a family and type as stored; null for a pair without a parameter block.
@@ -542,7 +333,7 @@ const TypeDesc* findTypeForRead(int family, int type, int version)
 
 bool inSub(int at)
 {
-    return at >= kSubByte;
+    return at >= kStiAtSubByte;
 }
 
 // Where a field's value is read from: the parameter block and the sub-record when valid.
@@ -557,11 +348,11 @@ int32_t truncated(double value)
 }
 
 // The stored value of a field as a number; false when it lives in a sub-record that is missing.
-bool storedValue(const Field& f, const Source& src, double* value)
+bool storedValue(const StiParam& f, const Source& src, double* value)
 {
-    if (f.at == kFlag) {
+    if (f.at == kStiAtFlag) {
         uint32_t flags = stiParamsFlags(src.params);
-        *value = f.width == M ? stiBleedMode(flags) : (flags & f.flag) != 0;
+        *value = f.rule == kStiRecBleed ? stiBleedMode(flags) : (flags & f.flag) != 0;
         return true;
     }
     if (!inSub(f.at)) {
@@ -570,14 +361,14 @@ bool storedValue(const Field& f, const Source& src, double* value)
     }
     if (!src.sub)
         return false;
-    if (f.at >= kSubFlag)
+    if (f.at >= kStiAtSubFlag)
         *value = (eblkGet32(src.sub + kSubAtFlags) & f.flag) != 0;
-    else if (f.at >= kSubU32)
-        *value = eblkGet32(src.sub + f.at - kSubU32);
-    else if (f.at >= kSubFloat)
-        *value = eblkGetFloat(src.sub + f.at - kSubFloat);
+    else if (f.at >= kStiAtSubU32)
+        *value = eblkGet32(src.sub + f.at - kStiAtSubU32);
+    else if (f.at >= kStiAtSubFloat)
+        *value = eblkGetFloat(src.sub + f.at - kStiAtSubFloat);
     else
-        *value = src.sub[f.at - kSubByte];
+        *value = src.sub[f.at - kStiAtSubByte];
     return true;
 }
 
@@ -586,73 +377,55 @@ int wrapRemainder(int v, int k)
     return ((v - 1) % k) + 1;
 }
 
-void readField(CStitch* s, const Field& f, const Source& src, int version)
+void readField(void* fields, const StiParam& f, const Source& src, int version)
 {
-    if (f.rule == RWriteOnly)
+    if (f.rule == kStiRecWriteOnly)
         return;
     double v = 0;
-    if (f.rule == ROld71 && version <= kLastOld71)
+    if (f.rule == kStiRecOld71 && version <= kLastOld71)
         v = truncated(stiSlotGet(src.params, 38));
-    else if (f.rule == RCount71 && version <= kLastOld71)
+    else if (f.rule == kStiRecCount71 && version <= kLastOld71)
         v = kDefaultBorderCount;
-    else if (f.rule == REndAtExit && version < kFirstEndAtExit)
+    else if (f.rule == kStiRecEndAtExit && version < kFirstEndAtExit)
         v = 1;
     else if (!storedValue(f, src, &v))
         return;
-    void* p = f.ref(s);
-    switch (f.width) {
-    case D:
-        *static_cast<double*>(p) = f.rule == RWhole ? std::trunc(v) : v;
+    switch (f.kind) {
+    case kStiDouble:
+        v = f.rule == kStiRecWhole ? std::trunc(v) : v;
         break;
-    case I:
-    case M: {
-        int n =
-            f.at == kFlag || stiSlotIsInt(f.at) || (inSub(f.at) && f.at < kSubFloat) ? int(v) : truncated(v);
-        if (f.rule == RRem3)
+    case kStiInt: {
+        int n = f.at == kStiAtFlag || stiSlotIsInt(f.at) || (inSub(f.at) && f.at < kStiAtSubFloat)
+                    ? int(v)
+                    : truncated(v);
+        if (f.rule == kStiRecRem3)
             n = wrapRemainder(n, 3);
-        else if (f.rule == RRem4)
+        else if (f.rule == kStiRecRem4)
             n = wrapRemainder(n, 4);
-        else if (f.rule == RRem10)
+        else if (f.rule == kStiRecRem10)
             n = wrapRemainder(n, 10);
-        else if (f.rule == RZeroOne)
+        else if (f.rule == kStiRecZeroOne)
             n = n != 0;
-        *static_cast<int*>(p) = n;
+        v = n;
         break;
     }
-    case B:
-        *static_cast<BYTE*>(p) = v != 0;
+    case kStiByte:
+        v = v != 0;
         break;
-    case U:
-        *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v);
+    case kStiU32:
         break;
     }
-}
-
-double memberValue(CStitch* s, const Field& f)
-{
-    void* p = f.ref(s);
-    switch (f.width) {
-    case D:
-        return *static_cast<double*>(p);
-    case I:
-    case M:
-        return *static_cast<int*>(p);
-    case B:
-        return *static_cast<BYTE*>(p);
-    case U:
-        return *static_cast<uint32_t*>(p);
-    }
-    return 0;
+    stiFieldSet(f, fields, v);
 }
 
 // Puts a field into the parameter block, or into the 45-byte sub-record header when it lives there
 // (a null header skips those).
-void writeField(CStitch* s, const Field& f, uint8_t* params, uint8_t* subHeader)
+void writeField(const void* fields, const StiParam& f, uint8_t* params, uint8_t* subHeader)
 {
-    double v = memberValue(s, f);
-    if (f.at == kFlag) {
+    double v = stiFieldGet(f, fields);
+    if (f.at == kStiAtFlag) {
         uint32_t flags = stiParamsFlags(params);
-        flags |= f.width == M ? stiBleedFlags(int(v)) : v != 0 ? f.flag : 0;
+        flags |= f.rule == kStiRecBleed ? stiBleedFlags(int(v)) : v != 0 ? f.flag : 0;
         stiParamsSetFlags(params, flags);
         return;
     }
@@ -662,22 +435,41 @@ void writeField(CStitch* s, const Field& f, uint8_t* params, uint8_t* subHeader)
     }
     if (!subHeader)
         return;
-    if (f.at >= kSubFlag) {
+    if (f.at >= kStiAtSubFlag) {
         if (v != 0)
             mbytesPut32(subHeader + kSubAtFlags, eblkGet32(subHeader + kSubAtFlags) | f.flag);
-    } else if (f.at >= kSubU32)
-        mbytesPut32(subHeader + f.at - kSubU32, static_cast<int64_t>(v));
-    else if (f.at >= kSubFloat)
-        eblkPutFloat(subHeader + f.at - kSubFloat, v);
+    } else if (f.at >= kStiAtSubU32)
+        mbytesPut32(subHeader + f.at - kStiAtSubU32, static_cast<int64_t>(v));
+    else if (f.at >= kStiAtSubFloat)
+        eblkPutFloat(subHeader + f.at - kStiAtSubFloat, v);
     else
-        subHeader[f.at - kSubByte] = static_cast<uint8_t>(static_cast<int64_t>(v));
+        subHeader[f.at - kStiAtSubByte] = static_cast<uint8_t>(static_cast<int64_t>(v));
 }
 
-template <typename Fn> void eachField(const TypeDesc& desc, Fn fn)
+// Each recorded field of the type on the object: fn(fields of its level, row). Levels the object
+// is not of are passed over.
+template <typename Fn> void eachField(CStitch* s, const TypeDesc& desc, Fn fn)
 {
-    for (const FieldList* list : {&desc.base, &desc.own})
-        for (int i = 0; i < list->count; i++)
-            fn(list->fields[i]);
+    for (const StiParamTable* table : desc.tables) {
+        if (table == nullptr)
+            break;
+        void* fields = table->object(s);
+        for (int i = 0; fields != NULL && i < table->count; i++)
+            if (table->rows[i].at != kStiAtNone)
+                fn(fields, table->rows[i]);
+    }
+}
+
+// Each recorded field of the type, without an object.
+template <typename Fn> void eachPlace(const TypeDesc& desc, Fn fn)
+{
+    for (const StiParamTable* table : desc.tables) {
+        if (table == nullptr)
+            break;
+        for (int i = 0; i < table->count; i++)
+            if (table->rows[i].at != kStiAtNone)
+                fn(table->rows[i]);
+    }
 }
 
 // The border fields of the bordered lettering types (by the type stored), or null.
@@ -975,15 +767,20 @@ MemberMode memberMode(int lettering, int family, int type, bool* accepted)
 }
 
 // A block position of a field: slot offset, or the flag bits.
-bool samePlace(const Field& a, const Field& b)
+struct Place {
+    int16_t at;
+    uint32_t flag;
+};
+
+bool samePlace(const StiParam& a, const Place& b)
 {
-    return a.at == b.at && (a.at != kFlag || a.flag == b.flag);
+    return a.at == b.at && (a.at != kStiAtFlag || a.flag == b.flag);
 }
 
-bool usesPlace(const TypeDesc& desc, const Field& f)
+bool usesPlace(const TypeDesc& desc, const StiParam& f)
 {
     bool found = false;
-    eachField(desc, [&](const Field& g) { found = found || samePlace(f, g); });
+    eachPlace(desc, [&](const StiParam& g) { found = found || samePlace(f, Place{g.at, g.flag}); });
     return found;
 }
 
@@ -991,11 +788,11 @@ bool usesPlace(const TypeDesc& desc, const Field& f)
 // lettering's block with the row's changes; `extra` lists places the changes add, `skip` places
 // the row keeps at the member's defaults.
 void takeSameSlots(CStitch* member, const TypeDesc& memberDesc, const TypeDesc& lettering,
-                   const uint8_t* block, const Field* extra, int extraCount, const Field* skip, int skipCount,
+                   const uint8_t* block, const Place* extra, int extraCount, const Place* skip, int skipCount,
                    int version)
 {
     Source src = {block, nullptr};
-    eachField(memberDesc, [&](const Field& f) {
+    eachField(member, memberDesc, [&](void* fields, const StiParam& f) {
         if (inSub(f.at))
             return;
         bool take = usesPlace(lettering, f);
@@ -1004,7 +801,7 @@ void takeSameSlots(CStitch* member, const TypeDesc& memberDesc, const TypeDesc& 
         for (int i = 0; i < skipCount; i++)
             take = take && !samePlace(f, skip[i]);
         if (take)
-            readField(member, f, src, version);
+            readField(fields, f, src, version);
     });
 }
 
@@ -1094,15 +891,15 @@ CStitch* newLetteringMember(CStitch* lettering, const TypeDesc& letteringDesc, c
         break;
     }
     case MSame: {
-        std::vector<Field> extra, skip;
+        std::vector<Place> extra, skip;
         auto setFlag = [&](uint32_t bit, bool on) {
             uint32_t flags = stiParamsFlags(edit);
             stiParamsSetFlags(edit, on ? flags | bit : flags & ~bit);
-            extra.push_back(Field{kFlag, bit, B, RNone, nullptr});
+            extra.push_back(Place{kStiAtFlag, bit});
         };
         auto setSlot = [&](int at, double v) {
             stiSlotPut(edit, at, v);
-            extra.push_back(Field{at, 0, D, RNone, nullptr});
+            extra.push_back(Place{int16_t(at), 0});
         };
         if (letteringType == STI_FONT_COLUMN) {
             setFlag(0x8000, true);
@@ -1119,9 +916,9 @@ CStitch* newLetteringMember(CStitch* lettering, const TypeDesc& letteringDesc, c
         } else if (letteringType == STI_FONT_LINE && link.type == STI_RADIAL_LINE) {
             setFlag(0x1000, true);
         } else if (letteringType == STI_FONT_LINE && link.type == STI_LINE_WALK) {
-            skip.push_back(Field{kFlag, 0x1000, B, RNone, nullptr});
+            skip.push_back(Place{kStiAtFlag, 0x1000});
         } else if (letteringType == STI_FONT_GRADUAL_FILL) {
-            skip.push_back(Field{22, 0, I, RNone, nullptr});
+            skip.push_back(Place{22, 0});
         }
         takeSameSlots(member, *desc, letteringDesc, edit, extra.data(), int(extra.size()), skip.data(),
                       int(skip.size()), version);
@@ -1417,7 +1214,7 @@ uint8_t* stiParamsWrite(CStitch* s)
     uint32_t flags = s->GetStitchLengthFlag() ? 0x1 : 0;
     flags |= s->GetEndMode() == 1 ? 0x2 : s->GetEndMode() == 2 ? 0x4 : 0;
     stiParamsSetFlags(params, flags);
-    eachField(*desc, [&](const Field& f) { writeField(s, f, params, nullptr); });
+    eachField(s, *desc, [&](void* fields, const StiParam& f) { writeField(fields, f, params, nullptr); });
     return params;
 }
 
@@ -1525,9 +1322,9 @@ uint8_t* stiSubRecWrite(CStitch* s)
         sub = stiSubNew(nullptr, 0, 0, 0);
     if (!sub)
         return nullptr;
-    eachField(*desc, [&](const Field& f) {
+    eachField(s, *desc, [&](void* fields, const StiParam& f) {
         if (inSub(f.at))
-            writeField(s, f, nullptr, sub);
+            writeField(fields, f, nullptr, sub);
     });
     return sub;
 }
@@ -1968,7 +1765,7 @@ CStitch* stiRecRead(const uint8_t* record, uint64_t available)
         setBorderDefaults(s, desc->type);
     if (desc->type == STI_SPECIAL_GRADUAL)
         static_cast<CStitch_Special_Gradual*>(s)->GradientDirection = 2;
-    eachField(*desc, [&](const Field& f) { readField(s, f, src, version); });
+    eachField(s, *desc, [&](void* fields, const StiParam& f) { readField(fields, f, src, version); });
     if (desc->sub == SubRails && view.sub)
         readRails(static_cast<CStitch_Fill_Melco*>(s), view.sub, view.subSize);
     s->SetCodes(desc->family, desc->type);
