@@ -4,6 +4,7 @@
 
 #include "files/crc.h"
 #include "stitches/defstipara.h"
+#include "stitches/tests/defsti_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -219,12 +220,7 @@ TEST(SettingRows, SetNamesAreCleaned)
 TEST(SettingRows, EveryRowBindsWhatItBoundBefore)
 {
     CDefStiPara set;
-    int n = 0;
-    for (int p = 0; p < kSettingPageCount; p++) {
-        const SettingPage& page = settingPage(p);
-        for (int i = 0; i < page.rowCount; i++)
-            settingPut(page.rows[i].field, set, 1.25 + 0.5 * (n++ % 7));
-    }
+    setDistinct(set);
     std::string text;
     auto rowText = [&](const SettingRow& row) {
         char line[160];
@@ -266,5 +262,5 @@ TEST(SettingRows, EveryRowBindsWhatItBoundBefore)
         for (const std::string& r : rows)
             text += r + "\n";
     }
-    EXPECT_EQ(crcOfBuffer(text.data(), text.size()), 4017025293u) << text;
+    EXPECT_EQ(crcOfBuffer(text.data(), text.size()), 2597763878u) << text;
 }
