@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/mfc/afx.h"
+#include "stitches/defstifields.h"
 
 // Clamp rules of Validate, by rule number. A double below 0.0001 (NaN included) first becomes
 // 0.0, then a value outside the rule's range takes the rule's replacement; rules the table does
@@ -20,301 +21,39 @@ void ClampParamDouble(double& value, int rule);
 // replace a value outside it; rule numbers the table does not name use [0, 10] -> 0.
 void ClampParamInt(int& value, int rule);
 
-class CDefStiPara_General : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_General)
-public:
-    CDefStiPara_General();
-    ~CDefStiPara_General() override;
-    CDefStiPara_General& operator=(const CDefStiPara_General& other);
-    void ResetDefaults();
-    void Validate();
+// A part: its fields (the struct its field list declares, stitches/defstifields.h), its factory
+// values, its clamp rules and its copy, all from its table.
+#define DEFSTI_PART_CLASS(Name)                                                                              \
+    class CDefStiPara_##Name : public CObject, public DefSti##Name##Fields                                   \
+    {                                                                                                        \
+        DECLARE_SERIAL(CDefStiPara_##Name)                                                                   \
+    public:                                                                                                  \
+        CDefStiPara_##Name();                                                                                \
+        ~CDefStiPara_##Name() override;                                                                      \
+        CDefStiPara_##Name& operator=(const CDefStiPara_##Name& other);                                      \
+        void ResetDefaults();                                                                                \
+        void Validate();                                                                                     \
+    };
 
-    double MaxStitchLength; // never clamped
-    double MinStitchLength; // never clamped
-    double ManualLengthA;
-    double ManualLengthB;
-};
-
-class CDefStiPara_Fill : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Fill)
-public:
-    CDefStiPara_Fill();
-    ~CDefStiPara_Fill() override;
-    CDefStiPara_Fill& operator=(const CDefStiPara_Fill& other);
-    void ResetDefaults();
-    void Validate();
-
-    BYTE AdjustIsPercent; // 1: AdjustPercent applies, 0: AdjustDistance
-    double AdjustPercent; // never clamped
-    double AdjustDistance;
-    double ExtraPercent;
-    double AuxLength;
-    int Divisions;
-    int Angle;
-    double UnderlayPercent;
-    double Spacing;
-    double StitchLength;
-    double UnderlaySpacing;
-    double UnderlayStitchLength;
-    int BleedsPercentA;
-    int BleedsPercentB;
-    int UnderlayMode; // 0 none, 1 one layer, 2 two layers
-    double MaxSpacing;
-};
-
-class CDefStiPara_Radial : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Radial)
-public:
-    CDefStiPara_Radial();
-    ~CDefStiPara_Radial() override;
-    CDefStiPara_Radial& operator=(const CDefStiPara_Radial& other);
-    void ResetDefaults();
-    void Validate();
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double ExtraPercent;
-    double AuxLength;
-    int Divisions;
-    double UnderlayPercent;
-    double Spacing;
-    double StitchLength;
-    double UnderlaySpacing;
-    double UnderlayStitchLength;
-    int BleedsPercentA;
-    int BleedsPercentB;
-    double MaxSpacing;
-    int RatioPercent;
-    double Width;
-    double ReservedDistance; // kept and stored; nothing else reads it
-    int UnderlayKind;        // 0 none, 1 to 8 an underlay style
-};
-
-class CDefStiPara_Line : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Line)
-public:
-    CDefStiPara_Line();
-    ~CDefStiPara_Line() override;
-    CDefStiPara_Line& operator=(const CDefStiPara_Line& other);
-    void ResetDefaults();
-    void Validate();
-
-    double StitchLength;
-    double Width;
-    int RatioPercent;
-    double EWidth;
-};
-
-class CDefStiPara_FontFill : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_FontFill)
-public:
-    CDefStiPara_FontFill();
-    ~CDefStiPara_FontFill() override;
-    CDefStiPara_FontFill& operator=(const CDefStiPara_FontFill& other);
-    void ResetDefaults();
-    void Validate();
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    int ExtraPercent;
-    double AuxLength;
-    int Divisions;
-    int Angle;
-    double Spacing;
-    double MaxSpacing;
-    double StitchLength;
-    int BleedsPercentA;
-    int BleedsPercentB;
-    double Width;
-    int UnderlayMode;
-    int UnderlayPercent;
-    double UnderlaySpacing;
-    double UnderlayStitchLength;
-    int BorderType; // 0 none, 1 satin line, 2 walk, 3 double, 4 bean, 5 E-type; never clamped
-    int BorderRatioPercent;
-    double BorderWidth;
-    double BorderStitchLength;
-    double BorderSpacing;
-    int WidthPercent;
-    double Height;
-    double CharSpacing;
-    double LineSpacing;
-};
-
-class CDefStiPara_FontRadial : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_FontRadial)
-public:
-    CDefStiPara_FontRadial();
-    ~CDefStiPara_FontRadial() override;
-    CDefStiPara_FontRadial& operator=(const CDefStiPara_FontRadial& other);
-    void ResetDefaults();
-    void Validate();
-
-    BYTE AdjustIsPercent;
-    double AdjustPercent;
-    double AdjustDistance;
-    double Spacing;
-    double MaxSpacing;
-    double StitchLength;
-    double Width;
-    int RatioPercent;
-    int WidthPercent;
-    double Height;
-    double CharSpacing;
-    double LineSpacing;
-    int UnderlayKind;
-    int UnderlayPercent;
-    double UnderlaySpacing;
-    double UnderlayStitchLength;
-};
-
-class CDefStiPara_FontLine : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_FontLine)
-public:
-    CDefStiPara_FontLine();
-    ~CDefStiPara_FontLine() override;
-    CDefStiPara_FontLine& operator=(const CDefStiPara_FontLine& other);
-    void ResetDefaults();
-    void Validate();
-
-    double StitchLength;
-    double Width;
-    double Spacing;
-    int RatioPercent;
-};
-
-class CDefStiPara_FontMotif : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_FontMotif)
-public:
-    CDefStiPara_FontMotif();
-    ~CDefStiPara_FontMotif() override;
-    CDefStiPara_FontMotif& operator=(const CDefStiPara_FontMotif& other);
-    void ResetDefaults();
-    void Validate();
-
-    double MotifLengthA;
-    double MotifLengthB;
-    double MotifSize;
-    double MotifLengthD;
-    int Angle;
-    int MotifPercent;
-};
-
-class CDefStiPara_Cross : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Cross)
-public:
-    CDefStiPara_Cross();
-    ~CDefStiPara_Cross() override;
-    CDefStiPara_Cross& operator=(const CDefStiPara_Cross& other);
-    void ResetDefaults();
-    void Validate();
-
-    double Spacing;
-    double StitchLength;
-    int Angle;
-};
-
-class CDefStiPara_Contour : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Contour)
-public:
-    CDefStiPara_Contour();
-    ~CDefStiPara_Contour() override;
-    CDefStiPara_Contour& operator=(const CDefStiPara_Contour& other);
-    void ResetDefaults();
-    void Validate();
-
-    double ContourLengthA;
-    double ContourLengthB;
-    double Spacing;
-    double StitchLength;
-    double ContourLengthE;
-};
-
+DEFSTI_PART_CLASS(General)
+DEFSTI_PART_CLASS(Fill)
+DEFSTI_PART_CLASS(Radial)
+DEFSTI_PART_CLASS(Line)
+DEFSTI_PART_CLASS(FontFill)
+DEFSTI_PART_CLASS(FontRadial)
+DEFSTI_PART_CLASS(FontLine)
+DEFSTI_PART_CLASS(FontMotif)
+DEFSTI_PART_CLASS(Cross)
+DEFSTI_PART_CLASS(Contour)
 // The motif lengths of CDefStiPara_FontMotif, with the two integers in the other order.
-class CDefStiPara_Motif : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Motif)
-public:
-    CDefStiPara_Motif();
-    ~CDefStiPara_Motif() override;
-    CDefStiPara_Motif& operator=(const CDefStiPara_Motif& other);
-    void ResetDefaults();
-    void Validate();
-
-    double MotifLengthA;
-    double MotifLengthB;
-    double MotifSize;
-    double MotifLengthD;
-    int MotifPercent;
-    int Angle;
-};
-
-class CDefStiPara_Parallel : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Parallel)
-public:
-    CDefStiPara_Parallel();
-    ~CDefStiPara_Parallel() override;
-    CDefStiPara_Parallel& operator=(const CDefStiPara_Parallel& other);
-    void ResetDefaults();
-    void Validate();
-
-    double StitchLength;
-    double Spacing;
-};
-
+DEFSTI_PART_CLASS(Motif)
+DEFSTI_PART_CLASS(Parallel)
 // The same shape and rules as CDefStiPara_Parallel; no stitch type takes it.
-class CDefStiPara_Flow : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Flow)
-public:
-    CDefStiPara_Flow();
-    ~CDefStiPara_Flow() override;
-    CDefStiPara_Flow& operator=(const CDefStiPara_Flow& other);
-    void ResetDefaults();
-    void Validate();
-
-    double StitchLength;
-    double Spacing;
-};
-
+DEFSTI_PART_CLASS(Flow)
 // No stitch type takes it; it is held, copied, reset, validated and stored with the rest.
-class CDefStiPara_Overlap : public CObject
-{
-    DECLARE_SERIAL(CDefStiPara_Overlap)
-public:
-    CDefStiPara_Overlap();
-    ~CDefStiPara_Overlap() override;
-    CDefStiPara_Overlap& operator=(const CDefStiPara_Overlap& other);
-    void ResetDefaults();
-    void Validate();
+DEFSTI_PART_CLASS(Overlap)
 
-    double AdjustPercent;
-    double AdjustDistance;
-    int ExtraPercent;
-    int Divisions;
-    double AuxLength;
-    int Angle;
-    double UnderlaySpacing;
-    int UnderlayPercent;
-    double UnderlayStitchLength;
-    double StitchLength;
-    double Spacing;
-    int BleedsPercentB;
-    int BleedsPercentA;
-};
+#undef DEFSTI_PART_CLASS
 
 class CDefStiPara : public CObject
 {

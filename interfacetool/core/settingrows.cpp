@@ -1,6 +1,7 @@
 // The rows of the settings pages and of the plain parameter dialog.
 #include "interfacetool/core/settingrows.h"
 
+#include "stitches/defstifields.h"
 #include "stitches/defstipara.h"
 
 #include <climits>
@@ -11,39 +12,14 @@
 
 namespace
 {
-// A field of the set: its type follows the member's.
-template <class T> SettingFieldType fieldType();
-template <> SettingFieldType fieldType<double>()
-{
-    return kSettingDouble;
-}
-template <> SettingFieldType fieldType<int>()
-{
-    return kSettingInt;
-}
-template <> SettingFieldType fieldType<BYTE>()
-{
-    return kSettingByte;
-}
-
-#define FIELD(part, name)                                                                                    \
-    SettingField                                                                                             \
-    {                                                                                                        \
-        fieldType<decltype(CDefStiPara_##part::name)>(),                                                     \
-            [](CDefStiPara& s) -> void* { return &s.part.name; }                                             \
-    }
-#define NO_FIELD                                                                                             \
-    SettingField                                                                                             \
-    {                                                                                                        \
-        kSettingDouble, NULL                                                                                 \
-    }
-
 const char kTwo[] = "%0.2lf";
 const char kWhole[] = "%0.0lf";
 
 const int kUnderlayFill[] = {15743, 15744, 15745};
 const int kUnderlayRadial[] = {15743, 15746, 15747, 15748, 15749, 15750, 15751, 15752, 15753};
 const int kBorder[] = {15754, 15755, 15756, 15757, 15758, 15759};
+
+#define COUNT(a) (int)(sizeof(a) / sizeof(a)[0])
 
 // An edit row (its label control is the control id minus one) and a combo row.
 constexpr SettingRow edit(int control, int label, double minimum, double maximum, const char* format)
@@ -57,113 +33,110 @@ template <size_t N> constexpr SettingRow combo(int control, int label, const int
 // A value kept and written back without a control.
 const SettingRow kHidden = {0, 0, 0, 0, 0, "", NULL, 0};
 
-const SettingBinding kGeneral[] = {
-    {edit(1798, 15707, 0, 99, kTwo), FIELD(General, MaxStitchLength)},
-    {edit(1800, 15708, 0, 99, kTwo), FIELD(General, MinStitchLength)},
-    {edit(1802, 15709, 0.5, 12.7, kTwo), FIELD(General, ManualLengthA)},
-    {edit(1804, 15710, 0.5, 12.7, kTwo), FIELD(General, ManualLengthB)},
-    {edit(1869, 15735, 20, 150, kWhole), FIELD(FontFill, WidthPercent)},
-    {edit(1871, 15736, 3, 99.9, kTwo), FIELD(FontFill, Height)},
-    {edit(1873, 15737, 0, 99.9, kTwo), FIELD(FontFill, CharSpacing)},
-    {edit(1875, 15738, 0, 99.9, kTwo), FIELD(FontFill, LineSpacing)},
-    {edit(1877, 15735, 20, 150, kWhole), FIELD(FontRadial, WidthPercent)},
-    {edit(1879, 15736, 3, 99.9, kTwo), FIELD(FontRadial, Height)},
-    {edit(1881, 15737, 0, 99.9, kTwo), FIELD(FontRadial, CharSpacing)},
-    {edit(1883, 15738, 0, 99.9, kTwo), FIELD(FontRadial, LineSpacing)},
+const SettingField kNoField = {kSettingDouble, NULL, 0};
+
+SettingField fieldOf(const DefStiPartTable& part, const DefStiRow& f)
+{
+    SettingFieldType type = f.kind == kStiInt    ? kSettingInt
+                            : f.kind == kStiByte ? kSettingByte
+                                                 : kSettingDouble;
+    return {type, part.fields, f.offset};
+}
+
+// A settings page's row of a field, from the field's row in its part's table.
+SettingRow pageRow(const DefStiRow& f)
+{
+    if (f.control == 0)
+        return kHidden;
+    switch (f.format) {
+    case kDefStiComboUnderlayFill:
+        return combo(f.control, f.label, kUnderlayFill);
+    case kDefStiComboUnderlayRadial:
+        return combo(f.control, f.label, kUnderlayRadial);
+    case kDefStiComboBorder:
+        return combo(f.control, f.label, kBorder);
+    default:
+        return edit(f.control, f.label, f.minimum, f.maximum, f.format == kDefStiWhole ? kWhole : kTwo);
+    }
+}
+
+// The template and caption of each page, in tab order.
+const int kPageTemplates[kSettingPageCount][2] = {{1750, 15670}, {1751, 15671}, {1754, 15676}, {1752, 15680},
+                                                  {1758, 15683}, {1756, 15681}, {1755, 15682}};
+
+// The plain dialog's kinds: template, title, and the part whose fields they show (the kinds of one
+// part share its rows).
+struct KindOfPart {
+    int templateId;
+    int titleString;
+    const DefStiPartTable* part;
+};
+const KindOfPart kKindParts[17] = {
+    {1760, 15670, &kDefStiGeneralPart},    {1761, 15672, &kDefStiFillPart},
+    {1762, 15673, &kDefStiFillPart},       {1763, 15674, &kDefStiFillPart},
+    {1764, 15675, &kDefStiFillPart},       {1765, 15677, &kDefStiRadialPart},
+    {1766, 15678, &kDefStiRadialPart},     {1767, 15679, &kDefStiRadialPart},
+    {1768, 15680, &kDefStiLinePart},       {1768, 15680, &kDefStiLinePart},
+    {1768, 15680, &kDefStiLinePart},       {1768, 15680, &kDefStiLinePart},
+    {1769, 15681, &kDefStiFontRadialPart}, {1770, 15682, &kDefStiFontFillPart},
+    {1772, 15684, &kDefStiMotifPart},      {1773, 15685, &kDefStiMotifPart},
+    {1774, 15686, &kDefStiCrossPart},
 };
 
-const SettingBinding kFill[] = {
-    {edit(1807, 15713, 0, 50, kWhole), FIELD(Fill, AdjustPercent)},
-    {edit(1809, 15712, 0, 50, kTwo), FIELD(Fill, AdjustDistance)},
-    {edit(1811, 15714, 0, 10, kWhole), FIELD(Fill, ExtraPercent)},
-    {edit(1827, 15722, 0.01, 9.99, kTwo), FIELD(Fill, AuxLength)},
-    {edit(1833, 15725, 1, 20, kWhole), FIELD(Fill, Divisions)},
-    {edit(1835, 15726, 0, 359, kWhole), FIELD(Fill, Angle)},
-    {combo(1815, 15716, kUnderlayFill), FIELD(Fill, UnderlayMode)},
-    {edit(1817, 15717, 0.5, 10, kTwo), FIELD(Fill, UnderlaySpacing)},
-    {edit(1821, 15719, 0.1, 9.99, kTwo), FIELD(Fill, Spacing)},
-    {edit(1845, 15731, 0.5, 12.7, kTwo), FIELD(Fill, StitchLength)},
-    {edit(1813, 15715, 1, 12.7, kTwo), FIELD(Fill, UnderlayStitchLength)},
-    {edit(1819, 15718, 2, 50, kWhole), FIELD(Fill, UnderlayPercent)},
-    {edit(1847, 15732, 10, 100, kWhole), FIELD(Fill, BleedsPercentA)},
-    {edit(1849, 15733, 10, 100, kWhole), FIELD(Fill, BleedsPercentB)},
-    {edit(1851, 15734, 0.1, 9.99, kTwo), FIELD(Fill, MaxSpacing)},
+const int kPartCount = int(sizeof kDefStiParts / sizeof kDefStiParts[0]);
+
+// The pages and kinds, made once from the parts' tables: a page holds the rows of every part's
+// fields shown (or kept) on it, in the parts' order, and the unit choice of the part that has one
+// there; a kind the rows of its part's fields that the plain dialog shows, and the part's unit
+// choice.
+struct Sheet {
+    SettingBinding pageRows[kSettingPageCount][kSettingMaxRows];
+    SettingPage pages[kSettingPageCount];
+    ParamKindRow partRows[kPartCount][kSettingMaxRows];
+    int partCounts[kPartCount] = {};
+    SettingField partRadio[kPartCount];
+    ParamKind kinds[COUNT(kKindParts)];
+
+    Sheet()
+    {
+        for (int p = 0; p < kSettingPageCount; p++)
+            pages[p] = {kPageTemplates[p][0], kPageTemplates[p][1], pageRows[p], 0, kNoField, false};
+        for (int k = 0; k < kPartCount; k++) {
+            const DefStiPartTable& part = *kDefStiParts[k];
+            partRadio[k] = kNoField;
+            for (int i = 0; i < part.count; i++) {
+                const DefStiRow& f = part.rows[i];
+                if (f.dialog != 0 && partCounts[k] < kSettingMaxRows)
+                    partRows[k][partCounts[k]++] = {f.dialog, f.dialogAlt, fieldOf(part, f)};
+                if (f.radio)
+                    partRadio[k] = fieldOf(part, f);
+                if (f.page == kDefStiPageNone)
+                    continue;
+                // A page with the unit choice also clamps and refreshes on its clicks.
+                SettingPage& page = pages[f.page];
+                if (f.radio) {
+                    page.radio = fieldOf(part, f);
+                    page.followsChoices = true;
+                } else if (page.rowCount < kSettingMaxRows) {
+                    pageRows[f.page][page.rowCount++] = {pageRow(f), fieldOf(part, f)};
+                }
+            }
+        }
+        for (int k = 0; k < COUNT(kKindParts); k++) {
+            const KindOfPart& of = kKindParts[k];
+            int part = 0;
+            while (kDefStiParts[part] != of.part)
+                part++;
+            kinds[k] = {of.templateId, of.titleString, partRows[part], partCounts[part], partRadio[part]};
+        }
+    }
 };
 
-const SettingBinding kSatin[] = {
-    {edit(1807, 15713, 0, 50, kWhole), FIELD(Radial, AdjustPercent)},
-    {edit(1809, 15712, 0, 50, kTwo), FIELD(Radial, AdjustDistance)},
-    {edit(1827, 15722, 0.01, 9.99, kTwo), FIELD(Radial, AuxLength)},
-    {edit(1833, 15725, 1, 20, kWhole), FIELD(Radial, Divisions)},
-    {combo(1815, 15716, kUnderlayRadial), FIELD(Radial, UnderlayKind)},
-    {edit(1817, 15717, 0.5, 10, kTwo), FIELD(Radial, UnderlaySpacing)},
-    {edit(1821, 15719, 0.1, 9.99, kTwo), FIELD(Radial, Spacing)},
-    {edit(1845, 15731, 0.5, 12.7, kTwo), FIELD(Radial, StitchLength)},
-    {edit(1813, 15715, 1, 12.7, kTwo), FIELD(Radial, UnderlayStitchLength)},
-    {edit(1819, 15718, 2, 50, kWhole), FIELD(Radial, UnderlayPercent)},
-    {edit(1851, 15734, 0.1, 9.99, kTwo), FIELD(Radial, MaxSpacing)},
-    {edit(1829, 15724, 10, 100, kWhole), FIELD(Radial, RatioPercent)},
-    {edit(1885, 15760, 0.5, 12.7, kTwo), FIELD(Radial, Width)},
-};
-
-const SettingBinding kLine[] = {
-    {edit(1821, 15719, 0.1, 9.99, kTwo), FIELD(Line, Width)},
-    {edit(1825, 15720, 0.5, 12.7, kTwo), FIELD(Line, StitchLength)},
-    {edit(1823, 15721, 0.5, 12.7, kTwo), FIELD(Line, EWidth)},
-    {edit(1829, 15723, 10, 100, kWhole), FIELD(Line, RatioPercent)},
-};
-
-// The motif size, fourth length and angle are carried through unchanged.
-const SettingBinding kMotif[] = {
-    {edit(1837, 15727, 0, 99.9, kTwo), FIELD(Motif, MotifLengthA)},
-    {edit(1839, 15728, 0, 99.9, kTwo), FIELD(Motif, MotifLengthB)},
-    {kHidden, FIELD(Motif, MotifSize)},
-    {kHidden, FIELD(Motif, MotifLengthD)},
-    {kHidden, FIELD(Motif, Angle)},
-};
-
-const SettingBinding kSatinfont[] = {
-    {edit(1821, 15719, 0.1, 9.99, kTwo), FIELD(FontRadial, Spacing)},
-    {edit(1825, 15720, 0.5, 12.7, kTwo), FIELD(FontRadial, StitchLength)},
-    {edit(1807, 15713, 0, 50, kWhole), FIELD(FontRadial, AdjustPercent)},
-    {edit(1809, 15712, 0, 50, kTwo), FIELD(FontRadial, AdjustDistance)},
-    {edit(1817, 15717, 0.5, 10, kTwo), FIELD(FontRadial, UnderlaySpacing)},
-    {edit(1813, 15715, 1, 12.7, kTwo), FIELD(FontRadial, UnderlayStitchLength)},
-    {edit(1819, 15718, 2, 50, kWhole), FIELD(FontRadial, UnderlayPercent)},
-    {combo(1815, 15716, kUnderlayRadial), FIELD(FontRadial, UnderlayKind)},
-};
-
-const SettingBinding kFillfont[] = {
-    {edit(1807, 15713, 0, 50, kWhole), FIELD(FontFill, AdjustPercent)},
-    {edit(1809, 15712, 0, 50, kTwo), FIELD(FontFill, AdjustDistance)},
-    {edit(1811, 15714, 0, 10, kWhole), FIELD(FontFill, ExtraPercent)},
-    {edit(1827, 15722, 0.01, 9.99, kTwo), FIELD(FontFill, AuxLength)},
-    {edit(1833, 15725, 1, 20, kWhole), FIELD(FontFill, Divisions)},
-    {edit(1835, 15726, 0, 359, kWhole), FIELD(FontFill, Angle)},
-    {combo(1815, 15716, kUnderlayFill), FIELD(FontFill, UnderlayMode)},
-    {edit(1817, 15717, 0.5, 10, kTwo), FIELD(FontFill, UnderlaySpacing)},
-    {edit(1821, 15719, 0.1, 9.99, kTwo), FIELD(FontFill, Spacing)},
-    {edit(1845, 15731, 0.5, 12.7, kTwo), FIELD(FontFill, StitchLength)},
-    {edit(1813, 15715, 1, 12.7, kTwo), FIELD(FontFill, UnderlayStitchLength)},
-    {edit(1819, 15718, 2, 50, kWhole), FIELD(FontFill, UnderlayPercent)},
-    {edit(1887, 15723, 10, 100, kWhole), FIELD(FontFill, BorderRatioPercent)},
-    {edit(1853, 15739, 0.5, 12.7, kTwo), FIELD(FontFill, BorderWidth)},
-    {edit(1855, 15740, 0.5, 12.7, kTwo), FIELD(FontFill, BorderStitchLength)},
-    {edit(1857, 15741, 0.1, 9.99, kTwo), FIELD(FontFill, BorderSpacing)},
-    {combo(1867, 15742, kBorder), FIELD(FontFill, BorderType)},
-};
-
-#define COUNT(a) (int)(sizeof(a) / sizeof(a)[0])
-
-const SettingPage kPages[kSettingPageCount] = {
-    {1750, 15670, kGeneral, COUNT(kGeneral), NO_FIELD, false},
-    {1751, 15671, kFill, COUNT(kFill), FIELD(Fill, AdjustIsPercent), true},
-    {1754, 15676, kSatin, COUNT(kSatin), FIELD(Radial, AdjustIsPercent), true},
-    {1752, 15680, kLine, COUNT(kLine), NO_FIELD, false},
-    {1758, 15683, kMotif, COUNT(kMotif), NO_FIELD, false},
-    {1756, 15681, kSatinfont, COUNT(kSatinfont), FIELD(FontRadial, AdjustIsPercent), true},
-    {1755, 15682, kFillfont, COUNT(kFillfont), FIELD(FontFill, AdjustIsPercent), true},
-};
+const Sheet& sheet()
+{
+    static const Sheet made;
+    return made;
+}
 
 // ---- The plain parameter dialog ----
 
@@ -189,130 +162,16 @@ const SettingRow kParamRows[] = {
     combo(1867, 15742, kBorder),
 };
 
-const ParamKindRow kParamGeneral[] = {
-    {1798, 0, FIELD(General, MaxStitchLength)},
-    {1800, 0, FIELD(General, MinStitchLength)},
-    {1802, 0, FIELD(General, ManualLengthA)},
-    {1804, 0, FIELD(General, ManualLengthB)},
-};
-
-const ParamKindRow kParamFill[] = {
-    {1807, 0, FIELD(Fill, AdjustPercent)},
-    {1809, 0, FIELD(Fill, AdjustDistance)},
-    {1811, 0, FIELD(Fill, ExtraPercent)},
-    {1827, 0, FIELD(Fill, AuxLength)},
-    {1833, 0, FIELD(Fill, Divisions)},
-    {1835, 0, FIELD(Fill, Angle)},
-    {1819, 0, FIELD(Fill, UnderlayPercent)},
-    {1821, 0, FIELD(Fill, Spacing)},
-    {1825, 1845, FIELD(Fill, StitchLength)},
-    {1817, 0, FIELD(Fill, UnderlaySpacing)},
-    {1813, 0, FIELD(Fill, UnderlayStitchLength)},
-    {1847, 0, FIELD(Fill, BleedsPercentA)},
-    {1849, 0, FIELD(Fill, BleedsPercentB)},
-    {1815, 0, FIELD(Fill, UnderlayMode)},
-    {1851, 0, FIELD(Fill, MaxSpacing)},
-};
-
-const ParamKindRow kParamRadial[] = {
-    {1807, 0, FIELD(Radial, AdjustPercent)},   {1809, 0, FIELD(Radial, AdjustDistance)},
-    {1811, 0, FIELD(Radial, ExtraPercent)},    {1827, 0, FIELD(Radial, AuxLength)},
-    {1833, 0, FIELD(Radial, Divisions)},       {1819, 0, FIELD(Radial, UnderlayPercent)},
-    {1821, 0, FIELD(Radial, Spacing)},         {1825, 1845, FIELD(Radial, StitchLength)},
-    {1817, 0, FIELD(Radial, UnderlaySpacing)}, {1813, 0, FIELD(Radial, UnderlayStitchLength)},
-    {1847, 0, FIELD(Radial, BleedsPercentA)},  {1849, 0, FIELD(Radial, BleedsPercentB)},
-    {1851, 0, FIELD(Radial, MaxSpacing)},      {1829, 1831, FIELD(Radial, RatioPercent)},
-    {1823, 1885, FIELD(Radial, Width)},        {1815, 0, FIELD(Radial, UnderlayKind)},
-};
-
-const ParamKindRow kParamLine[] = {
-    {1825, 1845, FIELD(Line, StitchLength)},
-    {1821, 0, FIELD(Line, Width)},
-    {1829, 1831, FIELD(Line, RatioPercent)},
-    {1823, 1885, FIELD(Line, EWidth)},
-};
-
-const ParamKindRow kParamFontRadial[] = {
-    {1807, 0, FIELD(FontRadial, AdjustPercent)},   {1809, 0, FIELD(FontRadial, AdjustDistance)},
-    {1821, 0, FIELD(FontRadial, Spacing)},         {1851, 0, FIELD(FontRadial, MaxSpacing)},
-    {1825, 1845, FIELD(FontRadial, StitchLength)}, {1823, 1885, FIELD(FontRadial, Width)},
-    {1859, 0, FIELD(FontRadial, WidthPercent)},    {1861, 0, FIELD(FontRadial, Height)},
-    {1863, 0, FIELD(FontRadial, CharSpacing)},     {1865, 0, FIELD(FontRadial, LineSpacing)},
-    {1815, 0, FIELD(FontRadial, UnderlayKind)},    {1819, 0, FIELD(FontRadial, UnderlayPercent)},
-    {1817, 0, FIELD(FontRadial, UnderlaySpacing)}, {1813, 0, FIELD(FontRadial, UnderlayStitchLength)},
-};
-
-const ParamKindRow kParamFontFill[] = {
-    {1807, 0, FIELD(FontFill, AdjustPercent)},
-    {1809, 0, FIELD(FontFill, AdjustDistance)},
-    {1811, 0, FIELD(FontFill, ExtraPercent)},
-    {1827, 0, FIELD(FontFill, AuxLength)},
-    {1833, 0, FIELD(FontFill, Divisions)},
-    {1835, 0, FIELD(FontFill, Angle)},
-    {1821, 0, FIELD(FontFill, Spacing)},
-    {1825, 1845, FIELD(FontFill, StitchLength)},
-    {1847, 0, FIELD(FontFill, BleedsPercentA)},
-    {1849, 0, FIELD(FontFill, BleedsPercentB)},
-    {1823, 1885, FIELD(FontFill, Width)},
-    {1815, 0, FIELD(FontFill, UnderlayMode)},
-    {1819, 0, FIELD(FontFill, UnderlayPercent)},
-    {1817, 0, FIELD(FontFill, UnderlaySpacing)},
-    {1813, 0, FIELD(FontFill, UnderlayStitchLength)},
-    {1867, 0, FIELD(FontFill, BorderType)},
-    {1887, 0, FIELD(FontFill, BorderRatioPercent)},
-    {1853, 0, FIELD(FontFill, BorderWidth)},
-    {1855, 0, FIELD(FontFill, BorderStitchLength)},
-    {1857, 0, FIELD(FontFill, BorderSpacing)},
-    {1859, 0, FIELD(FontFill, WidthPercent)},
-    {1861, 0, FIELD(FontFill, Height)},
-    {1863, 0, FIELD(FontFill, CharSpacing)},
-    {1865, 0, FIELD(FontFill, LineSpacing)},
-};
-
-const ParamKindRow kParamMotif[] = {
-    {1837, 0, FIELD(Motif, MotifLengthA)}, {1839, 0, FIELD(Motif, MotifLengthB)},
-    {1841, 0, FIELD(Motif, MotifSize)},    {1843, 0, FIELD(Motif, MotifLengthD)},
-    {1835, 0, FIELD(Motif, Angle)},
-};
-
-const ParamKindRow kParamCross[] = {
-    {1821, 0, FIELD(Cross, Spacing)},
-    {1825, 1845, FIELD(Cross, StitchLength)},
-    {1835, 0, FIELD(Cross, Angle)},
-};
-
-const ParamKind kParamKinds[17] = {
-    {1760, 15670, kParamGeneral, COUNT(kParamGeneral), NO_FIELD},
-    {1761, 15672, kParamFill, COUNT(kParamFill), FIELD(Fill, AdjustIsPercent)},
-    {1762, 15673, kParamFill, COUNT(kParamFill), FIELD(Fill, AdjustIsPercent)},
-    {1763, 15674, kParamFill, COUNT(kParamFill), FIELD(Fill, AdjustIsPercent)},
-    {1764, 15675, kParamFill, COUNT(kParamFill), FIELD(Fill, AdjustIsPercent)},
-    {1765, 15677, kParamRadial, COUNT(kParamRadial), FIELD(Radial, AdjustIsPercent)},
-    {1766, 15678, kParamRadial, COUNT(kParamRadial), FIELD(Radial, AdjustIsPercent)},
-    {1767, 15679, kParamRadial, COUNT(kParamRadial), FIELD(Radial, AdjustIsPercent)},
-    {1768, 15680, kParamLine, COUNT(kParamLine), NO_FIELD},
-    {1768, 15680, kParamLine, COUNT(kParamLine), NO_FIELD},
-    {1768, 15680, kParamLine, COUNT(kParamLine), NO_FIELD},
-    {1768, 15680, kParamLine, COUNT(kParamLine), NO_FIELD},
-    {1769, 15681, kParamFontRadial, COUNT(kParamFontRadial), FIELD(FontRadial, AdjustIsPercent)},
-    {1770, 15682, kParamFontFill, COUNT(kParamFontFill), FIELD(FontFill, AdjustIsPercent)},
-    {1772, 15684, kParamMotif, COUNT(kParamMotif), NO_FIELD},
-    {1773, 15685, kParamMotif, COUNT(kParamMotif), NO_FIELD},
-    {1774, 15686, kParamCross, COUNT(kParamCross), NO_FIELD},
-};
-
-static_assert(COUNT(kFillfont) <= kSettingMaxRows && COUNT(kParamFontFill) <= kSettingMaxRows,
-              "a page binds more rows than it can hold");
 } // namespace
 
 const SettingPage& settingPage(int page)
 {
-    return kPages[page >= 0 && page < kSettingPageCount ? page : 0];
+    return sheet().pages[page >= 0 && page < kSettingPageCount ? page : 0];
 }
 
 const ParamKind* paramDialogKind(int kind)
 {
-    return kind >= 0 && kind < COUNT(kParamKinds) ? &kParamKinds[kind] : NULL;
+    return kind >= 0 && kind < COUNT(kKindParts) ? &sheet().kinds[kind] : NULL;
 }
 
 const SettingRow* paramDialogRow(int control)
@@ -335,7 +194,7 @@ double settingGet(const SettingField& field, CDefStiPara& set)
 {
     if (field.locate == NULL)
         return 0;
-    void* p = field.locate(set);
+    void* p = static_cast<char*>(field.locate(set)) + field.offset;
     switch (field.type) {
     case kSettingInt:
         return *(int*)p;
@@ -350,7 +209,7 @@ void settingPut(const SettingField& field, CDefStiPara& set, double value)
 {
     if (field.locate == NULL)
         return;
-    void* p = field.locate(set);
+    void* p = static_cast<char*>(field.locate(set)) + field.offset;
     switch (field.type) {
     case kSettingInt:
         if (!(value > INT_MIN)) // NaN too

@@ -3,7 +3,9 @@
 // parameters, in which range and format; reading a field of a CDefStiPara as a double and writing it
 // back; formatting and clamping a row's text; and the cleaning of a parameter-set name typed by the
 // user. The window classes (interfacetool/settingssheet.h, interfacetool/paramdialog.h) apply them.
-// Plain tables and functions, no state.
+// The pages and the kinds bind the fields the tables of the default parameters' parts show there
+// (stitches/defstifields.h); they are made from those tables once, at their first use, and stay
+// constant. Plain tables and functions otherwise.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +29,11 @@ struct SettingRow {
 
 enum SettingFieldType { kSettingDouble, kSettingInt, kSettingByte };
 
-// Where a value lives in a CDefStiPara.
+// Where a value lives in a CDefStiPara: `offset` bytes into the part `locate` finds.
 struct SettingField {
     SettingFieldType type;
     void* (*locate)(CDefStiPara& set);
+    size_t offset;
 };
 
 struct SettingBinding {
