@@ -15,6 +15,7 @@
 #include "stitches/fillobjglue.h"
 #include "stitches/fillspecial.h"
 #include "stitches/glue.h"
+#include "stitches/stiparams_fill.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ int16_t adjustCode(BYTE isPercent, double percent, double distance)
 {
     if (isPercent)
         return glueFillParamsField(19, percent);
-    return glueFillParamsField(19, 10000.0 + std::trunc(distance * 10));
+    return glueFillParamsField(19, 10000.0 + std::trunc(stiEngineLength(distance)));
 }
 
 // Point i is reached by a jump when the stitch to it is longer than the general maximum: the fill
@@ -53,115 +54,82 @@ void jumpWhenFar(CStitch* s, int i)
     s->SetAttribute(i, (s->GetAttribute(i) & ~(DWORD)STI_CODE_MASK) | STI_CODE_JUMP);
 }
 
-// The values every route reads, gathered from the route's class.
-struct LayerValues {
-    int angle = 0;
-    double stitchLength = 0, spacing = 0;
-    double travel = 0;
-    bool hasTravel = false;
-    double aux = 0;
-    bool hasAux = false;
-    int divisions = 0;
-    bool hasDivisions = false;
-    double underlaySpacing = 0, underlayLength = 0, underlayPercent = 0;
-    double extra = 0;
-    BYTE isPercent = 0;
-    double adjustPercent = 0, adjustDistance = 0;
-    BYTE shortStitch = 0;
+// The routes: the stitch type each takes, its class, the tables of the class's levels (whose rows
+// give the block its values by their names) and whether it fills underlay layers before the top
+// layer.
+struct Route {
+    FillGlueRoute route;
+    int type;
+    CRuntimeClass* cls;
+    const StiParamTable* tables[3];
+    bool layered;
 };
 
-void fromColumnFields(const FillColumnFields& f, LayerValues* v)
+const Route kRoutes[] = {
+    {FILL_ROUTE_TATAMI,
+     STI_FILL_FILL,
+     RUNTIME_CLASS(CStitch_Fill_Fill),
+     {&kFillParams, &kFillFillParams},
+     true},
+    {FILL_ROUTE_COLUMN,
+     STI_FILL_COLUMN,
+     RUNTIME_CLASS(CStitch_Fill_Column),
+     {&kFillParams, &kFillColumnParams},
+     true},
+    {FILL_ROUTE_PATTERN,
+     STI_FILL_PATTERNFILL,
+     RUNTIME_CLASS(CStitch_Fill_PatternFill),
+     {&kFillParams, &kFillPatternParams},
+     true},
+    {FILL_ROUTE_FILLBLEEDS,
+     STI_FILL_FILLBLEEDS,
+     RUNTIME_CLASS(CStitch_Fill_FillBleeds),
+     {&kFillParams, &kFillBleedsParams, &kFillBleedsBleedsParams},
+     false},
+    {FILL_ROUTE_COLUMNBLEEDS,
+     STI_FILL_COLUMNBLEEDS,
+     RUNTIME_CLASS(CStitch_Fill_ColumnBleeds),
+     {&kFillParams, &kColumnBleedsParams},
+     false},
+    {FILL_ROUTE_GRADUAL,
+     STI_SPECIAL_GRADUAL,
+     RUNTIME_CLASS(CStitch_Special_Gradual),
+     {&kSpecialParams, &kGradualParams},
+     false},
+};
+
+const Route* routeOf(FillGlueRoute route)
 {
-    v->underlaySpacing = f.UnderlaySpacing;
-    v->underlayLength = f.UnderlayStitchLength;
-    v->underlayPercent = f.UnderlayPercent;
-    v->extra = f.ExtraPercent;
-    v->isPercent = f.AdjustIsPercent;
-    v->adjustPercent = f.AdjustPercent;
-    v->adjustDistance = f.AdjustDistance;
-    v->shortStitch = f.ShortStitchOption;
+    for (const Route& r : kRoutes)
+        if (r.route == route)
+            return &r;
+    return NULL;
 }
 
-bool gather(CStitch* obj, FillGlueRoute route, LayerValues* v)
+// The route of an object's type; null for a type of no route.
+const Route* routeOfType(int type)
 {
-    CStitch_Fill* fill = DYNAMIC_DOWNCAST(CStitch_Fill, obj);
-    if (fill != NULL) {
-        v->angle = fill->Angle;
-        v->stitchLength = fill->StitchLength;
-        v->spacing = fill->Spacing;
-    }
-    switch (route) {
-    case FILL_ROUTE_TATAMI: {
-        CStitch_Fill_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, obj);
-        if (t == NULL)
-            return false;
-        v->travel = t->UnderlayStitchLength;
-        v->hasTravel = true;
-        v->aux = t->AuxLength;
-        v->hasAux = true;
-        v->divisions = t->Divisions;
-        v->hasDivisions = true;
-        v->underlaySpacing = t->UnderlaySpacing;
-        v->underlayLength = t->UnderlayStitchLength;
-        v->underlayPercent = t->UnderlayPercent;
-        v->extra = t->ExtraPercent;
-        v->isPercent = t->AdjustIsPercent;
-        v->adjustPercent = t->AdjustPercent;
-        v->adjustDistance = t->AdjustDistance;
-        v->shortStitch = t->ShortStitchOption;
-        return true;
-    }
-    case FILL_ROUTE_COLUMN: {
-        CStitch_Fill_Column* c = DYNAMIC_DOWNCAST(CStitch_Fill_Column, obj);
-        if (c == NULL)
-            return false;
-        fromColumnFields(*c, v);
-        return true;
-    }
-    case FILL_ROUTE_PATTERN: {
-        CStitch_Fill_PatternFill* p = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, obj);
-        if (p == NULL)
-            return false;
-        fromColumnFields(*p, v);
-        v->travel = p->UnderlayStitchLength;
-        v->hasTravel = true;
-        return true;
-    }
-    case FILL_ROUTE_FILLBLEEDS: {
-        CStitch_Fill_FillBleeds* b = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, obj);
-        if (b == NULL)
-            return false;
-        v->aux = b->AuxLength;
-        v->hasAux = true;
-        v->divisions = b->Divisions;
-        v->hasDivisions = true;
-        v->isPercent = b->AdjustIsPercent;
-        v->adjustPercent = b->AdjustPercent;
-        v->adjustDistance = b->AdjustDistance;
-        return true;
-    }
-    case FILL_ROUTE_COLUMNBLEEDS:
-        return DYNAMIC_DOWNCAST(CStitch_Fill_ColumnBleeds, obj) != NULL;
-    case FILL_ROUTE_GRADUAL: {
-        CStitch_Special_Gradual* g = DYNAMIC_DOWNCAST(CStitch_Special_Gradual, obj);
-        if (g == NULL)
-            return false;
-        v->angle = g->Angle;
-        v->stitchLength = g->StitchLength;
-        v->spacing = g->Spacing;
-        v->aux = g->AuxLength;
-        v->hasAux = true;
-        v->divisions = g->Divisions;
-        v->hasDivisions = true;
-        v->isPercent = g->AdjustIsPercent;
-        v->adjustPercent = g->AdjustPercent;
-        v->adjustDistance = g->AdjustDistance;
-        v->shortStitch = g->ShortStitchOption;
-        return true;
-    }
-    }
-    return false;
+    for (const Route& r : kRoutes)
+        if (r.type == type)
+            return &r;
+    return NULL;
 }
+
+// An object's parameters by their names in its route's tables (0 for a name they do not have).
+struct RouteValues {
+    const Route& route;
+    CStitch* obj;
+
+    double operator()(const char* name) const { return stiObjectParam(route.tables, 3, obj, name); }
+    bool has(const char* name) const
+    {
+        bool found = false;
+        stiObjectParam(route.tables, 3, obj, name, &found);
+        return found;
+    }
+    // A length, as the engine takes it.
+    float length(const char* name) const { return (float)stiEngineLength((*this)(name)); }
+};
 
 // One layer: block, engine, answer.
 int runLayer(const PointF* points, const ContourRecord* items, int outlineCount, CStitch* target,
@@ -207,77 +175,76 @@ int driverLayer(const PointF* points, const ContourRecord* items, int outlineCou
 
 int fillGlueBlock(CStitch* obj, FillGlueRoute route, int layer, FillParams* block, FillGlueSetup* setup)
 {
-    LayerValues v;
-    if (obj == NULL || block == NULL || setup == NULL || !gather(obj, route, &v))
+    const Route* r = routeOf(route);
+    if (obj == NULL || block == NULL || setup == NULL || r == NULL || !obj->IsKindOf(r->cls))
         return 0;
+    const RouteValues v{*r, obj};
     bool underlay = layer != 0;
-    bool layered = route == FILL_ROUTE_TATAMI || route == FILL_ROUTE_COLUMN || route == FILL_ROUTE_PATTERN;
+    bool layered = r->layered;
     glueFillParamsDefaults(block);
     float maxLength, minLength;
     glueStitchLengthLimits(&maxLength, &minLength);
     block->maxStitchLength = maxLength;
     block->minStitchLength = minLength;
-    if (v.hasTravel)
-        block->travelLength = (float)(v.travel * 10);
-    block->rowSpacing = (float)((layered && underlay ? v.underlaySpacing : v.spacing) * 10);
+    // The tatami and pattern fills travel at their underlay's stitch length.
+    if (route == FILL_ROUTE_TATAMI || route == FILL_ROUTE_PATTERN)
+        block->travelLength = v.length("UnderlayStitchLength");
+    block->rowSpacing = v.length(layered && underlay ? "UnderlaySpacing" : "Spacing");
     block->rowSpacing2 = block->rowSpacing;
-    block->stitchLength = (float)((layered && underlay ? v.underlayLength : v.stitchLength) * 10);
-    if (v.hasAux)
-        block->stitchShift = (float)(v.aux * 10);
-    block->angle = layered ? (float)v.angle : mirroredDegrees(v.angle);
-    if (v.hasDivisions)
-        block->staggerSteps = glueFillParamsField(11, v.divisions == 0 ? 1 : v.divisions);
+    block->stitchLength = v.length(layered && underlay ? "UnderlayStitchLength" : "StitchLength");
+    if (v.has("AuxLength"))
+        block->stitchShift = v.length("AuxLength");
+    const int angle = (int)v("Angle");
+    block->angle = layered ? (float)angle : mirroredDegrees(angle);
+    if (v.has("Divisions")) {
+        const int divisions = (int)v("Divisions");
+        block->staggerSteps = glueFillParamsField(11, divisions == 0 ? 1 : divisions);
+    }
+    const BYTE shortStitch = (BYTE)v("ShortStitchOption");
     setup->edgeRun = 0;
     setup->shortStitch = 0;
     if (layered) {
         block->trimSide = 0;
         if (underlay) {
-            block->edgeInsetPercent = glueFillParamsField(15, v.underlayPercent);
+            block->edgeInsetPercent = glueFillParamsField(15, v("UnderlayPercent"));
             if (layer == 2)
                 block->sideInsetPercent = block->edgeInsetPercent;
         } else {
-            block->entryGapRows = glueFillParamsField(18, v.extra * 100);
-            block->pullCompensation = adjustCode(v.isPercent, v.adjustPercent, v.adjustDistance);
+            block->entryGapRows = glueFillParamsField(18, v("ExtraPercent") * 100);
+            block->pullCompensation =
+                adjustCode((BYTE)v("AdjustIsPercent"), v("AdjustPercent"), v("AdjustDistance"));
         }
         setup->edgeRun = underlay ? 1 : 0;
-        setup->shortStitch = route == FILL_ROUTE_COLUMN ? 0 : (v.shortStitch ? 1 : 0);
+        setup->shortStitch = route == FILL_ROUTE_COLUMN ? 0 : (shortStitch ? 1 : 0);
         if (underlay)
             setup->style = 4;
         else if (route == FILL_ROUTE_TATAMI)
             setup->style = 1;
         else if (route == FILL_ROUTE_COLUMN)
-            setup->style = v.shortStitch ? 7 : 2;
+            setup->style = shortStitch ? 7 : 2;
         else
             setup->style = 3;
     } else if (route == FILL_ROUTE_FILLBLEEDS || route == FILL_ROUTE_COLUMNBLEEDS) {
-        int b = 0, a = 0, direction = 0;
-        if (CStitch_Fill_FillBleeds* fb = DYNAMIC_DOWNCAST(CStitch_Fill_FillBleeds, obj)) {
-            b = fb->BleedsPercentB;
-            a = fb->BleedsPercentA;
-            direction = fb->BleedDirection;
-            block->pullCompensation = adjustCode(v.isPercent, v.adjustPercent, v.adjustDistance);
-        } else if (CStitch_Fill_ColumnBleeds* cb = DYNAMIC_DOWNCAST(CStitch_Fill_ColumnBleeds, obj)) {
-            b = cb->BleedsPercentB;
-            a = cb->BleedsPercentA;
-            direction = cb->BleedDirection;
-        }
-        block->trimMaxPercent = glueFillParamsField(12, b);
-        block->trimMinPercent = glueFillParamsField(13, a);
-        block->trimSide = glueFillParamsField(17, direction);
+        if (route == FILL_ROUTE_FILLBLEEDS)
+            block->pullCompensation =
+                adjustCode((BYTE)v("AdjustIsPercent"), v("AdjustPercent"), v("AdjustDistance"));
+        block->trimMaxPercent = glueFillParamsField(12, v("BleedsPercentB"));
+        block->trimMinPercent = glueFillParamsField(13, v("BleedsPercentA"));
+        block->trimSide = glueFillParamsField(17, v("BleedDirection"));
         setup->style = route == FILL_ROUTE_FILLBLEEDS ? 5 : 6;
     } else {
-        CStitch_Special_Gradual* g = (CStitch_Special_Gradual*)obj;
-        block->rowSpacing2 = (float)(g->MaxSpacing * 10);
+        block->rowSpacing2 = v.length("MaxSpacing");
         block->edgeInsetPercent = 0;
         block->sideInsetPercent = 0;
         block->trimSide = 0;
-        block->entryGapRows = glueFillParamsField(18, (double)g->ExtraPercent * 100);
-        block->pullCompensation = adjustCode(v.isPercent, v.adjustPercent, v.adjustDistance);
+        block->entryGapRows = glueFillParamsField(18, v("ExtraPercent") * 100);
+        block->pullCompensation =
+            adjustCode((BYTE)v("AdjustIsPercent"), v("AdjustPercent"), v("AdjustDistance"));
         block->midX = 0;
         block->midY = 0;
-        block->midLineMode = (int16_t)g->MidLineMode();
+        block->midLineMode = (int16_t)((CStitch_Special_Gradual*)obj)->MidLineMode();
         setup->style = 9;
-        setup->shortStitch = v.shortStitch ? 1 : 0;
+        setup->shortStitch = shortStitch ? 1 : 0;
     }
     glueFillParamsClamp(block);
     return 1;
@@ -365,40 +332,18 @@ int fillGlueLayers(CStitch* obj)
         return 0;
     CStitch_Fill* fill = DYNAMIC_DOWNCAST(CStitch_Fill, obj);
     bool top = fill == NULL || fill->EndAtExit != 0;
-    FillGlueRoute route;
-    int mode = 0;
-    BlockPattern* pattern = NULL;
-    switch (obj->GetType()) {
-    case STI_FILL_FILL:
-        route = FILL_ROUTE_TATAMI;
-        if (CStitch_Fill_Fill* t = DYNAMIC_DOWNCAST(CStitch_Fill_Fill, obj))
-            mode = t->UnderlayMode;
-        else
-            fill = NULL;
-        break;
-    case STI_FILL_COLUMN:
-        route = FILL_ROUTE_COLUMN;
-        if (CStitch_Fill_Column* c = DYNAMIC_DOWNCAST(CStitch_Fill_Column, obj))
-            mode = c->UnderlayMode;
-        else
-            fill = NULL;
-        break;
-    case STI_FILL_PATTERNFILL:
-        route = FILL_ROUTE_PATTERN;
-        if (CStitch_Fill_PatternFill* p = DYNAMIC_DOWNCAST(CStitch_Fill_PatternFill, obj)) {
-            mode = p->UnderlayMode;
-            // Checked before anything is mirrored or copied: a pattern that fails changes nothing.
-            pattern = fillGluePatternOf(p->GetFillPattern());
-            if (pattern == NULL)
-                return 0;
-        } else {
-            fill = NULL;
-        }
-        break;
-    default:
+    // A type of no layered route, or an object not of its route's class, gets no layers.
+    const Route* r = routeOfType(obj->GetType());
+    if (r == NULL || !r->layered || !obj->IsKindOf(r->cls))
         fill = NULL;
-        route = FILL_ROUTE_TATAMI;
-        break;
+    const FillGlueRoute route = fill != NULL ? r->route : FILL_ROUTE_TATAMI;
+    const int mode = fill != NULL ? (int)RouteValues{*r, obj}("UnderlayMode") : 0;
+    BlockPattern* pattern = NULL;
+    if (fill != NULL && route == FILL_ROUTE_PATTERN) {
+        // Checked before anything is mirrored or copied: a pattern that fails changes nothing.
+        pattern = fillGluePatternOf(((CStitch_Fill_PatternFill*)obj)->GetFillPattern());
+        if (pattern == NULL)
+            return 0;
     }
 
     PointF* points = NULL;
@@ -469,20 +414,12 @@ int fillGlueSingleLayer(CStitch* obj)
     int outlineCount = 0, total = 0;
     if (!glueOutlinesToEngine(obj->CElement::GetAttachedList(), &points, &items, &outlineCount, &total))
         return 0;
-    switch (obj->GetType()) {
-    case STI_FILL_FILLBLEEDS:
-        fillGlueFillBleeds(points, items, outlineCount, obj, 0, top);
-        break;
-    case STI_FILL_COLUMNBLEEDS:
-        fillGlueColumnBleeds(points, items, outlineCount, obj, 0, top);
-        break;
-    case STI_SPECIAL_CROSS:
+    // The cross stitch fills its one layer through the fill engine too (stitches/fillobjglue.h).
+    const Route* r = routeOfType(obj->GetType());
+    if (obj->GetType() == STI_SPECIAL_CROSS)
         fillGlueCross(points, items, outlineCount, obj, 0, top);
-        break;
-    case STI_SPECIAL_GRADUAL:
-        fillGlueGradual(points, items, outlineCount, obj, 0, top);
-        break;
-    }
+    else if (r != NULL && !r->layered)
+        runLayer(points, items, outlineCount, obj, r->route, 0, top, NULL);
     delete[] points;
     delete[] items;
     return 1;

@@ -350,7 +350,7 @@ BOOL CStitch_Fill_Melco::Generate()
         delete[] b;
         return FALSE;
     }
-    int32_t s = (int32_t)std::trunc(Spacing * 10 * 20 + 0.5);
+    int32_t s = (int32_t)std::trunc(stiEngineLength(Spacing) * 20 + 0.5);
     int32_t length = (int32_t)std::trunc(StitchLength * 100);
     FixPoint* out = NULL;
     int32_t count = 0;

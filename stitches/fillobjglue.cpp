@@ -127,7 +127,7 @@ int fillGlueMultiPatterns(CDudList* list)
             break;
         }
         if (r != NULL) {
-            partSetStitchRun(e->primary, NULL, NULL, (float)(owner->StitchLength * 10), r, w,
+            partSetStitchRun(e->primary, NULL, NULL, (float)stiEngineLength(owner->StitchLength), r, w,
                              (int16_t)owner->GetColor());
             std::free(r);
             r = NULL;
@@ -324,8 +324,9 @@ int fillGlueMotif(CStitch* obj)
     if (regions != NULL && paths != NULL && !colours.empty())
         result = motifFillGenerateRuns(
             regions, paths, arrangement, 1, entry.x, entry.y, exit.x, exit.y, (float)angle, minimum,
-            (float)(fill->MotifLengthA * 10), (float)(fill->MotifLengthB * 10), (float)(fill->MotifSize * 10),
-            (float)(fill->MotifLengthD * 10), 0.5f, colours.data(), NULL, NULL, glueFinishNone);
+            (float)stiEngineLength(fill->MotifLengthA), (float)stiEngineLength(fill->MotifLengthB),
+            (float)stiEngineLength(fill->MotifSize), (float)stiEngineLength(fill->MotifLengthD), 0.5f,
+            colours.data(), NULL, NULL, glueFinishNone);
     if (regions != NULL)
         listDestroy(regions, glueFreeNode);
     if (paths != NULL)
@@ -357,9 +358,9 @@ int fillGlueCross(const PointF* points, const ContourRecord* items, int outlineC
     glueStitchLengthLimits(&maxLength, &minLength);
     block.maxStitchLength = maxLength;
     block.minStitchLength = minLength;
-    block.rowSpacing = (float)(cross->Spacing * 10);
+    block.rowSpacing = (float)stiEngineLength(cross->Spacing);
     block.angle = (float)cross->Angle;
-    block.stitchLength = (float)(cross->StitchLength * 10);
+    block.stitchLength = (float)stiEngineLength(cross->StitchLength);
     glueFillParamsClamp(&block);
     fillSetParams(8, &block, 0, 0, NULL, NULL, NULL, 0, 0);
     std::vector<GridContour> table;

@@ -127,9 +127,9 @@ void glueStitchLengthLimits(float* maxOut, float* minOut)
     CDefStiPara_General factory;
     const CDefStiPara_General& general = set != nullptr ? set->General : factory;
     if (maxOut != nullptr)
-        *maxOut = (float)(general.MaxStitchLength * 10);
+        *maxOut = (float)stiEngineLength(general.MaxStitchLength);
     if (minOut != nullptr)
-        *minOut = (float)(general.MinStitchLength * 10);
+        *minOut = (float)stiEngineLength(general.MinStitchLength);
 }
 
 void glueSplitLongStitches(CStitch* s)

@@ -335,8 +335,8 @@ int lineGlueBlock(CStitch* s, LineParams* p)
     if (line == nullptr || p == nullptr)
         return 0;
     LineParams b{};
-    b.step = (float)(line->StitchLength * 10);
-    b.width = (float)(line->Width * 10);
+    b.step = (float)stiEngineLength(line->StitchLength);
+    b.width = (float)stiEngineLength(line->Width);
     b.spread = 20.0f;
     if (CStitch_Line_Walk* walk = DYNAMIC_DOWNCAST(CStitch_Line_Walk, s)) {
         b.kind = kLineKindWalk;
@@ -348,9 +348,9 @@ int lineGlueBlock(CStitch* s, LineParams* p)
         b.keepCorners = two->Corner ? 1 : 0;
     } else if (CStitch_Line_EType* e = DYNAMIC_DOWNCAST(CStitch_Line_EType, s)) {
         b.kind = kLineKindEType;
-        float width = (float)(e->EWidth * 10);
+        float width = (float)stiEngineLength(e->EWidth);
         b.width = e->Side ? width : -width;
-        b.spread = (float)(e->Width * 10);
+        b.spread = (float)stiEngineLength(e->Width);
         b.ratio = (float)(e->Ratio * 0.01);
         b.evenEnds = e->EvenSpacing ? 1 : 0;
     } else {
@@ -441,7 +441,7 @@ int lineGlueMotif(CStitch* s)
     p.maxStitch = 40.0f;
     p.minStitch = minimum;
     p.startOffset = 0;
-    p.spacing = (float)(line->MotifSize * 10);
+    p.spacing = (float)stiEngineLength(line->MotifSize);
     p.evenEnds = line->EvenSpacing ? 1 : 0;
     p.colours = colours.data();
     p.degenerate = &degenerate;

@@ -8,14 +8,10 @@
 #include "engine/records/params.h"
 #include "stitches/defstipara.h"
 #include "stitches/glue.h"
+#include "stitches/stiparams.h"
 
 namespace
 {
-float paramsTimes10(double mm)
-{
-    return (float)(mm * 10);
-}
-
 float paramsPercent(double percent)
 {
     return (float)(percent / 100);
@@ -52,13 +48,13 @@ void paramsFromFillUnderlay(StitchParams* p, CDefStiPara* set)
         return;
     const CDefStiPara_Fill& fill = set->Fill;
     paramsResetDefaults(p);
-    p->stitchLength = paramsTimes10(fill.UnderlayStitchLength);
+    p->stitchLength = (float)stiEngineLength(fill.UnderlayStitchLength);
     p->staggerCount = (int16_t)fill.Divisions;
     p->angle = (float)fill.Angle;
-    p->spacing = paramsTimes10(fill.UnderlaySpacing);
-    p->extraLength2 = paramsTimes10(fill.AuxLength);
-    p->extraValue1 = paramsTimes10(set->Motif.MotifSize);
-    p->extraValue2 = paramsTimes10(set->Motif.MotifLengthD);
+    p->spacing = (float)stiEngineLength(fill.UnderlaySpacing);
+    p->extraLength2 = (float)stiEngineLength(fill.AuxLength);
+    p->extraValue1 = (float)stiEngineLength(set->Motif.MotifSize);
+    p->extraValue2 = (float)stiEngineLength(set->Motif.MotifLengthD);
     p->runStitchLength = 30.0f;
     static const int32_t kinds[] = {2001, 2044, 2045};
     p->extraOption3 = underlayKindOf(fill.UnderlayMode, kinds, 3);
@@ -70,13 +66,13 @@ void paramsFromFill(StitchParams* p, CDefStiPara* set)
         return;
     const CDefStiPara_Fill& fill = set->Fill;
     paramsResetDefaults(p);
-    p->stitchLength = paramsTimes10(fill.StitchLength);
+    p->stitchLength = (float)stiEngineLength(fill.StitchLength);
     p->staggerCount = (int16_t)fill.Divisions;
     p->randomLow = paramsPercent(fill.BleedsPercentA);
     p->randomHigh = paramsPercent(fill.BleedsPercentB);
     p->angle = (float)fill.Angle;
-    p->spacing = paramsTimes10(fill.Spacing);
-    p->extraLength2 = paramsTimes10(fill.AuxLength);
+    p->spacing = (float)stiEngineLength(fill.Spacing);
+    p->extraLength2 = (float)stiEngineLength(fill.AuxLength);
     p->compensation = paramsAdjustValue(fill.AdjustPercent, fill.AdjustDistance, fill.AdjustIsPercent);
     p->extraValue3 = paramsPercent(fill.ExtraPercent);
     p->runStitchLength = 30.0f;
@@ -92,8 +88,8 @@ void paramsFromRadialUnderlay(StitchParams* p, CDefStiPara* set)
         return;
     const CDefStiPara_Radial& radial = set->Radial;
     paramsResetDefaults(p);
-    p->stitchLength = paramsTimes10(radial.UnderlayStitchLength);
-    p->spacing = paramsTimes10(radial.UnderlaySpacing);
+    p->stitchLength = (float)stiEngineLength(radial.UnderlayStitchLength);
+    p->spacing = (float)stiEngineLength(radial.UnderlaySpacing);
     p->extraValue1 = paramsPercent(radial.UnderlayPercent);
     p->extraValue2 = paramsPercent(radial.UnderlayPercent);
     p->runStitchLength = 30.0f;
@@ -107,18 +103,18 @@ void paramsFromRadial(StitchParams* p, CDefStiPara* set)
         return;
     const CDefStiPara_Radial& radial = set->Radial;
     paramsResetDefaults(p);
-    p->stitchLength = paramsTimes10(radial.StitchLength);
+    p->stitchLength = (float)stiEngineLength(radial.StitchLength);
     p->staggerCount = (int16_t)radial.Divisions;
     p->randomLow = paramsPercent(radial.BleedsPercentA);
     p->randomHigh = paramsPercent(radial.BleedsPercentB);
-    p->spacing = paramsTimes10(radial.Spacing);
-    p->extraLength1 = paramsTimes10(radial.Width);
-    p->extraLength2 = paramsTimes10(radial.AuxLength);
+    p->spacing = (float)stiEngineLength(radial.Spacing);
+    p->extraLength1 = (float)stiEngineLength(radial.Width);
+    p->extraLength2 = (float)stiEngineLength(radial.AuxLength);
     p->compensation = paramsAdjustValue(radial.AdjustPercent, radial.AdjustDistance, radial.AdjustIsPercent);
     p->extraValue3 = paramsPercent(radial.ExtraPercent);
     p->runStitchLength = 30.0f;
     p->extraValue4 = 0.5f;
-    p->extraValue5 = paramsTimes10(radial.MaxSpacing);
+    p->extraValue5 = (float)stiEngineLength(radial.MaxSpacing);
     p->extraOption1 = 0;
     p->mode = 0;
     p->extraOption2 = 0;
@@ -131,10 +127,10 @@ void paramsFromLine(StitchParams* p, CDefStiPara* set)
         return;
     const CDefStiPara_Line& line = set->Line;
     paramsResetDefaults(p);
-    p->stitchLength = paramsTimes10(line.StitchLength);
+    p->stitchLength = (float)stiEngineLength(line.StitchLength);
     p->randomHigh = paramsPercent(line.RatioPercent);
-    p->spacing = paramsTimes10(line.Width);
-    p->extraLength1 = paramsTimes10(line.EWidth);
+    p->spacing = (float)stiEngineLength(line.Width);
+    p->extraLength1 = (float)stiEngineLength(line.EWidth);
     p->extraLength2 = 0;
     p->runStitchLength = 30.0f;
     p->extraValue4 = p->stitchLength;
@@ -177,7 +173,8 @@ void railsFromCentreLine(CElement* centre, double width, double ratioPercent, CE
         return;
     PointF *ra = nullptr, *rb = nullptr;
     int32_t na = 0, nb = 0;
-    int built = geomCentreLineToRails(width * 10, ratioPercent * 0.01, 0, closed, pts, n, &ra, &na, &rb, &nb);
+    int built = geomCentreLineToRails(stiEngineLength(width), ratioPercent * 0.01, 0, closed, pts, n, &ra,
+                                      &na, &rb, &nb);
     delete[] pts;
     CPointD *ka = nullptr, *kb = nullptr;
     if (built && na > 0 && nb > 0 && geomTenthsToPoints(na, ra, &ka, height) &&

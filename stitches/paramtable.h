@@ -2,7 +2,8 @@
 // one-touch and automatic punching, the engine takes the parameters of the stitch objects it makes
 // from the design's table of twenty StitchParams records. designParamsFromDefaults fills five of
 // them (the fill underlay, fill, radial underlay, radial and line records), one converter each;
-// the other fifteen stay as they are. Lengths go to the engine × 10, percentages / 100.
+// the other fifteen stay as they are. Lengths go to the engine in its unit (stiEngineLength), percentages /
+// 100.
 //
 // Also the rails of a column around a centre-line element (railsFromCentreLine), which the
 // stitch-creation command that shows them uses.

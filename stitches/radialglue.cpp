@@ -35,7 +35,7 @@ int directionCode(int direction)
 // 2 x the maximum spacing in engine units, the single value first kept within 1..20 when asked.
 float maxSpacingField(double maxSpacing, bool clamp)
 {
-    double v = maxSpacing * 10;
+    double v = stiEngineLength(maxSpacing);
     if (clamp)
         v = v < 1 ? 1 : (v > 20 ? 20 : v);
     return (float)(2 * v);
@@ -165,8 +165,8 @@ int radialGlueBlock(CStitch* s, RadialParams* b)
     double height = glueDesignHeight();
     PointF entry = glueEnginePoint(r->Entry().GetPoint(), height);
     PointF exit = glueEnginePoint(r->Exit().GetPoint(), height);
-    float length = (float)(r->StitchLength * 10);
-    p.rungSpacing = (float)(2 * r->Spacing * 10);
+    float length = (float)stiEngineLength(r->StitchLength);
+    p.rungSpacing = (float)stiEngineLength(2 * r->Spacing);
     p.pinned = r->OptionFlag ? 1 : 0;
     p.entryX = entry.x;
     p.entryY = entry.y;
@@ -191,9 +191,9 @@ int radialGlueBlock(CStitch* s, RadialParams* b)
     p.underlaySpacing = 50.0f;
     auto underlay = [&](const RadialUnderlayFields& f) {
         p.underlayMode = (int16_t)f.UnderlayKind;
-        p.underlayStitchLength = (float)(f.UnderlayStitchLength * 10);
+        p.underlayStitchLength = (float)stiEngineLength(f.UnderlayStitchLength);
         p.underlayInset = (float)(f.UnderlayPercent * 0.01);
-        p.underlaySpacing = (float)(f.UnderlaySpacing * 10);
+        p.underlaySpacing = (float)stiEngineLength(f.UnderlaySpacing);
     };
     auto bleeds = [&](int direction, int percentA, int percentB) {
         p.bleeds = 1;
@@ -219,7 +219,7 @@ int radialGlueBlock(CStitch* s, RadialParams* b)
         bleeds(fill->BleedDirection, fill->BleedsPercentA, fill->BleedsPercentB);
         p.splitStitches = 1;
         p.phasesPerLength = (float)fill->Divisions;
-        p.returnOffset = (float)(fill->AuxLength * 10);
+        p.returnOffset = (float)stiEngineLength(fill->AuxLength);
     } else if (CStitch_Radial_BleedsSatin* satin = DYNAMIC_DOWNCAST(CStitch_Radial_BleedsSatin, s)) {
         bleeds(satin->BleedDirection, satin->BleedsPercentA, satin->BleedsPercentB);
         p.useSpacingTable = satin->SpacingClamp ? 1 : 0;
@@ -373,8 +373,8 @@ int radialGlueLine(CStitch* s)
     PointF *a = nullptr, *b = nullptr;
     int32_t na = 0, nb = 0;
     int built =
-        pts != nullptr && geomCentreLineToRails(line->Width * 10, line->Ratio * 0.01, line->RailsFlag != 0,
-                                                closed, pts, n, &a, &na, &b, &nb);
+        pts != nullptr && geomCentreLineToRails(stiEngineLength(line->Width), line->Ratio * 0.01,
+                                                line->RailsFlag != 0, closed, pts, n, &a, &na, &b, &nb);
     std::free(pts);
     if (!built || a == nullptr || b == nullptr || na < 1 || nb < 1) {
         std::free(a);
@@ -393,7 +393,7 @@ int radialGlueLine(CStitch* s)
         return -1;
     }
     bandInto(band, &block);
-    generateAndJoin(line, block, line->ResampleVariant, (float)(line->StitchLength * 10));
+    generateAndJoin(line, block, line->ResampleVariant, (float)stiEngineLength(line->StitchLength));
     radialBandFree(&band);
     // Across a sharp turn the rails' corner limit lets a row grow to twice the width on either
     // side, past the maximum stitch length: such a row is cut into equal stitches.
@@ -523,7 +523,7 @@ int radialGlue2Lines(const RadialBand& band, CStitch* s)
     float max = 0;
     glueStitchLengthLimits(&max, nullptr);
     return generateAndJoin(s, block, two->ResampleVariant,
-                           two->FreeLength ? max : (float)(two->StitchLength * 10));
+                           two->FreeLength ? max : (float)stiEngineLength(two->StitchLength));
 }
 
 int radialGlueBleedsFill(const RadialBand& band, CStitch* s)
@@ -545,7 +545,7 @@ int radialGlueBleedsSatin(const RadialBand& band, CStitch* s)
     if (satin == nullptr || !radialGlueBlock(s, &block))
         return 0;
     bandInto(band, &block);
-    return generateAndJoin(s, block, satin->ResampleVariant, (float)(satin->StitchLength * 10));
+    return generateAndJoin(s, block, satin->ResampleVariant, (float)stiEngineLength(satin->StitchLength));
 }
 
 int radialGluePatternFill(const RadialBand& band, CStitch* s)
@@ -559,7 +559,7 @@ int radialGluePatternFill(const RadialBand& band, CStitch* s)
         return 0;
     bandInto(band, &block);
     block.pattern = pattern;
-    int done = generateAndJoin(s, block, 0, (float)(fill->StitchLength * 10));
+    int done = generateAndJoin(s, block, 0, (float)stiEngineLength(fill->StitchLength));
     blockPatternFree(pattern);
     return done;
 }

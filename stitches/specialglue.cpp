@@ -206,8 +206,8 @@ int specialGlueParallel(CStitch* obj)
     PointF nearest = entry;
     geomNearestOnPolyline(1, total, points, &nearest, NULL, entry);
     int32_t n = 0;
-    PointF* run =
-        parallelGenerate(points, total, par->StitchLength * 10, par->Spacing * 10, nearest.x, nearest.y, &n);
+    PointF* run = parallelGenerate(points, total, stiEngineLength(par->StitchLength),
+                                   stiEngineLength(par->Spacing), nearest.x, nearest.y, &n);
     delete[] points;
     CPointD* knots = NULL;
     // No points from the engine leave the object's points as they were.
@@ -291,10 +291,10 @@ ItemList* contourGlueOutlines(CStitchDoc* doc, const ContourPicture& pic)
 
 void contourGlueParamsA(const CStitch_Special_Contour* obj, ContourParams* out)
 {
-    out->f[0] = (float)(obj->Spacing * 10);
-    out->f[1] = (float)(obj->StitchLength * 10);
-    out->f[2] = (float)(obj->MinLength * 10);
-    out->f[3] = (float)((obj->Flag != 0 ? obj->ContourLengthA : obj->ContourLengthB) * 10);
+    out->f[0] = (float)stiEngineLength(obj->Spacing);
+    out->f[1] = (float)stiEngineLength(obj->StitchLength);
+    out->f[2] = (float)stiEngineLength(obj->MinLength);
+    out->f[3] = (float)stiEngineLength(obj->Flag != 0 ? obj->ContourLengthA : obj->ContourLengthB);
     out->f[4] = 0;
     out->flags[0] = obj->Flag == 0 ? 1 : 0;
     out->flags[1] = -1;
@@ -304,10 +304,10 @@ void contourGlueParamsA(const CStitch_Special_Contour* obj, ContourParams* out)
 
 void contourGlueParamsB(const CStitch_Special_Contour* obj, ContourParams* out)
 {
-    out->f[0] = (float)(obj->Spacing * 10);
-    out->f[1] = (float)(obj->ContourLengthA * 10);
-    out->f[2] = (float)(obj->ContourLengthB * 10);
-    out->f[3] = (float)(obj->StitchLength * 10);
+    out->f[0] = (float)stiEngineLength(obj->Spacing);
+    out->f[1] = (float)stiEngineLength(obj->ContourLengthA);
+    out->f[2] = (float)stiEngineLength(obj->ContourLengthB);
+    out->f[3] = (float)stiEngineLength(obj->StitchLength);
     out->f[4] = 90.0f;
     out->flags[0] = obj->Flag == 0 ? 1 : 0;
     out->flags[1] = -1;
@@ -319,11 +319,12 @@ PointF* contourGlueResample(const CStitch_Special_Contour* obj, PointF* points, 
 {
     if (!obj->GetStitchLengthFlag() || points == NULL || *count <= 0)
         return points;
-    double maxLength = (obj->Spacing + 12) * 10;
+    double maxLength = stiEngineLength(obj->Spacing + 12);
     if (maxLength > 125)
         maxLength = 125;
     int32_t n = 0;
-    PointF* r = geomResamplePoints(0, points, *count, (float)maxLength, (float)(obj->MinLength * 10), 0, &n);
+    PointF* r = geomResamplePoints(0, points, *count, (float)maxLength,
+                                   (float)stiEngineLength(obj->MinLength), 0, &n);
     if (r == NULL || n <= 0) {
         std::free(r);
         return points;

@@ -113,6 +113,23 @@ const StiParam* stiFindParam(const StiParamTable& table, const char* name)
     return i >= 0 ? &table.rows[i] : NULL;
 }
 
+double stiObjectParam(const StiParamTable* const* tables, int count, CStitch* s, const char* name,
+                      bool* found)
+{
+    for (int t = 0; t < count && tables[t] != NULL; t++) {
+        const StiParam* p = stiFindParam(*tables[t], name);
+        void* fields = p != NULL && tables[t]->object != NULL ? tables[t]->object(s) : NULL;
+        if (fields != NULL) {
+            if (found != NULL)
+                *found = true;
+            return stiFieldGet(*p, fields);
+        }
+    }
+    if (found != NULL)
+        *found = false;
+    return 0;
+}
+
 void stiParamsStart(const StiParamTable& table, void* fields, bool bar)
 {
     for (int i = 0; i < table.count; i++) {

@@ -511,6 +511,12 @@ void stiFieldSet(const StiParam& p, void* fields, double value);
 const StiParam* stiFindParam(const StiParamTable& table, const char* name);
 int stiParamIndex(const StiParamTable& table, const char* name);
 
+// The value of the parameter `name` of an object: from the first of the tables (a null ends the
+// list) whose level the object is of and that has the name; *found (may be null) tells whether one
+// had it (0 when none had).
+double stiObjectParam(const StiParamTable* const* tables, int count, CStitch* s, const char* name,
+                      bool* found = nullptr);
+
 // A length in millimetres as the engine takes it, in tenths of a millimetre: the one conversion
 // of a parameter's unit on its way from the bar to the engine.
 inline double stiEngineLength(double mm)
