@@ -1,5 +1,7 @@
 #include "interfacetool/tbfields.h"
 
+#include "interfacetool/core/stibars.h"
+#include "interfacetool/stnumedit.h"
 #include "platform/decimal.h"
 
 #include <climits>
@@ -21,16 +23,6 @@ TBField tbWholeField(double& value, CWnd& control, bool cleared)
     return {kTBWholeDouble, &value, &control, 0, cleared};
 }
 
-TBField tbAngleField(int& value, CWnd& control, bool cleared)
-{
-    return {kTBAngle, &value, &control, 0, cleared};
-}
-
-TBField tbRoundedField(double& value, CWnd& control, bool cleared)
-{
-    return {kTBRounded, &value, &control, 0, cleared};
-}
-
 TBField tbPictureField(int& value, CComboBox& combo, UINT firstId, bool cleared)
 {
     return {kTBPicture, &value, &combo, firstId, cleared};
@@ -44,6 +36,56 @@ TBField tbClearedField(double& value)
 TBField tbClearedField(BYTE& value)
 {
     return {kTBByte, &value, NULL, 0, true};
+}
+
+namespace
+{
+// Each edit of the groups with the block's value that a row shows on it.
+template <class Fn> void eachTableEdit(CTBValues& block, const TBControlGroup* groups, int groupCount, Fn fn)
+{
+    for (int g = 0; g < groupCount; g++)
+        for (int k = 0; k < 4; k++) {
+            const TBControlGroup& group = groups[g];
+            if (group.kinds[k] != 2 || group.controls[k] == NULL)
+                continue;
+            StiBarValue v = stiBarValueOf(&block, (int)group.ids[k]);
+            if (v.value != NULL)
+                fn(*group.controls[k], v);
+        }
+}
+
+TBFieldKind fieldKindOf(StiShow show)
+{
+    switch (show) {
+    case kStiShowWhole:
+        return kTBInt;
+    case kStiShowAngle:
+        return kTBAngle;
+    case kStiShowRounded:
+        return kTBRounded;
+    case kStiShowPicture:
+        return kTBPicture;
+    default:
+        return kTBDouble;
+    }
+}
+} // namespace
+
+void tbAddTableFields(CTBValues& block, const TBControlGroup* groups, int groupCount,
+                      std::vector<TBField>& fields)
+{
+    eachTableEdit(block, groups, groupCount, [&](CWnd& edit, const StiBarValue& v) {
+        fields.push_back({fieldKindOf(v.show), v.value, &edit, 0, true});
+    });
+}
+
+void tbSetTableRanges(CTBValues& block, const TBControlGroup* groups, int groupCount)
+{
+    eachTableEdit(block, groups, groupCount, [](CWnd& edit, const StiBarValue& v) {
+        CStNumEdit* numbers = dynamic_cast<CStNumEdit*>(&edit);
+        if (numbers != NULL && v.range >= 0)
+            numbers->SetRangeKind(v.range);
+    });
 }
 
 namespace

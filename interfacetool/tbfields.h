@@ -31,13 +31,20 @@ struct TBField {
 
 TBField tbField(double& value, CWnd& control, bool cleared = true);
 TBField tbField(int& value, CWnd& control, bool cleared = true);
-TBField tbAngleField(int& value, CWnd& control, bool cleared = true);
 TBField tbWholeField(double& value, CWnd& control, bool cleared = true);
-TBField tbRoundedField(double& value, CWnd& control, bool cleared = true);
 TBField tbPictureField(int& value, CComboBox& combo, UINT firstId, bool cleared = true);
 // A value shown by other means (the unit pair): only cleared and tested.
 TBField tbClearedField(double& value);
 TBField tbClearedField(BYTE& value);
+
+// The values of a bar's edits that the tables of the bar block's type show
+// (interfacetool/core/stibars.h): each edit of the groups whose control id a row shows, bound to the
+// row's field of the block in the row's format, is added to the fields; an edit no row shows is
+// passed over.
+void tbAddTableFields(CTBValues& block, const TBControlGroup* groups, int groupCount,
+                      std::vector<TBField>& fields);
+// Each such edit set to the range kind of its row.
+void tbSetTableRanges(CTBValues& block, const TBControlGroup* groups, int groupCount);
 
 // save false: the values into their controls; save true: the controls back into the values (a
 // picture combo without a choice keeps its value, one shown an index it does not have shows no

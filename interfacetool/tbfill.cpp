@@ -10,55 +10,6 @@
 
 namespace
 {
-// The range kinds of the parameters' edits; the same parameter has the same kind in every bar.
-struct RangeKind {
-    UINT id;
-    int kind;
-};
-
-const RangeKind kRangeKinds[] = {
-    {16504, 2},  // setting 16504
-    {16506, 6},  // rows per offset cycle
-    {16508, 5},  // row shift
-    {16510, 7},  // angle
-    {16512, 18}, // underlay spacing
-    {16518, 19}, // underlay inset
-    {16520, 20}, // underlay stitch length
-    {16522, 17}, // stitch length
-    {16524, 16}, // row spacing
-    {16526, 9},  // first bleed percentage
-    {16528, 8},  // second bleed percentage
-    {16566, 25}, // second row spacing
-};
-
-int rangeKindOf(UINT id)
-{
-    for (const RangeKind& row : kRangeKinds)
-        if (row.id == id)
-            return row.kind;
-    return kRangeKinds[0].kind;
-}
-
-// A value of the block for the edit of that id, before the edit is known.
-struct EditValue {
-    UINT id; // 0: no edit
-    TBFieldKind kind;
-    void* value;
-};
-
-EditValue integer(UINT id, int* value)
-{
-    return {id, kTBInt, value};
-}
-EditValue rounded(UINT id, double* value)
-{
-    return {id, kTBRounded, value};
-}
-EditValue decimal(UINT id, double* value)
-{
-    return {id, kTBDouble, value};
-}
-
 enum { kUnitComboId = 16500, kUnitEditId = 16502, kUnderlayComboId = 16514 };
 const int kUnitPictures[] = {166, 183}; // percent, millimetres
 const int kUnderlayPictures[] = {184, 185, 186};
@@ -66,17 +17,14 @@ const int kUnderlayPictures[] = {184, 185, 186};
 enum { kPercentKind = 3 };
 } // namespace
 
-// Everything a fill bar's protocol works on, listed by the bar's DescribeParts.
+// Everything a fill bar's protocol works on, listed by the bar's DescribeParts: the groups, whose
+// edits show the values the tables of the bar's type bind to their ids (tbAddTableFields), and
+// the values shown by other means.
 struct TBFillParts {
     TBControlGroup groups[6] = {};
     int groupCount = 0;
     // The values with their controls; the unit pair's values and the underlay's index among them.
     std::vector<TBField> fields;
-    struct Edit {
-        CTBStitchEdit* edit;
-        UINT id;
-    } edits[12] = {};
-    int editCount = 0;
 
     // The unit pair (none when the combo is null). The tatami bar makes its combo at the unit
     // the flag names; the others make it in percent and set the flag to match.
@@ -94,14 +42,6 @@ struct TBFillParts {
     std::vector<TBOption> options;
     bool optionsNeedEnabledBar = false;
     bool toolTips = false;
-
-    void addValue(CTBStitchEdit& edit, EditValue value)
-    {
-        if (value.id == 0)
-            return;
-        fields.push_back({value.kind, value.value, &edit, 0, true});
-        edits[editCount++] = {&edit, value.id};
-    }
 };
 
 namespace
@@ -114,23 +54,19 @@ TBControlGroup& nextGroup(TBFillParts& parts, const TBControlGroup& group)
 }
 
 // A group of one or two labelled edits, 59 pixels wide.
-void addEdits(TBFillParts& parts, TBFillEditControls& c, EditValue first, EditValue second = EditValue{})
+void addEdits(TBFillParts& parts, TBFillEditControls& c, UINT first, UINT second = 0)
 {
-    if (second.id != 0)
-        nextGroup(parts,
-                  tbGroup(&c.cover, 59, &c.label1, &c.edit1, first.id, &c.label2, &c.edit2, second.id));
+    if (second != 0)
+        nextGroup(parts, tbGroup(&c.cover, 59, &c.label1, &c.edit1, first, &c.label2, &c.edit2, second));
     else
-        nextGroup(parts, tbGroup(&c.cover, 59, &c.label1, &c.edit1, first.id));
-    parts.addValue(c.edit1, first);
-    parts.addValue(c.edit2, second);
+        nextGroup(parts, tbGroup(&c.cover, 59, &c.label1, &c.edit1, first));
 }
 
 // Group 1: the unit pair and setting 16504, 77 pixels wide.
-template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v, EditValue setting)
+template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v)
 {
     nextGroup(parts, tbUnitGroup(&c.cover, &c.unitCombo, kUnitComboId, &c.unitEdit, &c.label16503,
-                                 &c.edit16504, setting.id));
-    parts.addValue(c.edit16504, setting);
+                                 &c.edit16504, 16504));
     parts.unitCombo = &c.unitCombo;
     parts.unitEdit = &c.unitEdit;
     parts.unitFlag = &v.AdjustIsPercent;
@@ -142,9 +78,9 @@ template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v,
 }
 
 // Rows per offset cycle and row shift.
-template <class V> void addOffset(TBFillParts& parts, TBFillEditControls& c, V& v)
+void addOffset(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, integer(16506, &v.Divisions), decimal(16508, &v.AuxLength));
+    addEdits(parts, c, 16506, 16508);
 }
 
 // The underlay: spacing and combo, then inset and stitch length. The tatami bar's combo takes the
@@ -153,35 +89,34 @@ template <class V> void addUnderlay(TBFillParts& parts, TBFillUnderlayControls& 
 {
     nextGroup(parts, tbGroup(&c.cover, 59, &c.label16511, &c.edit16512, 16512, &c.label16513, &c.combo,
                              kUnderlayComboId));
-    parts.addValue(c.edit16512, decimal(16512, &v.UnderlaySpacing));
     parts.underlayCombo = &c.combo;
     parts.fields.push_back(tbPictureField(v.UnderlayMode, c.combo, takesId ? kUnderlayComboId : 0));
-    addEdits(parts, c.inset, rounded(16518, &v.UnderlayPercent), decimal(16520, &v.UnderlayStitchLength));
+    addEdits(parts, c.inset, 16518, 16520);
 }
 
 // Stitch length and row spacing.
-template <class V> void addLength(TBFillParts& parts, TBFillEditControls& c, V& v)
+void addLength(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, decimal(16522, &v.StitchLength), decimal(16524, &v.Spacing));
+    addEdits(parts, c, 16522, 16524);
 }
 
-template <class V> void addBleeds(TBFillParts& parts, TBFillEditControls& c, V& v)
+void addBleeds(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, integer(16526, &v.BleedsPercentB), integer(16528, &v.BleedsPercentA));
+    addEdits(parts, c, 16526, 16528);
 }
 
-void addAngle(TBFillParts& parts, TBFillEditControls& c, int* angle)
+void addAngle(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, EditValue{16510, kTBAngle, angle});
+    addEdits(parts, c, 16510);
 }
 
 // The groups of the column and pattern-fill bars.
 template <class V> void addColumnGroups(TBFillParts& parts, TBFillColumnControls& c, V& v)
 {
-    addUnit(parts, c.unit, v, rounded(16504, &v.ExtraPercent));
-    addAngle(parts, c.angle, &v.Angle);
+    addUnit(parts, c.unit, v);
+    addAngle(parts, c.angle);
     addUnderlay(parts, c.underlay, v);
-    addLength(parts, c.length, v);
+    addLength(parts, c.length);
 }
 
 template <class V> void addBleedModes(TBFillParts& parts, V& v)
@@ -218,6 +153,12 @@ void setDropHeight(CComboBox* combo, int height)
 }
 } // namespace
 
+template <class F, class V> void CTBStitchFillOf<F, V>::Describe(TBFillParts& parts)
+{
+    DescribeParts(parts);
+    tbAddTableFields(this->Values, parts.groups, parts.groupCount, parts.fields);
+}
+
 template <class F, class V> int CTBStitchFillOf<F, V>::CreateControls()
 {
     TBFillParts parts;
@@ -229,8 +170,7 @@ template <class F, class V> int CTBStitchFillOf<F, V>::CreateControls()
         parts.groups[0].ids[0] = kUnitComboId + unitIndex;
     if (!this->CreateControlGroups(parts.groups, parts.groupCount))
         return 0;
-    for (int i = 0; i < parts.editCount; i++)
-        parts.edits[i].edit->SetRangeKind(rangeKindOf(parts.edits[i].id));
+    tbSetTableRanges(this->Values, parts.groups, parts.groupCount);
     if (parts.unitCombo != NULL) {
         tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
         parts.unitCombo->SetCurSel(unitIndex);
@@ -251,7 +191,7 @@ template <class F, class V> int CTBStitchFillOf<F, V>::ShowValues(bool save)
 {
     F::ShowValues(save);
     TBFillParts parts;
-    DescribeParts(parts);
+    Describe(parts);
     if (save) {
         tbReadOptions(this->m_pOptionBar, parts.options, 2, 0, parts.optionsNeedEnabledBar);
         if (parts.unitCombo != NULL && parts.unitCombo->m_hWnd != NULL)
@@ -267,7 +207,7 @@ template <class F, class V> int CTBStitchFillOf<F, V>::ShowValues(bool save)
 template <class F, class V> void CTBStitchFillOf<F, V>::ResetValues()
 {
     TBFillParts parts;
-    DescribeParts(parts);
+    Describe(parts);
     tbClearFields(parts.fields);
 }
 
@@ -276,14 +216,14 @@ template <class F, class V> bool CTBStitchFillOf<F, V>::IsValid()
     if (!F::IsValid())
         return false;
     TBFillParts parts;
-    DescribeParts(parts);
+    Describe(parts);
     return tbFieldsCleared(parts.fields);
 }
 
 template <class F, class V> void CTBStitchFillOf<F, V>::OnUnitSelEndOk(UINT)
 {
     TBFillParts parts;
-    DescribeParts(parts);
+    Describe(parts);
     if (parts.unitCombo == NULL)
         return;
     int percent = *parts.unitFlag;
@@ -295,7 +235,7 @@ template <class F, class V> void CTBStitchFillOf<F, V>::OnUnitSelEndOk(UINT)
 template <class F, class V> void CTBStitchFillOf<F, V>::OnUnderlaySelEndOk(UINT)
 {
     TBFillParts parts;
-    DescribeParts(parts);
+    Describe(parts);
     if (parts.underlayCombo != NULL)
         this->ShowPictureIndex(parts.underlayCombo, kUnderlayComboId, parts.underlayCombo->GetCurSel());
 }
@@ -319,13 +259,13 @@ END_MESSAGE_MAP()
 
 void CTBStitch_Fill_Fill::DescribeParts(TBFillParts& parts)
 {
-    addUnit(parts, unit, Values, rounded(16504, &Values.ExtraPercent));
+    addUnit(parts, unit, Values);
     parts.unitFollowsFlag = true;
-    addOffset(parts, offset, Values);
-    addAngle(parts, angle, &Values.Angle);
+    addOffset(parts, offset);
+    addAngle(parts, angle);
     addUnderlay(parts, underlay, Values, true);
     parts.underlayDropHeight = 200;
-    addLength(parts, length, Values);
+    addLength(parts, length);
     addShortStitchOptions(parts, Values.ShortStitchOption);
     parts.optionsNeedEnabledBar = true;
     parts.toolTips = true;
@@ -343,11 +283,11 @@ CTBStitch_Fill_FillBleeds::CTBStitch_Fill_FillBleeds()
 
 void CTBStitch_Fill_FillBleeds::DescribeParts(TBFillParts& parts)
 {
-    addUnit(parts, unit, Values, rounded(16504, &Values.ExtraPercent));
-    addOffset(parts, offset, Values);
-    addAngle(parts, angle, &Values.Angle);
-    addBleeds(parts, bleeds, Values);
-    addLength(parts, length, Values);
+    addUnit(parts, unit, Values);
+    addOffset(parts, offset);
+    addAngle(parts, angle);
+    addBleeds(parts, bleeds);
+    addLength(parts, length);
     addBleedModes(parts, Values);
     parts.optionsNeedEnabledBar = true;
     parts.toolTips = true;
@@ -355,9 +295,9 @@ void CTBStitch_Fill_FillBleeds::DescribeParts(TBFillParts& parts)
 
 void CTBStitch_Fill_ColumnBleeds::DescribeParts(TBFillParts& parts)
 {
-    addBleeds(parts, bleeds, Values);
-    addLength(parts, length, Values);
-    addAngle(parts, angle, &Values.Angle);
+    addBleeds(parts, bleeds);
+    addLength(parts, length);
+    addAngle(parts, angle);
     addBleedModes(parts, Values);
 }
 
@@ -391,10 +331,10 @@ END_MESSAGE_MAP()
 
 void CTBStitch_Special_Gradual::DescribeParts(TBFillParts& parts)
 {
-    addUnit(parts, unit, Values, integer(16504, &Values.ExtraPercent));
-    addOffset(parts, offset, Values);
-    addEdits(parts, spacing, decimal(16566, &Values.MaxSpacing), integer(16510, &Values.Angle));
-    addLength(parts, length, Values);
+    addUnit(parts, unit, Values);
+    addOffset(parts, offset);
+    addEdits(parts, spacing, 16566, 16510);
+    addLength(parts, length);
     addShortStitchOptions(parts, Values.ShortStitchOption);
     for (int option = 1; option <= 4; option++)
         parts.options.push_back(tbOption(17264 + option, Values.GradientDirection, option));
@@ -402,7 +342,7 @@ void CTBStitch_Special_Gradual::DescribeParts(TBFillParts& parts)
 
 void CTBStitch_Fill_Melco::DescribeParts(TBFillParts& parts)
 {
-    addLength(parts, length, Values);
-    addAngle(parts, angle, &Values.Angle);
+    addLength(parts, length);
+    addAngle(parts, angle);
     parts.toolTips = true;
 }

@@ -4,9 +4,10 @@
 //
 // A parameter has the same control id, label and label bitmap in every bar that shows it. The
 // fill bars share their whole protocol (CTBStitchFillOf): each bar lists its controls once, group
-// by group, with the value each edit shows, its format and range kind, its unit pair, its
-// underlay combo and the option ids it reads; creating, showing, reading back, clearing and the
-// emptiness test all run over that list.
+// by group, its unit pair, its underlay combo and the option ids it reads; the value each edit
+// shows, its format and range kind are the row of the bar type's tables that shows the edit's id
+// (interfacetool/core/stibars.h). Creating, showing, reading back, clearing and the emptiness test
+// all run over that list.
 #pragma once
 
 #include "interfacetool/flatcombo.h"
@@ -38,6 +39,10 @@ public:
 
 protected:
     virtual void DescribeParts(TBFillParts& parts) = 0;
+
+private:
+    // The bar's parts with the values of its edits.
+    void Describe(TBFillParts& parts);
 };
 
 // The controls of group 1 of the bars with a unit pair: the unit combo (percent, millimetres) and

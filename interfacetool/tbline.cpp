@@ -7,12 +7,11 @@
 
 namespace
 {
-// How a line bar is made of its controls: the groups, the values of its edits with each edit's
-// range kind in control order, and the option buttons it reads.
+// How a line bar is made of its controls: the groups (whose edits show the values the tables of
+// the bar's type bind to their ids, tbAddTableFields) and the option buttons it reads.
 struct LineParts {
     std::vector<TBControlGroup> groups;
     std::vector<TBField> fields;
-    std::vector<int> rangeKinds;
     std::vector<TBOption> options;
     int optionButtons = 0; // the option bar's button count the options need, 0 any
     bool tips = false;     // the bar's own tool tips outside the main frame
@@ -26,8 +25,6 @@ LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>& bar)
     CTBValues_Line_Walk& v = bar.Values;
     LineParts parts;
     parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522)};
-    parts.fields = {tbField(v.StitchLength, bar.m_edits[0])};
-    parts.rangeKinds = {17};
     parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
     parts.optionButtons = 3;
     parts.tips = true;
@@ -43,9 +40,6 @@ template <class B> LineParts patternLineParts(B& bar)
                             &bar.m_edits[1], 16524),
                     tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16508)};
     parts.groups[1].ids[0] = kRatioLabel;
-    parts.fields = {tbField(v.StitchLength, bar.m_edits[0]), tbField(v.Width, bar.m_edits[1]),
-                    tbField(v.Ratio, bar.m_edits[2])};
-    parts.rangeKinds = {17, 16, 23};
     parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
     return parts;
 }
@@ -69,11 +63,15 @@ LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>& bar)
                     tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16530, &bar.m_labels[3],
                             &bar.m_edits[3], 16508)};
     parts.groups[1].ids[2] = kRatioLabel;
-    parts.fields = {tbField(v.StitchLength, bar.m_edits[0]), tbField(v.Width, bar.m_edits[1]),
-                    tbField(v.EWidth, bar.m_edits[2]), tbField(v.Ratio, bar.m_edits[3])};
-    parts.rangeKinds = {17, 16, 24, 23};
     parts.options = {tbOption(17226, v.Side, 1), tbOption(17227, v.Side, 0),
                      tbOption(17228, v.EvenSpacing, 1), tbOption(17229, v.EvenSpacing, 0)};
+    return parts;
+}
+// A bar's parts with the values of its edits.
+template <class B> LineParts boundParts(B& bar)
+{
+    LineParts parts = lineParts(bar);
+    tbAddTableFields(bar.Values, parts.groups.data(), (int)parts.groups.size(), parts.fields);
     return parts;
 }
 } // namespace
@@ -83,9 +81,7 @@ template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::Create
     LineParts parts = lineParts(*this);
     if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    for (int i = 0; i < E; i++)
-        if (m_edits[i].m_hWnd != NULL)
-            m_edits[i].SetRangeKind(parts.rangeKinds[i]);
+    tbSetTableRanges(this->Values, parts.groups.data(), (int)parts.groups.size());
     if (parts.tips)
         this->InstallToolTips();
     return 1;
@@ -94,7 +90,7 @@ template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::Create
 template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::ShowValues(bool save)
 {
     CTBStitch::ShowValues(save);
-    LineParts parts = lineParts(*this);
+    LineParts parts = boundParts(*this);
     if (save)
         tbReadOptions(this->m_pOptionBar, parts.options, 2, parts.optionButtons);
     tbExchangeFields(parts.fields, save);
@@ -103,12 +99,12 @@ template <class V, int G, int L, int E> int CTBStitch_LineOf<V, G, L, E>::ShowVa
 
 template <class V, int G, int L, int E> void CTBStitch_LineOf<V, G, L, E>::ResetValues()
 {
-    tbClearFields(lineParts(*this).fields);
+    tbClearFields(boundParts(*this).fields);
 }
 
 template <class V, int G, int L, int E> bool CTBStitch_LineOf<V, G, L, E>::IsValid()
 {
-    return CTBStitch::IsValid() && tbFieldsCleared(lineParts(*this).fields);
+    return CTBStitch::IsValid() && tbFieldsCleared(boundParts(*this).fields);
 }
 
 template class CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>;

@@ -18,13 +18,13 @@ const int kUnitPictures[] = {166, 183};
 const int kUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
 const int kPatternPictures[] = {184, 214};
 
-// How a radial bar is made of its controls: the groups, the values with their controls (the unit
-// pair's values and the underlay's index among them), each edit's range kind in control order,
-// the unit pair, its underlay picture combo when it has one, and the option buttons it reads.
+// How a radial bar is made of its controls: the groups (whose edits show the values the tables of
+// the bar's type bind to their ids, tbAddTableFields), the values shown by other means (the unit
+// pair's values and the underlay's index), the unit pair, its underlay picture combo when it has
+// one, and the option buttons it reads.
 struct RadialParts {
     std::vector<TBControlGroup> groups;
     std::vector<TBField> fields;
-    std::vector<int> rangeKinds;
     std::vector<TBOption> options;
     CBitmapComboBox* unitCombo = NULL;
     CTBStitchEdit* unitEdit = NULL;
@@ -98,15 +98,6 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& b
         tbGroup(&bar.m_covers[3], 59, &l[6], &e[5], 16530, &l[7], &e[6], 16532),
         tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], 16534),
     };
-    parts.fields = {tbField(v.UnderlaySpacing, e[0]),
-                    tbRoundedField(v.UnderlayPercent, e[1]),
-                    tbField(v.UnderlayStitchLength, e[2]),
-                    tbField(v.StitchLength, e[3]),
-                    tbField(v.Spacing, e[4]),
-                    tbField(v.Width, e[5]),
-                    tbField(v.Ratio, e[6]),
-                    tbField(v.MaxSpacing, e[8])};
-    parts.rangeKinds = {18, 19, 20, 17, 16, 24, 23, 3, 25};
     setUnit(parts, bar, 1, 7);
     setUnderlay(parts, bar, 0, kUnderlayFirst, kUnderlayPictures);
     // No family option here.
@@ -132,15 +123,6 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>&
         tbGroup(&bar.m_covers[4], 59, &l[6], &e[6], 16522, &l[7], &e[7], 16524),
         tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], 16534),
     };
-    parts.fields = {tbField(v.Divisions, e[1]),
-                    tbField(v.AuxLength, e[2]),
-                    tbField(v.UnderlaySpacing, e[3]),
-                    tbRoundedField(v.UnderlayPercent, e[4]),
-                    tbField(v.UnderlayStitchLength, e[5]),
-                    tbField(v.StitchLength, e[6]),
-                    tbField(v.Spacing, e[7]),
-                    tbField(v.MaxSpacing, e[8])};
-    parts.rangeKinds = {3, 6, 5, 18, 19, 20, 17, 16, 25};
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kUnderlayFirst, kUnderlayPictures);
     parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0),
@@ -165,14 +147,6 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8,
         tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16526, &l[4], &e[5], 16528),
         tbGroup(&bar.m_covers[3], 59, &l[5], &e[6], 16522, &l[6], &e[7], 16524),
     };
-    parts.fields = {tbRoundedField(v.ExtraPercent, e[1]),
-                    tbField(v.Divisions, e[2]),
-                    tbField(v.AuxLength, e[3]),
-                    tbField(v.BleedsPercentB, e[4]),
-                    tbField(v.BleedsPercentA, e[5]),
-                    tbField(v.StitchLength, e[6]),
-                    tbField(v.Spacing, e[7])};
-    parts.rangeKinds = {3, 2, 6, 5, 9, 8, 17, 16};
     setUnit(parts, bar, 0, 0);
     addBleedOptions(parts.options, v);
     return parts;
@@ -189,9 +163,6 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6
         tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], kUnitId, &e[2], &l[2], &e[3], 16524),
         tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16522, &l[4], &e[5], 16534),
     };
-    parts.fields = {tbField(v.BleedsPercentB, e[0]), tbField(v.BleedsPercentA, e[1]),
-                    tbField(v.Spacing, e[3]), tbField(v.StitchLength, e[4]), tbField(v.MaxSpacing, e[5])};
-    parts.rangeKinds = {9, 8, 3, 16, 17, 25};
     setUnit(parts, bar, 0, 2);
     addBleedOptions(parts.options, v);
     addResampleOptions(parts.options, v);
@@ -210,16 +181,19 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6
         tbGroup(&bar.m_covers[2], 59, &l[2], &e[2], 16518, &l[3], &e[3], 16520),
         tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], 16522, &l[5], &e[5], 16524),
     };
-    parts.fields = {tbField(v.UnderlaySpacing, e[1]), tbRoundedField(v.UnderlayPercent, e[2]),
-                    tbField(v.UnderlayStitchLength, e[3]), tbField(v.StitchLength, e[4]),
-                    tbField(v.Spacing, e[5])};
-    parts.rangeKinds = {3, 18, 19, 20, 17, 16};
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kPatternFirst, kPatternPictures);
     parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0)};
     return parts;
 }
 
+// A bar's parts with the values of its edits.
+template <class B> RadialParts boundParts(B& bar)
+{
+    RadialParts parts = radialParts(bar);
+    tbAddTableFields(bar.Values, parts.groups.data(), (int)parts.groups.size(), parts.fields);
+    return parts;
+}
 } // namespace
 
 template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E, C>::CreateControls()
@@ -231,9 +205,9 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
     if (parts.underlayCombo != NULL)
         tbAddPictures(*parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
     this->Values.AdjustIsPercent = 1;
-    for (int i = 0; i < E; i++)
-        if (m_edits[i].m_hWnd != NULL)
-            m_edits[i].SetRangeKind(parts.rangeKinds[i]);
+    tbSetTableRanges(this->Values, parts.groups.data(), (int)parts.groups.size());
+    // The unit edit's range while it shows percent.
+    parts.unitEdit->SetRangeKind(3);
     if (parts.tips)
         installRadialTips(this, parts.underlayCombo);
     return 1;
@@ -242,7 +216,7 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
 template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E, C>::ShowValues(bool save)
 {
     CTBStitch::ShowValues(save);
-    RadialParts parts = radialParts(*this);
+    RadialParts parts = boundParts(*this);
     V& values = this->Values;
     if (save)
         tbReadOptions(this->m_pOptionBar, parts.options);
@@ -260,17 +234,17 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::ResetValues()
 {
-    tbClearFields(radialParts(*this).fields);
+    tbClearFields(boundParts(*this).fields);
 }
 
 template <class V, int G, int L, int E, int C> bool CTBStitch_RadialOf<V, G, L, E, C>::IsValid()
 {
-    return CTBStitch::IsValid() && tbFieldsCleared(radialParts(*this).fields);
+    return CTBStitch::IsValid() && tbFieldsCleared(boundParts(*this).fields);
 }
 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::OnUnitSelEndOk(UINT)
 {
-    RadialParts parts = radialParts(*this);
+    RadialParts parts = boundParts(*this);
     int percent = this->Values.AdjustIsPercent;
     UnitComboSelEndOk(parts.unitCombo, parts.unitEdit, &this->Values.AdjustPercent,
                       &this->Values.AdjustDistance, &percent, kUnitId);
@@ -280,7 +254,7 @@ template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, 
 template <class V, int G, int L, int E, int C>
 void CTBStitch_RadialOf<V, G, L, E, C>::OnUnderlaySelEndOk(UINT)
 {
-    RadialParts parts = radialParts(*this);
+    RadialParts parts = boundParts(*this);
     if (parts.underlayCombo == NULL)
         return;
     CTBStitch::ShowPictureIndex(parts.underlayCombo, parts.underlayFirst, parts.underlayCombo->GetCurSel());

@@ -164,6 +164,7 @@ struct StiParam {
 
     uint16_t control = 0;
     StiShow show = kStiShowNone;
+    int8_t range = -1; // the range kind of the bar's edit (interfacetool/core/numedit.h), -1 none
 
     constexpr StiParam starting(double v) const
     {
@@ -291,11 +292,14 @@ struct StiParam {
         return p;
     }
     constexpr StiParam unrecorded() const { return recordAt(kStiAtNone); }
-    constexpr StiParam shownBy(uint16_t id, StiShow s) const
+    // Shown on another control, or in another format or range (range -1 keeps the row's).
+    constexpr StiParam shownBy(uint16_t id, StiShow s, int rangeKind = -1) const
     {
         StiParam p = *this;
         p.control = id;
         p.show = s;
+        if (rangeKind >= 0)
+            p.range = (int8_t)rangeKind;
         return p;
     }
     constexpr StiParam measuring(StiUnit u) const
@@ -328,55 +332,62 @@ struct StiCatalogueEntry {
     uint16_t control;
     StiShow show;
     StiRecordRule rule;
+    int8_t range; // the range kind of the bar's edit (interfacetool/core/numedit.h), -1 none
 };
 
 constexpr StiCatalogueEntry kStiCatalogue[] = {
     {"AdjustIsPercent", kStiUnitNone, kStiBarTake, 0, kStiKeyValue, kStiAtFlag, 0x8000, 0, kStiShowNone,
-     kStiRecPlain},
-    {"AdjustPercent", kStiUnitPercent, kStiBarTake, 1, kStiKeyPercent, 42, 0, 0, kStiShowNone, kStiRecPlain},
-    {"AdjustDistance", kStiUnitMm, kStiBarTake, 2, kStiKeyDistance, 46, 0, 0, kStiShowNone, kStiRecPlain},
-    {"ExtraPercent", kStiUnitPercent, kStiBarTake, 3, kStiKeyValue, 50, 0, 16504, kStiShowWhole,
-     kStiRecPlain},
-    {"Divisions", kStiUnitCount, kStiBarTake, 4, kStiKeyValue, 24, 0, 16506, kStiShowWhole, kStiRecPlain},
-    {"AuxLength", kStiUnitMm, kStiBarTake, 5, kStiKeyValue, 38, 0, 16508, kStiShowDecimal, kStiRecPlain},
-    {"Width", kStiUnitMm, kStiBarTake, 6, kStiKeyValue, 34, 0, 16530, kStiShowDecimal, kStiRecPlain},
-    {"Angle", kStiUnitDegrees, kStiBarTake, 7, kStiKeyValue, 22, 0, 16510, kStiShowAngle, kStiRecPlain},
-    {"UnderlaySpacing", kStiUnitMm, kStiBarTake, 8, kStiKeyValue, 55, 0, 16512, kStiShowDecimal,
-     kStiRecPlain},
-    {"UnderlayMode", kStiUnitNone, kStiBarTake, 9, kStiKeyValue, 54, 0, 16514, kStiShowPicture, kStiRecPlain},
-    {"UnderlayKind", kStiUnitNone, kStiBarTake, 9, kStiKeyValue, 54, 0, 16535, kStiShowPicture, kStiRecPlain},
+     kStiRecPlain, -1},
+    {"AdjustPercent", kStiUnitPercent, kStiBarTake, 1, kStiKeyPercent, 42, 0, 0, kStiShowNone, kStiRecPlain,
+     -1},
+    {"AdjustDistance", kStiUnitMm, kStiBarTake, 2, kStiKeyDistance, 46, 0, 0, kStiShowNone, kStiRecPlain, -1},
+    {"ExtraPercent", kStiUnitPercent, kStiBarTake, 3, kStiKeyValue, 50, 0, 16504, kStiShowWhole, kStiRecPlain,
+     2},
+    {"Divisions", kStiUnitCount, kStiBarTake, 4, kStiKeyValue, 24, 0, 16506, kStiShowWhole, kStiRecPlain, 6},
+    {"AuxLength", kStiUnitMm, kStiBarTake, 5, kStiKeyValue, 38, 0, 16508, kStiShowDecimal, kStiRecPlain, 5},
+    {"Width", kStiUnitMm, kStiBarTake, 6, kStiKeyValue, 34, 0, 16530, kStiShowDecimal, kStiRecPlain, 24},
+    {"Angle", kStiUnitDegrees, kStiBarTake, 7, kStiKeyValue, 22, 0, 16510, kStiShowAngle, kStiRecPlain, 7},
+    {"UnderlaySpacing", kStiUnitMm, kStiBarTake, 8, kStiKeyValue, 55, 0, 16512, kStiShowDecimal, kStiRecPlain,
+     18},
+    {"UnderlayMode", kStiUnitNone, kStiBarTake, 9, kStiKeyValue, 54, 0, 16514, kStiShowPicture, kStiRecPlain,
+     -1},
+    {"UnderlayKind", kStiUnitNone, kStiBarTake, 9, kStiKeyValue, 54, 0, 16535, kStiShowPicture, kStiRecPlain,
+     -1},
     {"UnderlayPercent", kStiUnitPercent, kStiBarTake, 10, kStiKeyValue, 59, 0, 16518, kStiShowWhole,
-     kStiRecPlain},
+     kStiRecPlain, 19},
     {"UnderlayStitchLength", kStiUnitMm, kStiBarTake, 11, kStiKeyValue, 63, 0, 16520, kStiShowDecimal,
-     kStiRecPlain},
-    {"StitchLength", kStiUnitMm, kStiBarTake, 12, kStiKeyValue, 18, 0, 16522, kStiShowDecimal, kStiRecPlain},
-    {"Spacing", kStiUnitMm, kStiBarTake, 13, kStiKeyValue, 30, 0, 16524, kStiShowDecimal, kStiRecPlain},
-    {"MaxSpacing", kStiUnitMm, kStiBarTake, 0, kStiKeyValue, 26, 0, 16534, kStiShowDecimal, kStiRecPlain},
+     kStiRecPlain, 20},
+    {"StitchLength", kStiUnitMm, kStiBarTake, 12, kStiKeyValue, 18, 0, 16522, kStiShowDecimal, kStiRecPlain,
+     17},
+    {"Spacing", kStiUnitMm, kStiBarTake, 13, kStiKeyValue, 30, 0, 16524, kStiShowDecimal, kStiRecPlain, 16},
+    {"MaxSpacing", kStiUnitMm, kStiBarTake, 0, kStiKeyValue, 26, 0, 16534, kStiShowDecimal, kStiRecPlain, 25},
     {"BleedsPercentB", kStiUnitPercent, kStiBarTake, 0, kStiKeyValue, 69, 0, 16526, kStiShowWhole,
-     kStiRecPlain},
+     kStiRecPlain, 9},
     {"BleedsPercentA", kStiUnitPercent, kStiBarTake, 0, kStiKeyValue, 67, 0, 16528, kStiShowWhole,
-     kStiRecPlain},
+     kStiRecPlain, 8},
     {"BleedDirection", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x30000, 0, kStiShowNone,
-     kStiRecBleed},
-    {"Ratio", kStiUnitPercent, kStiBarTake, 0, kStiKeyValue, 71, 0, 16532, kStiShowWhole, kStiRecPlain},
+     kStiRecBleed, -1},
+    {"Ratio", kStiUnitPercent, kStiBarTake, 0, kStiKeyValue, 71, 0, 16532, kStiShowWhole, kStiRecPlain, 23},
     {"ShortStitchOption", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x400, 0, kStiShowNone,
-     kStiRecPlain},
+     kStiRecPlain, -1},
     {"OptionFlag", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x800, 0, kStiShowNone,
-     kStiRecPlain},
+     kStiRecPlain, -1},
     {"ResampleVariant", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x10, 0, kStiShowNone,
-     kStiRecPlain},
+     kStiRecPlain, -1},
     {"SpacingClamp", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x20, 0, kStiShowNone,
-     kStiRecPlain},
-    {"Hold", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x40, 0, kStiShowNone, kStiRecPlain},
+     kStiRecPlain, -1},
+    {"Hold", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x40, 0, kStiShowNone, kStiRecPlain,
+     -1},
     {"Corner", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x1000, 0, kStiShowNone,
-     kStiRecPlain},
-    {"Side", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x2000, 0, kStiShowNone, kStiRecPlain},
+     kStiRecPlain, -1},
+    {"Side", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x2000, 0, kStiShowNone, kStiRecPlain,
+     -1},
     {"EvenSpacing", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtFlag, 0x4000, 0, kStiShowNone,
-     kStiRecPlain},
+     kStiRecPlain, -1},
     {"MotifArrangement", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtSubByte + 14, 0, 0, kStiShowNone,
-     kStiRecPlain},
+     kStiRecPlain, -1},
     {"GradientDirection", kStiUnitNone, kStiBarAlways, 0, kStiKeyValue, kStiAtSubByte + 14, 0, 0,
-     kStiShowNone, kStiRecPlain},
+     kStiShowNone, kStiRecPlain, -1},
 };
 
 // A row of that field (name, kind, offset) from its catalogue entry.
@@ -398,6 +409,7 @@ constexpr StiParam stiParam(const char* name, StiKind kind, size_t offset)
             p.control = e.control;
             p.show = e.show;
             p.rule = e.rule;
+            p.range = e.range;
         }
     // A double shown as a whole number is rounded there.
     if (kind == kStiDouble && p.show == kStiShowWhole)

@@ -10,7 +10,7 @@
 // spacing and the bars show in the row spacing's edit.
 #define STI_LINE_FIELDS(P)                                                                                   \
     P(double, StitchLength, STI_FROM(Line, StitchLength))                                                    \
-    P(double, Width, STI_FROM(Line, Width).keyed(13).recordAt(30).shownBy(16524, kStiShowDecimal))
+    P(double, Width, STI_FROM(Line, Width).keyed(13).recordAt(30).shownBy(16524, kStiShowDecimal, 16))
 
 // CStitch_Line_Walk, CTBValues_Line_Walk: the resampling keeps the outline's corners.
 #define STI_LINE_WALK_FIELDS(P) P(BYTE, Corner, .starting(0))
@@ -28,7 +28,7 @@
 #define STI_LINE_ETYPE_FIELDS(P)                                                                             \
     P(int, Ratio,                                                                                            \
       STI_FROM(Line, RatioPercent).keyed(5).recordRule(kStiRecOld71).shownBy(16508, kStiShowWhole))          \
-    P(double, EWidth, STI_FROM(Line, EWidth).keyed(6).recordAt(34).shownBy(16530, kStiShowDecimal))          \
+    P(double, EWidth, STI_FROM(Line, EWidth).keyed(6).recordAt(34).shownBy(16530, kStiShowDecimal, 24))      \
     P(BYTE, Side, .starting(1).barStarting(0))                                                               \
     P(BYTE, EvenSpacing, .starting(1).barStarting(0))
 
