@@ -4552,6 +4552,10 @@ swatch_ink() {
     count_pixels "$(shot "$1")" $((SX - 12)) $((SY - 12)) 120 24 "$2" "$3" "$4" 8
 }
 
+# The colour bar shows the colour (screenshot name, r g b): it is painted a moment after the
+# design's title changes, so callers wait for it.
+swatch_shows() { [ "$(swatch_ink "$@")" -gt 20 ]; }
+
 j_colorfollow() {
     start_program
     new_design
@@ -4564,7 +4568,7 @@ j_colorfollow() {
     file_dialog_enter "Load Color Pad" "$pad"
     menu "&File" "Save &As..."
     file_dialog_enter "Save" "$saved"
-    [ "$(swatch_ink dusk-loaded 44 55 66)" -gt 20 ] || fail "the loaded pad's colour 2 is not on the bar"
+    wait_until 5 swatch_shows dusk-loaded 44 55 66 || fail "the loaded pad's colour 2 is not on the bar"
     menu "&File" "&Close"
     wait_until 5 frame_has_exact_title "Zuvo" || fail "File > Close left \"$(frame_title)\""
     # A new design shows its own, default colours; the saved one opened shows its colours again.
@@ -4573,7 +4577,7 @@ j_colorfollow() {
     menu "&File" "&Open..."
     file_dialog_enter "Open" "$saved"
     wait_until 10 design_title_starts dusk || fail "the saved design did not open (\"$(design_title)\")"
-    [ "$(swatch_ink reopened 44 55 66)" -gt 20 ] || fail "the reopened design's colour 2 is not on the bar"
+    wait_until 5 swatch_shows reopened 44 55 66 || fail "the reopened design's colour 2 is not on the bar"
     # Back to the new design, the first in the Window menu's list: the bar follows.
     focus_frame
     xdotool key --clearmodifiers alt+w
@@ -4589,7 +4593,7 @@ j_colorfollow() {
     wait_until 3 J_PROBE popup || fail "Alt+F opened no menu"
     key 1
     wait_until 10 design_title_starts dusk || fail "the recent file did not open (\"$(design_title)\")"
-    [ "$(swatch_ink restarted 44 55 66)" -gt 20 ] || fail "after a restart the bar does not show the design's colour 2"
+    wait_until 5 swatch_shows restarted 44 55 66 || fail "after a restart the bar does not show the design's colour 2"
 }
 
 j_savetool() {
