@@ -193,8 +193,9 @@
     P(double, Width, STI_FROM(FontRadial, Width))                                                            \
     P(double, MaxSpacing, STI_FROM(FontRadial, MaxSpacing))
 
-// The radial lettering's flags, which its bar keeps as FlagA (options 17222 / 17223), FlagB
-// (17216 / 17217, the clamp flag) and FlagC (17246 / 17247, the option flag).
+// The radial lettering's flags, which its bar keeps as FlagA (options ID_OPTION_TWO_LINES_FIXED /
+// ID_OPTION_TWO_LINES_FREE), FlagB (ID_OPTION_LETTERING_CLAMP_ON / ID_OPTION_LETTERING_CLAMP_OFF, the clamp
+// flag) and FlagC (ID_OPTION_RADIAL_OPTION_ON / ID_OPTION_RADIAL_OPTION_OFF, the option flag).
 #define STI_FONT_RADIAL_FLAG_FIELDS(P)                                                                       \
     P(BYTE, FirstFlag,                                                                                       \
       .starting(0).taken(kStiBarAlways).recordFlag(0x100).onBar(STI_BAR_FIELD(FontRadialBarFlags, FlagA)))   \
@@ -270,9 +271,9 @@ struct FontRadialFlagFields {
     STI_FONT_RADIAL_FLAG_FIELDS(STI_FIELD_MEMBER)
 };
 struct FontRadialBarFlags {
-    BYTE FlagA; // options 17222 / 17223: the first flag
-    BYTE FlagB; // options 17216 / 17217: the clamp flag
-    BYTE FlagC; // options 17246 / 17247: the option flag
+    BYTE FlagA; // options ID_OPTION_TWO_LINES_FIXED / ID_OPTION_TWO_LINES_FREE: the first flag
+    BYTE FlagB; // options ID_OPTION_LETTERING_CLAMP_ON / ID_OPTION_LETTERING_CLAMP_OFF: the clamp flag
+    BYTE FlagC; // options ID_OPTION_RADIAL_OPTION_ON / ID_OPTION_RADIAL_OPTION_OFF: the option flag
 };
 struct FontShapeFields {
     STI_FONT_SHAPE_FIELDS(STI_FIELD_MEMBER)

@@ -86,7 +86,7 @@ public:
     void Serialize(CArchive& ar) override;
     CElement* Clone(CElement* target) override;
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
-    // Only into the tatami bar (type id 17421); false for any other bar.
+    // Only into the tatami bar (type id ID_STITCH_TATAMI_FILL); false for any other bar.
     BOOL FillParamPage(CTBValues* bar) override;
     // Underlay layers and top rows through the fill glue, then the parts step and the finishing. A
     // glue that changed nothing (no sources) leaves the object as it was. A fill with parts

@@ -22,7 +22,7 @@ public:
     BOOL TakeSources(CStitchSources*) override { return FALSE; }
     // Takes the manual length from a line bar's stitch length; any other bar leaves it.
     BOOL ApplyParamPage(CTBValues* bar, BOOL onlySet) override;
-    // Only into the walking-line bar (type id 17434); false for any other bar.
+    // Only into the walking-line bar (type id ID_STITCH_WALK); false for any other bar.
     BOOL FillParamPage(CTBValues* bar) override;
     BOOL Generate() override;
     void SetParamList(const ParamItem* items, int n) override;

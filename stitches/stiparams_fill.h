@@ -210,8 +210,8 @@ struct MultiPatternFields {
     STI_MULTIPATTERN_FIELDS(STI_FIELD_MEMBER)
 };
 // The multi-pattern bar's values: the fill values a multi-pattern object takes, under the fill
-// names, and the pattern flag of option buttons 17253 (0) and 17254 (1). Its rows are the
-// multi-pattern object's.
+// names, and the pattern flag of option buttons ID_OPTION_PATTERN_SINGLE (0) and ID_OPTION_PATTERN_SEVERAL
+// (1). Its rows are the multi-pattern object's.
 struct MultiPatternBarFields {
     BYTE AdjustIsPercent;
     double AdjustPercent;

@@ -43,11 +43,11 @@
     P(int, BleedsPercentA, .starting(70).userDefault(STI_DEFAULT(Overlap, BleedsPercentA)))                  \
     P(int, BleedDirection, .starting(-1))
 
-// CTBValues_ChgSettgs, the change-settings bar (fixed group 17466 and type 17467), shown for a
-// selection of stitch objects of different types: every value starts at zero, and a zero means
-// that nothing was entered for that parameter. The values entered reach the objects as the
-// parameter items of their keys, in this order (RadialFlag is 0 when the selection holds a
-// radial or radial lettering object).
+// CTBValues_ChgSettgs, the change-settings bar (fixed group ID_STITCH_GROUP_MIXED and type
+// ID_STITCH_MIXED_SETTINGS), shown for a selection of stitch objects of different types: every value starts
+// at zero, and a zero means that nothing was entered for that parameter. The values entered reach the objects
+// as the parameter items of their keys, in this order (RadialFlag is 0 when the selection holds a radial or
+// radial lettering object).
 #define STI_CHGSETTGS_FIELDS(P)                                                                              \
     P(BYTE, RadialFlag, .starting(0))                                                                        \
     P(BYTE, AdjustIsPercent, .starting(0))                                                                   \

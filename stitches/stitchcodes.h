@@ -4,6 +4,7 @@
 // table of elements/stitypes.h.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include <cstdint>
 
 // Family codes: the first field after a stitch object's point list.
@@ -59,11 +60,11 @@ enum StitchType : int {
 
 // Tool-bar command ids that the stitch objects test by name.
 enum StitchCmdId : int {
-    STI_ID_FILL_GROUP = 17420,
-    STI_ID_FILL_FILL = 17421,
-    STI_ID_LINE_GROUP = 17433,
-    STI_ID_LINE_WALK = 17434,
-    STI_ID_SETTINGS_GROUP = 17466 // the bar that changes settings without choosing a type
+    STI_ID_FILL_GROUP = ID_STITCH_GROUP_FILL,
+    STI_ID_FILL_FILL = ID_STITCH_TATAMI_FILL,
+    STI_ID_LINE_GROUP = ID_STITCH_GROUP_LINE,
+    STI_ID_LINE_WALK = ID_STITCH_WALK,
+    STI_ID_SETTINGS_GROUP = ID_STITCH_GROUP_MIXED // the bar that changes settings without choosing a type
 };
 
 // Engine object kinds of the converted parts.

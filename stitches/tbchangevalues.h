@@ -1,9 +1,11 @@
-// The value blocks of the change-number-and-size bars: the pseudo stitch group 17462 with one type
-// per way of changing the selected stitch objects, by stitch count (17463), by size (17464) or by
-// density percentages (17465). The change command fills a block from the selection, shows it, and
-// applies what the bar read back. No window, like the parameter bars' blocks (stitches/tbvalues.h).
+// The value blocks of the change-number-and-size bars: the pseudo stitch group ID_STITCH_GROUP_CHANGE with
+// one type per way of changing the selected stitch objects, by stitch count (ID_STITCH_CHANGE_COUNT), by size
+// (ID_STITCH_CHANGE_SIZE) or by density percentages (ID_STITCH_CHANGE_FAMILIES). The change command fills a
+// block from the selection, shows it, and applies what the bar read back. No window, like the parameter bars'
+// blocks (stitches/tbvalues.h).
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "stitches/tbvalues.h"
 
 class CTBValues_ChgNumSize : public CTBValues
@@ -11,7 +13,7 @@ class CTBValues_ChgNumSize : public CTBValues
 public:
     explicit CTBValues_ChgNumSize(int typeId)
     {
-        m_nGroupId = 17462;
+        m_nGroupId = ID_STITCH_GROUP_CHANGE;
         m_nTypeId = typeId;
     }
 };
@@ -20,7 +22,7 @@ public:
 class CTBValues_ChgNumSize_Count : public CTBValues_ChgNumSize
 {
 public:
-    CTBValues_ChgNumSize_Count() : CTBValues_ChgNumSize(17463), Count(1024), Percent(100) {}
+    CTBValues_ChgNumSize_Count() : CTBValues_ChgNumSize(ID_STITCH_CHANGE_COUNT), Count(1024), Percent(100) {}
 
     int Count;
     int Percent;
@@ -31,7 +33,8 @@ class CTBValues_ChgNumSize_Size : public CTBValues_ChgNumSize
 {
 public:
     CTBValues_ChgNumSize_Size()
-        : CTBValues_ChgNumSize(17464), Width(100.0), WidthPercent(100.0), Height(100.0), HeightPercent(100.0)
+        : CTBValues_ChgNumSize(ID_STITCH_CHANGE_SIZE), Width(100.0), WidthPercent(100.0), Height(100.0),
+          HeightPercent(100.0)
     {
     }
 
@@ -45,7 +48,10 @@ public:
 class CTBValues_ChgNumSize_Density : public CTBValues_ChgNumSize
 {
 public:
-    CTBValues_ChgNumSize_Density() : CTBValues_ChgNumSize(17465), FillPercent(0.5), RadialPercent(50) {}
+    CTBValues_ChgNumSize_Density()
+        : CTBValues_ChgNumSize(ID_STITCH_CHANGE_FAMILIES), FillPercent(0.5), RadialPercent(50)
+    {
+    }
 
     double FillPercent;
     int RadialPercent;

@@ -12,6 +12,7 @@
 // and its neighbours), the fields the stitch objects keep, and starts them from the levels' tables.
 #pragma once
 
+#include "elements/stitchtypeids.h"
 #include "platform/mfc/afx.h"
 #include "stitches/defstipara.h"
 #include "stitches/stiparams_fill.h"
@@ -56,15 +57,15 @@ public:
     CTBValues_Fill() { stiParamsStart(kFillParams, static_cast<FillFields*>(this), true); }
 };
 
-// The tatami fill's bar (group 17420, type 17421).
+// The tatami fill's bar (group ID_STITCH_GROUP_FILL, type ID_STITCH_TATAMI_FILL).
 class CTBValues_Fill_Fill : public CTBValues_Fill, public FillFillFields
 {
 public:
     CTBValues_Fill_Fill()
     {
         stiParamsStart(kFillFillParams, static_cast<FillFillFields*>(this), true);
-        m_nGroupId = 17420;
-        m_nTypeId = 17421;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_TATAMI_FILL;
     }
 };
 
@@ -75,27 +76,27 @@ public:
     CTBValues_Line() { stiParamsStart(kLineParams, static_cast<LineFields*>(this), true); }
 };
 
-// The walking line's bar (group 17433, type 17434); the manual stitches use it too.
+// The walking line's bar (group ID_STITCH_GROUP_LINE, type ID_STITCH_WALK); the manual stitches use it too.
 class CTBValues_Line_Walk : public CTBValues_Line, public LineWalkFields
 {
 public:
     CTBValues_Line_Walk()
     {
         stiParamsStart(kLineWalkParams, static_cast<LineWalkFields*>(this), true);
-        m_nGroupId = 17433;
-        m_nTypeId = 17434;
+        m_nGroupId = ID_STITCH_GROUP_LINE;
+        m_nTypeId = ID_STITCH_WALK;
     }
 };
 
-// The double and bean lines' bars (types 17435 and 17436): the line percentage and the corner
-// option.
+// The double and bean lines' bars (types ID_STITCH_DOUBLE and ID_STITCH_BEAN): the line percentage and the
+// corner option.
 class CTBValues_Line_Double : public CTBValues_Line, public LineDoubleFields
 {
 public:
-    explicit CTBValues_Line_Double(int typeId = 17435)
+    explicit CTBValues_Line_Double(int typeId = ID_STITCH_DOUBLE)
     {
         stiParamsStart(kLineDoubleParams, static_cast<LineDoubleFields*>(this), true);
-        m_nGroupId = 17433;
+        m_nGroupId = ID_STITCH_GROUP_LINE;
         m_nTypeId = typeId;
     }
 };
@@ -103,10 +104,10 @@ public:
 class CTBValues_Line_Bean : public CTBValues_Line_Double
 {
 public:
-    CTBValues_Line_Bean() : CTBValues_Line_Double(17436) {}
+    CTBValues_Line_Bean() : CTBValues_Line_Double(ID_STITCH_BEAN) {}
 };
 
-// The E-type line's bar (type 17437): the line percentage, the prong length and two options (the
+// The E-type line's bar (type ID_STITCH_ETYPE): the line percentage, the prong length and two options (the
 // side of the prongs, even spacing).
 class CTBValues_Line_EType : public CTBValues_Line, public LineETypeFields
 {
@@ -114,25 +115,25 @@ public:
     CTBValues_Line_EType()
     {
         stiParamsStart(kLineETypeParams, static_cast<LineETypeFields*>(this), true);
-        m_nGroupId = 17433;
-        m_nTypeId = 17437;
+        m_nGroupId = ID_STITCH_GROUP_LINE;
+        m_nTypeId = ID_STITCH_ETYPE;
     }
 };
 
-// The motif line's bar (special group 17454, type 17438): the motif size and the even-spacing
-// option.
+// The motif line's bar (special group ID_STITCH_GROUP_SPECIAL, type ID_STITCH_MOTIF_LINE): the motif size and
+// the even-spacing option.
 class CTBValues_Line_Motif : public CTBValues_Line, public LineMotifFields
 {
 public:
     CTBValues_Line_Motif()
     {
         stiParamsStart(kLineMotifParams, static_cast<LineMotifFields*>(this), true);
-        m_nGroupId = 17454;
-        m_nTypeId = 17438;
+        m_nGroupId = ID_STITCH_GROUP_SPECIAL;
+        m_nTypeId = ID_STITCH_MOTIF_LINE;
     }
 };
 
-// The radial family (group 17427): the row-end adjustment in percent or millimetres, stitch
+// The radial family (group ID_STITCH_GROUP_RADIAL): the row-end adjustment in percent or millimetres, stitch
 // length, row spacing and the family option.
 class CTBValues_Radial : public CTBValues, public RadialFields
 {
@@ -140,77 +141,78 @@ public:
     explicit CTBValues_Radial(int typeId = 0)
     {
         stiParamsStart(kRadialParams, static_cast<RadialFields*>(this), true);
-        m_nGroupId = 17427;
+        m_nGroupId = ID_STITCH_GROUP_RADIAL;
         m_nTypeId = typeId;
     }
 };
 
-// The radial line's bar (type 17428): its underlay, width, ratio, maximum spacing and four
+// The radial line's bar (type ID_STITCH_RADIAL_LINE): its underlay, width, ratio, maximum spacing and four
 // options.
 class CTBValues_Radial_Line : public CTBValues_Radial, public RadialUnderlayFields, public RadialLineFields
 {
 public:
-    CTBValues_Radial_Line() : CTBValues_Radial(17428)
+    CTBValues_Radial_Line() : CTBValues_Radial(ID_STITCH_RADIAL_LINE)
     {
         stiParamsStart(kRadialLineUnderlay, static_cast<RadialUnderlayFields*>(this), true);
         stiParamsStart(kRadialLineParams, static_cast<RadialLineFields*>(this), true);
     }
 };
 
-// The two-line radial's bar (type 17429; 17461 for the free-hand radial command).
+// The two-line radial's bar (type ID_STITCH_RADIAL_TWO_LINES; ID_STITCH_RADIAL_FREE_HAND for the free-hand
+// radial command).
 class CTBValues_Radial_2Lines : public CTBValues_Radial,
                                 public RadialUnderlayFields,
                                 public Radial2LinesFields
 {
 public:
-    explicit CTBValues_Radial_2Lines(int typeId = 17429) : CTBValues_Radial(typeId)
+    explicit CTBValues_Radial_2Lines(int typeId = ID_STITCH_RADIAL_TWO_LINES) : CTBValues_Radial(typeId)
     {
         stiParamsStart(kRadial2LinesUnderlay, static_cast<RadialUnderlayFields*>(this), true);
         stiParamsStart(kRadial2LinesParams, static_cast<Radial2LinesFields*>(this), true);
     }
 };
 
-// The radial bleeds fill's bar (type 17430).
+// The radial bleeds fill's bar (type ID_STITCH_RADIAL_FILL_BLEEDS).
 class CTBValues_Radial_BleedsFill : public CTBValues_Radial, public RadialBleedsFillFields
 {
 public:
-    CTBValues_Radial_BleedsFill() : CTBValues_Radial(17430)
+    CTBValues_Radial_BleedsFill() : CTBValues_Radial(ID_STITCH_RADIAL_FILL_BLEEDS)
     {
         stiParamsStart(kRadialBleedsFillParams, static_cast<RadialBleedsFillFields*>(this), true);
     }
 };
 
-// The radial bleeds satin's bar (type 17431).
+// The radial bleeds satin's bar (type ID_STITCH_RADIAL_SATIN_BLEEDS).
 class CTBValues_Radial_BleedsSatin : public CTBValues_Radial, public RadialBleedsSatinFields
 {
 public:
-    CTBValues_Radial_BleedsSatin() : CTBValues_Radial(17431)
+    CTBValues_Radial_BleedsSatin() : CTBValues_Radial(ID_STITCH_RADIAL_SATIN_BLEEDS)
     {
         stiParamsStart(kRadialBleedsSatinParams, static_cast<RadialBleedsSatinFields*>(this), true);
     }
 };
 
-// The radial pattern fill's bar (type 17432).
+// The radial pattern fill's bar (type ID_STITCH_RADIAL_PATTERN_FILL).
 class CTBValues_Radial_PatternFill : public CTBValues_Radial, public RadialUnderlayFields
 {
 public:
-    CTBValues_Radial_PatternFill() : CTBValues_Radial(17432)
+    CTBValues_Radial_PatternFill() : CTBValues_Radial(ID_STITCH_RADIAL_PATTERN_FILL)
     {
         stiParamsStart(kRadialPatternUnderlay, static_cast<RadialUnderlayFields*>(this), true);
     }
 };
 
-// The column fill's and the pattern fill's bars (types 17424 and 17425): the row-end adjustment,
-// the extra value, the underlay and the short-stitch option. The column bar starts from values of
-// its own (percent, no underlay); the pattern fill's from the fill part of the defaults.
+// The column fill's and the pattern fill's bars (types ID_STITCH_COLUMN and ID_STITCH_PATTERN_FILL): the
+// row-end adjustment, the extra value, the underlay and the short-stitch option. The column bar starts from
+// values of its own (percent, no underlay); the pattern fill's from the fill part of the defaults.
 class CTBValues_Fill_Column : public CTBValues_Fill, public FillColumnFields
 {
 public:
     CTBValues_Fill_Column()
     {
         stiParamsStart(kFillColumnParams, static_cast<FillColumnFields*>(this), true);
-        m_nGroupId = 17420;
-        m_nTypeId = 17424;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_COLUMN;
     }
 };
 
@@ -220,22 +222,22 @@ public:
     CTBValues_Fill_PatternFill()
     {
         stiParamsStart(kFillPatternParams, static_cast<FillColumnFields*>(this), true);
-        m_nTypeId = 17425;
+        m_nTypeId = ID_STITCH_PATTERN_FILL;
     }
 };
 
-// The Melco fill's bar (type 17474): the family's values only.
+// The Melco fill's bar (type ID_STITCH_MELCO_FILL): the family's values only.
 class CTBValues_Fill_Melco : public CTBValues_Fill
 {
 public:
     CTBValues_Fill_Melco()
     {
-        m_nGroupId = 17420;
-        m_nTypeId = 17474;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_MELCO_FILL;
     }
 };
 
-// The fill bleeds' bar (type 17422).
+// The fill bleeds' bar (type ID_STITCH_FILL_BLEEDS).
 class CTBValues_Fill_FillBleeds : public CTBValues_Fill, public FillBleedsFields, public BleedsFields
 {
 public:
@@ -243,83 +245,84 @@ public:
     {
         stiParamsStart(kFillBleedsParams, static_cast<FillBleedsFields*>(this), true);
         stiParamsStart(kFillBleedsBleedsParams, static_cast<BleedsFields*>(this), true);
-        m_nGroupId = 17420;
-        m_nTypeId = 17422;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_FILL_BLEEDS;
     }
 };
 
-// The column bleeds' bar (type 17423).
+// The column bleeds' bar (type ID_STITCH_COLUMN_BLEEDS).
 class CTBValues_Fill_ColumnBleeds : public CTBValues_Fill, public BleedsFields
 {
 public:
     CTBValues_Fill_ColumnBleeds()
     {
         stiParamsStart(kColumnBleedsParams, static_cast<BleedsFields*>(this), true);
-        m_nGroupId = 17420;
-        m_nTypeId = 17423;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_COLUMN_BLEEDS;
     }
 };
 
-// The motif fill's bar (special group 17454, type 17426): the motif lengths and the arrangement
-// 1-4.
+// The motif fill's bar (special group ID_STITCH_GROUP_SPECIAL, type ID_STITCH_MOTIF_FILL): the motif lengths
+// and the arrangement 1-4.
 class CTBValues_Fill_Motif : public CTBValues_Fill, public FillMotifFields
 {
 public:
     CTBValues_Fill_Motif()
     {
         stiParamsStart(kFillMotifParams, static_cast<FillMotifFields*>(this), true);
-        m_nGroupId = 17454;
-        m_nTypeId = 17426;
+        m_nGroupId = ID_STITCH_GROUP_SPECIAL;
+        m_nTypeId = ID_STITCH_MOTIF_FILL;
     }
 };
 
-// The special family (group 17454): the special spacing.
+// The special family (group ID_STITCH_GROUP_SPECIAL): the special spacing.
 class CTBValues_Special : public CTBValues, public SpecialFields
 {
 public:
     explicit CTBValues_Special(int typeId = 0)
     {
         stiParamsStart(kSpecialParams, static_cast<SpecialFields*>(this), true);
-        m_nGroupId = 17454;
+        m_nGroupId = ID_STITCH_GROUP_SPECIAL;
         m_nTypeId = typeId;
     }
 };
 
-// The parallel stitch's bar (type 17459).
+// The parallel stitch's bar (type ID_STITCH_PARALLEL).
 class CTBValues_Special_Parallel : public CTBValues_Special, public ParallelFields
 {
 public:
-    CTBValues_Special_Parallel() : CTBValues_Special(17459)
+    CTBValues_Special_Parallel() : CTBValues_Special(ID_STITCH_PARALLEL)
     {
         stiParamsStart(kParallelHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kParallelParams, static_cast<ParallelFields*>(this), true);
     }
 };
 
-// The contour stitch's bar (type 17457): the two contour lengths, stitch length and minimum
+// The contour stitch's bar (type ID_STITCH_CONTOUR): the two contour lengths, stitch length and minimum
 // length, the mode 1-8 and the alternate flag.
 class CTBValues_Special_Contour : public CTBValues_Special, public ContourFields
 {
 public:
-    CTBValues_Special_Contour() : CTBValues_Special(17457)
+    CTBValues_Special_Contour() : CTBValues_Special(ID_STITCH_CONTOUR)
     {
         stiParamsStart(kContourHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kContourParams, static_cast<ContourFields*>(this), true);
     }
 };
 
-// The cross stitch's bar (type 17455).
+// The cross stitch's bar (type ID_STITCH_CROSS).
 class CTBValues_Special_Cross : public CTBValues_Special, public CrossFields
 {
 public:
-    CTBValues_Special_Cross() : CTBValues_Special(17455)
+    CTBValues_Special_Cross() : CTBValues_Special(ID_STITCH_CROSS)
     {
         stiParamsStart(kCrossHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kCrossParams, static_cast<CrossFields*>(this), true);
     }
 };
 
-// The gradual fill's bar (fill group 17420, type 17458; the special spacing first).
+// The gradual fill's bar (fill group ID_STITCH_GROUP_FILL, type ID_STITCH_GRADUAL_FILL; the special spacing
+// first).
 class CTBValues_Special_Gradual : public CTBValues_Special, public GradualFields
 {
 public:
@@ -327,28 +330,28 @@ public:
     {
         stiParamsStart(kGradualHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kGradualParams, static_cast<GradualFields*>(this), true);
-        m_nGroupId = 17420;
-        m_nTypeId = 17458;
+        m_nGroupId = ID_STITCH_GROUP_FILL;
+        m_nTypeId = ID_STITCH_GRADUAL_FILL;
     }
 };
 
-// The multi-pattern's bar (type 17456): it shows nothing and holds, hidden, the fill values a
-// multi-pattern object takes (MultiPatternBarFields).
+// The multi-pattern's bar (type ID_STITCH_MULTI_PATTERN): it shows nothing and holds, hidden, the fill values
+// a multi-pattern object takes (MultiPatternBarFields).
 class CTBValues_Special_MultiPattern : public CTBValues_Special, public MultiPatternBarFields
 {
 public:
-    CTBValues_Special_MultiPattern() : CTBValues_Special(17456)
+    CTBValues_Special_MultiPattern() : CTBValues_Special(ID_STITCH_MULTI_PATTERN)
     {
         stiParamsStart(kMultiPatternHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kMultiPatternParams, static_cast<MultiPatternBarFields*>(this), true);
     }
 };
 
-// The overlap part of a fill-bleeds object (type 17460, no stitch class of its own).
+// The overlap part of a fill-bleeds object (type ID_STITCH_OVERLAP, no stitch class of its own).
 class CTBValues_Special_Overlap : public CTBValues_Special, public OverlapFields
 {
 public:
-    CTBValues_Special_Overlap() : CTBValues_Special(17460)
+    CTBValues_Special_Overlap() : CTBValues_Special(ID_STITCH_OVERLAP)
     {
         stiParamsStart(kOverlapHeadDefaults, static_cast<SpecialFields*>(this), true);
         stiParamsStart(kOverlapParams, static_cast<OverlapFields*>(this), true);
@@ -362,7 +365,7 @@ public:
     CTBValues_ChgSettgs()
     {
         stiParamsStart(kChgSettgsParams, static_cast<ChgSettgsFields*>(this), true);
-        m_nGroupId = 17466;
-        m_nTypeId = 17467;
+        m_nGroupId = ID_STITCH_GROUP_MIXED;
+        m_nTypeId = ID_STITCH_MIXED_SETTINGS;
     }
 };
