@@ -1,6 +1,7 @@
 // The fill-group parameter bars.
 #include "interfacetool/tbfill.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
 #include "interfacetool/unitbox.h"
@@ -121,15 +122,15 @@ template <class V> void addColumnGroups(TBFillParts& parts, TBFillColumnControls
 
 template <class V> void addBleedModes(TBFillParts& parts, V& v)
 {
-    parts.options.push_back(tbOption(17207, v.BleedDirection, -1));
-    parts.options.push_back(tbOption(17208, v.BleedDirection, 0));
-    parts.options.push_back(tbOption(17209, v.BleedDirection, 1));
+    parts.options.push_back(tbOption(ID_OPTION_BLEED_LEFT, v.BleedDirection, -1));
+    parts.options.push_back(tbOption(ID_OPTION_BLEED_MIDDLE, v.BleedDirection, 0));
+    parts.options.push_back(tbOption(ID_OPTION_BLEED_RIGHT, v.BleedDirection, 1));
 }
 
 void addShortStitchOptions(TBFillParts& parts, BYTE& option)
 {
-    parts.options.push_back(tbOption(17205, option, 0));
-    parts.options.push_back(tbOption(17206, option, 1));
+    parts.options.push_back(tbOption(ID_OPTION_SHORT_STITCHES_OFF, option, 0));
+    parts.options.push_back(tbOption(ID_OPTION_SHORT_STITCHES_ON, option, 1));
 }
 
 // The drop-down list of a combo made by the control groups reaches 100 pixels below it; a longer
@@ -310,8 +311,8 @@ void CTBStitch_Fill_Column::DescribeParts(TBFillParts& parts)
 {
     addColumnGroups(parts, controls, Values);
     parts.underlayDropHeight = 200;
-    parts.options.push_back(tbOption(17248, Values.ShortStitchOption, 1));
-    parts.options.push_back(tbOption(17249, Values.ShortStitchOption, 0));
+    parts.options.push_back(tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_ON, Values.ShortStitchOption, 1));
+    parts.options.push_back(tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_OFF, Values.ShortStitchOption, 0));
 }
 
 BEGIN_MESSAGE_MAP(CTBStitch_Fill_PatternFill, CTBStitch_Fill)
@@ -337,7 +338,8 @@ void CTBStitch_Special_Gradual::DescribeParts(TBFillParts& parts)
     addLength(parts, length);
     addShortStitchOptions(parts, Values.ShortStitchOption);
     for (int option = 1; option <= 4; option++)
-        parts.options.push_back(tbOption(17264 + option, Values.GradientDirection, option));
+        parts.options.push_back(
+            tbOption(ID_OPTION_GRADIENT_RIGHT + option - 1, Values.GradientDirection, option));
 }
 
 void CTBStitch_Fill_Melco::DescribeParts(TBFillParts& parts)

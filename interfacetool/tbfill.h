@@ -1,6 +1,7 @@
-// The fill-group parameter bars: the tatami fill (17421), fill bleeds (17422), column bleeds
-// (17423), column fill (17424), pattern fill (17425), gradual fill (17458) and the Melco fill
-// (17474), and the motif fill's bar (17426).
+// The fill-group parameter bars: the tatami fill (ID_STITCH_TATAMI_FILL), fill bleeds
+// (ID_STITCH_FILL_BLEEDS), column bleeds (ID_STITCH_COLUMN_BLEEDS), column fill (ID_STITCH_COLUMN), pattern
+// fill (ID_STITCH_PATTERN_FILL), gradual fill (ID_STITCH_GRADUAL_FILL) and the Melco fill
+// (ID_STITCH_MELCO_FILL), and the motif fill's bar (ID_STITCH_MOTIF_FILL).
 //
 // A parameter has the same control id, label and label bitmap in every bar that shows it. The
 // fill bars share their whole protocol (CTBStitchFillOf): each bar lists its controls once, group

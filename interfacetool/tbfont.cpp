@@ -2,6 +2,7 @@
 // value block, and the unit and picture choices.
 #include "interfacetool/tbfont.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/tbids.h"
 #include "interfacetool/unitbox.h"
 
@@ -17,7 +18,8 @@ const UINT kBorderTypeId = 16556;     // six pictures: 16556 to 16561
 const int kUnitPictures[] = {166, 183};
 const int kUnderlayPictures[] = {184, 185, 186};
 const int kRadialUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
-const int kBorderTypePictures[] = {17705, 17706, 17707, 17708, 17709, 17710};
+const int kBorderTypePictures[] = {IDB_PICK_LETTERING_1, IDB_PICK_LETTERING_2, IDB_PICK_LETTERING_3,
+                                   IDB_PICK_LETTERING_4, IDB_PICK_LETTERING_5, IDB_PICK_LETTERING_6};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
 const int kLongDropList = 200;
 
@@ -36,10 +38,11 @@ const int kFirstOwnOption = 3;
 // The bleed mode of the bleeds bars.
 void readBleedDirection(CTBStitch* bar, int& direction)
 {
-    tbReadOptions(
-        bar->m_pOptionBar,
-        {tbOption(17207, direction, -1), tbOption(17208, direction, 0), tbOption(17209, direction, 1)},
-        kFirstOwnOption);
+    tbReadOptions(bar->m_pOptionBar,
+                  {tbOption(ID_OPTION_BLEED_LEFT, direction, -1),
+                   tbOption(ID_OPTION_BLEED_MIDDLE, direction, 0),
+                   tbOption(ID_OPTION_BLEED_RIGHT, direction, 1)},
+                  kFirstOwnOption);
 }
 
 // A unit picked in the combo: the edit's number goes into the value of the unit shown before the
@@ -116,8 +119,12 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     CTBValues_Font_Radial& v = Values;
     if (save) {
         tbReadOptions(m_pOptionBar,
-                      {tbOption(17216, v.FlagB, 1), tbOption(17217, v.FlagB, 0), tbOption(17222, v.FlagA, 0),
-                       tbOption(17223, v.FlagA, 1), tbOption(17246, v.FlagC, 1), tbOption(17247, v.FlagC, 0)},
+                      {tbOption(ID_OPTION_LETTERING_CLAMP_ON, v.FlagB, 1),
+                       tbOption(ID_OPTION_LETTERING_CLAMP_OFF, v.FlagB, 0),
+                       tbOption(ID_OPTION_TWO_LINES_FIXED, v.FlagA, 0),
+                       tbOption(ID_OPTION_TWO_LINES_FREE, v.FlagA, 1),
+                       tbOption(ID_OPTION_RADIAL_OPTION_ON, v.FlagC, 1),
+                       tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.FlagC, 0)},
                       kFirstOwnOption);
     }
     if (m_eAdjust.m_hWnd == NULL)
@@ -314,10 +321,10 @@ int CTBStitch_Font_Column::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
     if (save) {
-        tbReadOptions(
-            m_pOptionBar,
-            {tbOption(17248, Values.ShortStitchOption, 1), tbOption(17249, Values.ShortStitchOption, 0)},
-            kFirstOwnOption);
+        tbReadOptions(m_pOptionBar,
+                      {tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_ON, Values.ShortStitchOption, 1),
+                       tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_OFF, Values.ShortStitchOption, 0)},
+                      kFirstOwnOption);
     }
     if (m_eAngle.m_hWnd == NULL)
         return 1;

@@ -1,8 +1,8 @@
-// The lettering parameter bars (group 17439, types 17440 to 17444). A lettering object makes each
-// character like the plain type of the same kind, so these bars show their values with the control
-// ids, label pictures and ranges of the fill and radial bars. Each bar holds its controls as members
-// and makes their windows in CreateControls; its value block (lettering/tbfontvalues.h) is what the
-// lettering stitch objects and the frame exchange with it.
+// The lettering parameter bars (group ID_STITCH_GROUP_LETTERING, types ID_STITCH_LETTERING_RADIAL to
+// ID_STITCH_LETTERING_COLUMN_BLEEDS). A lettering object makes each character like the plain type of the same
+// kind, so these bars show their values with the control ids, label pictures and ranges of the fill and
+// radial bars. Each bar holds its controls as members and makes their windows in CreateControls; its value
+// block (lettering/tbfontvalues.h) is what the lettering stitch objects and the frame exchange with it.
 #pragma once
 
 #include "interfacetool/flatcombo.h"

@@ -1,6 +1,7 @@
 // The line-group parameter bars.
 #include "interfacetool/tbline.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/tbfields.h"
 
 #include <vector>
@@ -18,14 +19,15 @@ struct LineParts {
 };
 
 // The line percentage shares the id of the fills' row shift but has a picture of its own.
-const DWORD kRatioLabel = MAKELONG(16507, 17700);
+const DWORD kRatioLabel = MAKELONG(16507, IDB_LABEL_LINE_PERCENT);
 
 LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>& bar)
 {
     CTBValues_Line_Walk& v = bar.Values;
     LineParts parts;
     parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522)};
-    parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
+    parts.options = {tbOption(ID_OPTION_LINE_CORNERS_KEPT, v.Corner, 1),
+                     tbOption(ID_OPTION_LINE_CORNERS_FREE, v.Corner, 0)};
     parts.optionButtons = 3;
     parts.tips = true;
     return parts;
@@ -40,7 +42,8 @@ template <class B> LineParts patternLineParts(B& bar)
                             &bar.m_edits[1], 16524),
                     tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16508)};
     parts.groups[1].ids[0] = kRatioLabel;
-    parts.options = {tbOption(17224, v.Corner, 1), tbOption(17225, v.Corner, 0)};
+    parts.options = {tbOption(ID_OPTION_LINE_CORNERS_KEPT, v.Corner, 1),
+                     tbOption(ID_OPTION_LINE_CORNERS_FREE, v.Corner, 0)};
     return parts;
 }
 
@@ -63,8 +66,10 @@ LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>& bar)
                     tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16530, &bar.m_labels[3],
                             &bar.m_edits[3], 16508)};
     parts.groups[1].ids[2] = kRatioLabel;
-    parts.options = {tbOption(17226, v.Side, 1), tbOption(17227, v.Side, 0),
-                     tbOption(17228, v.EvenSpacing, 1), tbOption(17229, v.EvenSpacing, 0)};
+    parts.options = {tbOption(ID_OPTION_ETYPE_PRONGS_UP, v.Side, 1),
+                     tbOption(ID_OPTION_ETYPE_PRONGS_DOWN, v.Side, 0),
+                     tbOption(ID_OPTION_EVEN_SPACING_ON, v.EvenSpacing, 1),
+                     tbOption(ID_OPTION_EVEN_SPACING_OFF, v.EvenSpacing, 0)};
     return parts;
 }
 // A bar's parts with the values of its edits.

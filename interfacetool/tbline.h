@@ -1,7 +1,6 @@
-// The line-group parameter bars (group 17433): the walking, double, bean and E-type lines. Each
-// shows its stitch length and, but for the walking line, the line spacing and line percentage in
-// one or two control groups; the option bytes come from the stitch option bar. None has message
-// handlers of its own.
+// The line-group parameter bars (group ID_STITCH_GROUP_LINE): the walking, double, bean and E-type lines.
+// Each shows its stitch length and, but for the walking line, the line spacing and line percentage in one or
+// two control groups; the option bytes come from the stitch option bar. None has message handlers of its own.
 #pragma once
 
 #include "interfacetool/flatcombo.h"

@@ -1,6 +1,7 @@
 // The radial-group parameter bars.
 #include "interfacetool/tbradial.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
 #include "interfacetool/unitbox.h"
@@ -70,18 +71,20 @@ void installRadialTips(CTBStitch* bar, CBitmapComboBox* underlay)
 // The option values the radial stitches share after their own.
 template <class T> void addResampleOptions(std::vector<TBOption>& options, T& v)
 {
-    std::vector<TBOption> shared = {tbOption(17212, v.ResampleVariant, 0),
-                                    tbOption(17213, v.ResampleVariant, 1), tbOption(17214, v.SpacingClamp, 1),
-                                    tbOption(17215, v.SpacingClamp, 0)};
+    std::vector<TBOption> shared = {tbOption(ID_OPTION_RADIAL_RESAMPLE_OFF, v.ResampleVariant, 0),
+                                    tbOption(ID_OPTION_RADIAL_RESAMPLE_ON, v.ResampleVariant, 1),
+                                    tbOption(ID_OPTION_SPACING_CLAMP_ON, v.SpacingClamp, 1),
+                                    tbOption(ID_OPTION_SPACING_CLAMP_OFF, v.SpacingClamp, 0)};
     options.insert(options.end(), shared.begin(), shared.end());
 }
 
 template <class T> void addBleedOptions(std::vector<TBOption>& options, T& v)
 {
-    std::vector<TBOption> bleeds = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0),
-                                    tbOption(17207, v.BleedDirection, -1),
-                                    tbOption(17208, v.BleedDirection, 0),
-                                    tbOption(17209, v.BleedDirection, 1)};
+    std::vector<TBOption> bleeds = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
+                                    tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0),
+                                    tbOption(ID_OPTION_BLEED_LEFT, v.BleedDirection, -1),
+                                    tbOption(ID_OPTION_BLEED_MIDDLE, v.BleedDirection, 0),
+                                    tbOption(ID_OPTION_BLEED_RIGHT, v.BleedDirection, 1)};
     options.insert(options.end(), bleeds.begin(), bleeds.end());
 }
 
@@ -101,10 +104,11 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& b
     setUnit(parts, bar, 1, 7);
     setUnderlay(parts, bar, 0, kUnderlayFirst, kUnderlayPictures);
     // No family option here.
-    parts.options = {tbOption(17210, v.Flag1, 0), tbOption(17211, v.Flag1, 1)};
+    parts.options = {tbOption(ID_OPTION_RADIAL_PLAIN, v.Flag1, 0),
+                     tbOption(ID_OPTION_RADIAL_MARKED, v.Flag1, 1)};
     addResampleOptions(parts.options, v);
-    parts.options.push_back(tbOption(17218, v.Hold, 0));
-    parts.options.push_back(tbOption(17219, v.Hold, 1));
+    parts.options.push_back(tbOption(ID_OPTION_RADIAL_HOLD_OFF, v.Hold, 0));
+    parts.options.push_back(tbOption(ID_OPTION_RADIAL_HOLD_ON, v.Hold, 1));
     parts.tips = true;
     return parts;
 }
@@ -125,12 +129,15 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>&
     };
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kUnderlayFirst, kUnderlayPictures);
-    parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0),
-                     tbOption(17220, v.Flag1, 1),      tbOption(17221, v.Flag1, 0),
-                     tbOption(17222, v.FreeLength, 0), tbOption(17223, v.FreeLength, 1)};
+    parts.options = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
+                     tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0),
+                     tbOption(ID_OPTION_TWO_LINES_MARKED, v.Flag1, 1),
+                     tbOption(ID_OPTION_TWO_LINES_PLAIN, v.Flag1, 0),
+                     tbOption(ID_OPTION_TWO_LINES_FIXED, v.FreeLength, 0),
+                     tbOption(ID_OPTION_TWO_LINES_FREE, v.FreeLength, 1)};
     addResampleOptions(parts.options, v);
-    parts.options.push_back(tbOption(17218, v.Hold, 0));
-    parts.options.push_back(tbOption(17219, v.Hold, 1));
+    parts.options.push_back(tbOption(ID_OPTION_RADIAL_HOLD_OFF, v.Hold, 0));
+    parts.options.push_back(tbOption(ID_OPTION_RADIAL_HOLD_ON, v.Hold, 1));
     parts.tips = true;
     return parts;
 }
@@ -183,7 +190,8 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6
     };
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kPatternFirst, kPatternPictures);
-    parts.options = {tbOption(17246, v.OptionFlag, 1), tbOption(17247, v.OptionFlag, 0)};
+    parts.options = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
+                     tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0)};
     return parts;
 }
 

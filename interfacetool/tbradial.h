@@ -1,8 +1,8 @@
-// The radial-group parameter bars (group 17427): radial line, two lines, bleeds fill, bleeds satin
-// and pattern fill. Every one shows the row-end adjustment as a unit pair (combo 16500 of percent
-// and millimetres with edit 16502, both carrying 16500 plus the unit's index), the stitch length
-// and the row spacing, and values of its own; the underlay picture combos hold an index value.
-// The bars always show millimetres, whatever the measurement unit.
+// The radial-group parameter bars (group ID_STITCH_GROUP_RADIAL): radial line, two lines, bleeds fill, bleeds
+// satin and pattern fill. Every one shows the row-end adjustment as a unit pair (combo 16500 of percent and
+// millimetres with edit 16502, both carrying 16500 plus the unit's index), the stitch length and the row
+// spacing, and values of its own; the underlay picture combos hold an index value. The bars always show
+// millimetres, whatever the measurement unit.
 #pragma once
 
 #include "interfacetool/flatcombo.h"
@@ -40,7 +40,7 @@ class CTBStitch_Radial_Line : public CTBStitch_RadialOf<CTBValues_Radial_Line, 5
     DECLARE_MESSAGE_MAP()
 };
 
-// Also the bar of the free-hand radial command, whose frame shows type 17461 on it.
+// Also the bar of the free-hand radial command, whose frame shows type ID_STITCH_RADIAL_FREE_HAND on it.
 class CTBStitch_Radial_2Lines : public CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>
 {
     DECLARE_MESSAGE_MAP()

@@ -1,6 +1,8 @@
 // The special parameter bars.
 #include "interfacetool/tbspecial.h"
 
+#include "Zuvo/res/toolids.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +147,7 @@ int CTBStitch_Fill_Motif::ShowValues(bool save)
     }
     static const int modes[3] = {1, 2, 3};
     for (int id : optionIds(this, kOptionsAfterBase))
-        takeOption(id, 17250, modes, Values.MotifArrangement);
+        takeOption(id, ID_OPTION_MOTIF_ROWS, modes, Values.MotifArrangement);
     for (int i = 0; i < 4; i++)
         readDouble(e[i], *motif[i]);
     readInt(e[4], Values.Angle);
@@ -185,7 +187,7 @@ int CTBStitch_Line_Motif::ShowValues(bool save)
     }
     static const BYTE flags[2] = {1, 0};
     for (int id : optionIds(this, kOptionsAfterBase))
-        takeOption(id, 17228, flags, Values.EvenSpacing);
+        takeOption(id, ID_OPTION_EVEN_SPACING_ON, flags, Values.EvenSpacing);
     readDouble(m_controls.edits[0], Values.MotifSize);
     return 1;
 }
@@ -253,7 +255,7 @@ int CTBStitch_Special_MultiPattern::ShowValues(bool save)
         return 1;
     static const BYTE flags[2] = {0, 1};
     for (int id : optionIds(this, 0))
-        takeOption(id, 17253, flags, Values.PatternFlag);
+        takeOption(id, ID_OPTION_PATTERN_SINGLE, flags, Values.PatternFlag);
     return 1;
 }
 
@@ -289,8 +291,8 @@ int CTBStitch_Special_Contour::ShowValues(bool save)
     static const int modes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     static const int flags[2] = {0, 1};
     for (int id : optionIds(this, kOptionsAfterBase)) {
-        takeOption(id, 17255, modes, Values.Mode);
-        takeOption(id, 17263, flags, Values.Flag);
+        takeOption(id, ID_OPTION_CONTOUR_MODE_1, modes, Values.Mode);
+        takeOption(id, ID_OPTION_CONTOUR_SAME_WAY, flags, Values.Flag);
     }
     for (int i = 0; i < 5; i++)
         readDouble(e[i], *shown[i]);
@@ -380,7 +382,7 @@ int CTBStitch_Special_Overlap::ShowValues(bool save)
             edit.Validate();
     static const int modes[3] = {-1, 0, 1};
     for (int id : optionIds(this, 0))
-        takeOption(id, 17207, modes, Values.BleedDirection);
+        takeOption(id, ID_OPTION_BLEED_LEFT, modes, Values.BleedDirection);
     readInt(e[0], Values.BleedsPercentB);
     readInt(e[1], Values.BleedsPercentA);
     return 1;

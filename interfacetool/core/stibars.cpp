@@ -1,6 +1,7 @@
 // The tables of the stitch bars' value blocks.
 #include "interfacetool/core/stibars.h"
 
+#include "Zuvo/res/toolids.h"
 #include "lettering/stiparams_font.h"
 #include "stitches/stiparams_fill.h"
 #include "stitches/stiparams_line.h"
@@ -19,35 +20,35 @@ struct BarTables {
 };
 
 const BarTables kBars[] = {
-    {17421, {&kFillParams, &kFillFillParams}},
-    {17422, {&kFillParams, &kFillBleedsParams, &kFillBleedsBleedsParams}},
-    {17423, {&kFillParams, &kColumnBleedsParams}},
-    {17424, {&kFillParams, &kFillColumnParams}},
-    {17425, {&kFillParams, &kFillPatternParams}},
-    {17474, {&kFillParams}},
-    {17458, {&kGradualHeadDefaults, &kGradualParams}, &kSpecialParams},
-    {17428, {&kRadialParams, &kRadialLineUnderlay, &kRadialLineParams}},
-    {17429, {&kRadialParams, &kRadial2LinesUnderlay, &kRadial2LinesParams}},
-    {17461, {&kRadialParams, &kRadial2LinesUnderlay, &kRadial2LinesParams}},
-    {17430, {&kRadialParams, &kRadialBleedsFillParams}},
-    {17431, {&kRadialParams, &kRadialBleedsSatinParams}},
-    {17432, {&kRadialParams, &kRadialPatternUnderlay}},
-    {17434, {&kLineWalkHeadDefaults}, &kLineParams},
-    {17435, {&kLineParams, &kLineDoubleParams}},
-    {17436, {&kLineParams, &kLineDoubleParams}},
-    {17437, {&kLineParams, &kLineETypeParams}},
-    {17438, {&kLineMotifParams}},
-    {17426, {&kFillMotifHeadDefaults, &kFillMotifParams}, &kFillParams},
-    {17455, {&kCrossHeadDefaults, &kCrossParams}, &kSpecialParams},
-    {17457, {&kContourHeadDefaults, &kContourParams}, &kSpecialParams},
-    {17459, {&kParallelHeadDefaults, &kParallelParams}, &kSpecialParams},
-    {17456, {&kMultiPatternHeadDefaults, &kMultiPatternParams}, &kSpecialParams},
-    {17460, {&kOverlapHeadDefaults, &kOverlapParams}, &kSpecialParams},
-    {17441, {&kFontFillParams, &kFontFillBorder}},
-    {17442, {&kFontColumnParams, &kFontColumnBorder}},
-    {17443, {&kFontFillBleedsParams}},
-    {17444, {&kFontColumnBleedsParams}},
-    {17440, {&kFontRadialParams}},
+    {ID_STITCH_TATAMI_FILL, {&kFillParams, &kFillFillParams}},
+    {ID_STITCH_FILL_BLEEDS, {&kFillParams, &kFillBleedsParams, &kFillBleedsBleedsParams}},
+    {ID_STITCH_COLUMN_BLEEDS, {&kFillParams, &kColumnBleedsParams}},
+    {ID_STITCH_COLUMN, {&kFillParams, &kFillColumnParams}},
+    {ID_STITCH_PATTERN_FILL, {&kFillParams, &kFillPatternParams}},
+    {ID_STITCH_MELCO_FILL, {&kFillParams}},
+    {ID_STITCH_GRADUAL_FILL, {&kGradualHeadDefaults, &kGradualParams}, &kSpecialParams},
+    {ID_STITCH_RADIAL_LINE, {&kRadialParams, &kRadialLineUnderlay, &kRadialLineParams}},
+    {ID_STITCH_RADIAL_TWO_LINES, {&kRadialParams, &kRadial2LinesUnderlay, &kRadial2LinesParams}},
+    {ID_STITCH_RADIAL_FREE_HAND, {&kRadialParams, &kRadial2LinesUnderlay, &kRadial2LinesParams}},
+    {ID_STITCH_RADIAL_FILL_BLEEDS, {&kRadialParams, &kRadialBleedsFillParams}},
+    {ID_STITCH_RADIAL_SATIN_BLEEDS, {&kRadialParams, &kRadialBleedsSatinParams}},
+    {ID_STITCH_RADIAL_PATTERN_FILL, {&kRadialParams, &kRadialPatternUnderlay}},
+    {ID_STITCH_WALK, {&kLineWalkHeadDefaults}, &kLineParams},
+    {ID_STITCH_DOUBLE, {&kLineParams, &kLineDoubleParams}},
+    {ID_STITCH_BEAN, {&kLineParams, &kLineDoubleParams}},
+    {ID_STITCH_ETYPE, {&kLineParams, &kLineETypeParams}},
+    {ID_STITCH_MOTIF_LINE, {&kLineMotifParams}},
+    {ID_STITCH_MOTIF_FILL, {&kFillMotifHeadDefaults, &kFillMotifParams}, &kFillParams},
+    {ID_STITCH_CROSS, {&kCrossHeadDefaults, &kCrossParams}, &kSpecialParams},
+    {ID_STITCH_CONTOUR, {&kContourHeadDefaults, &kContourParams}, &kSpecialParams},
+    {ID_STITCH_PARALLEL, {&kParallelHeadDefaults, &kParallelParams}, &kSpecialParams},
+    {ID_STITCH_MULTI_PATTERN, {&kMultiPatternHeadDefaults, &kMultiPatternParams}, &kSpecialParams},
+    {ID_STITCH_OVERLAP, {&kOverlapHeadDefaults, &kOverlapParams}, &kSpecialParams},
+    {ID_STITCH_LETTERING_FILL, {&kFontFillParams, &kFontFillBorder}},
+    {ID_STITCH_LETTERING_COLUMN, {&kFontColumnParams, &kFontColumnBorder}},
+    {ID_STITCH_LETTERING_FILL_BLEEDS, {&kFontFillBleedsParams}},
+    {ID_STITCH_LETTERING_COLUMN_BLEEDS, {&kFontColumnBleedsParams}},
+    {ID_STITCH_LETTERING_RADIAL, {&kFontRadialParams}},
 };
 } // namespace
 

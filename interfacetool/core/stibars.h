@@ -12,7 +12,7 @@
 constexpr int kStiBarTableMax = 3;
 
 // The tables of the bar of that type id (a null ends the list), null for a type id of none. The
-// free-hand radial bar (17461) has the two-line radial's.
+// free-hand radial bar (ID_STITCH_RADIAL_FREE_HAND) has the two-line radial's.
 const StiParamTable* const* stiBarTables(int typeId);
 
 // A bar block's value that a row of its type's tables shows on a control (the head's own table

@@ -3,6 +3,7 @@
 // part and field of the set it takes (stitches/stiparams.h).
 #include "interfacetool/core/stitchbardefaults.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/core/stibars.h"
 #include "lettering/stiparams_font.h"
 #include "lettering/tbfontvalues.h"
@@ -18,11 +19,11 @@ namespace
 const StiParamTable* groupHead(int groupId)
 {
     switch (groupId) {
-    case 17420:
+    case ID_STITCH_GROUP_FILL:
         return &kFillParams;
-    case 17427:
+    case ID_STITCH_GROUP_RADIAL:
         return &kRadialParams;
-    case 17433:
+    case ID_STITCH_GROUP_LINE:
         return &kLineParams;
     default:
         return NULL;
@@ -33,7 +34,7 @@ const StiParamTable* groupHead(int groupId)
 // command's while its edits take input.
 bool shapeTakesDefaults(CTBValues* values)
 {
-    if (values->GetTypeId() == 17472)
+    if (values->GetTypeId() == ID_STITCH_LETTERING_ALONG_ONE)
         return true;
     CTBValues_FontShape_Typing* typing = dynamic_cast<CTBValues_FontShape_Typing*>(values);
     return typing != NULL && typing->ControlsEnabled != 0;

@@ -7,8 +7,9 @@
 class CDefStiPara;
 class CTBValues;
 
-// Copies the defaults into the block by the block's type id; the free-hand radial bar (17461)
-// reads as the two-line radial (17429). The lettering shape bars (17472, and 17471 while its
-// edits are enabled) read the radial lettering part when fontRadial is set, else the fill
-// lettering part. Types without defaults keep their values. Nothing for a null block.
+// Copies the defaults into the block by the block's type id; the free-hand radial bar
+// (ID_STITCH_RADIAL_FREE_HAND) reads as the two-line radial (ID_STITCH_RADIAL_TWO_LINES). The lettering shape
+// bars (ID_STITCH_LETTERING_ALONG_ONE, and ID_STITCH_LETTERING_SHAPE while its edits are enabled) read the
+// radial lettering part when fontRadial is set, else the fill lettering part. Types without defaults keep
+// their values. Nothing for a null block.
 void stitchBarLoadDefaults(CTBValues* values, const CDefStiPara& defaults, bool fontRadial);
