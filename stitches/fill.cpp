@@ -5,6 +5,7 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
+#include "elements/stitchtypeids.h"
 #include "stitches/defstipara.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
@@ -427,7 +428,8 @@ BOOL CStitch_Fill_Fill::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 
 BOOL CStitch_Fill_Fill::FillParamPage(CTBValues* bar)
 {
-    if (bar == NULL || bar->GetTypeId() != STI_ID_FILL_FILL || !stiParamsFill(kFillFillParams, this, bar))
+    if (bar == NULL || bar->GetTypeId() != ID_STITCH_TATAMI_FILL ||
+        !stiParamsFill(kFillFillParams, this, bar))
         return FALSE;
     CStitch_Fill::FillParamPage(bar);
     return TRUE;

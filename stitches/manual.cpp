@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "elements/stitchtypeids.h"
 #include "stitches/defstipara.h"
 #include "stitches/tbvalues.h"
 
@@ -76,7 +77,7 @@ BOOL CStitch_Manual::ApplyParamPage(CTBValues* bar, BOOL onlySet)
 
 BOOL CStitch_Manual::FillParamPage(CTBValues* bar)
 {
-    if (bar == NULL || bar->GetTypeId() != STI_ID_LINE_WALK || !stiParamsFill(kManualParams, this, bar))
+    if (bar == NULL || bar->GetTypeId() != ID_STITCH_WALK || !stiParamsFill(kManualParams, this, bar))
         return FALSE;
     return CStitch::FillParamPage(bar);
 }

@@ -6,6 +6,7 @@
 #include "elements/drawer.h"
 #include "elements/dudgl.h"
 #include "elements/rectd.h"
+#include "elements/stitchtypeids.h"
 #include "elements/stitypes.h"
 #include "platform/designoptions.h"
 #include "stitches/stitchsources.h"
@@ -470,7 +471,7 @@ BOOL CStitch::ApplyParamPage(CTBValues* bar, BOOL onlySet)
             paraSetIntIfChanged(&m_nEndMode, bar->m_nTieOffMode, &changed);
     }
     int group = bar->GetGroupId();
-    if (group != STI_ID_SETTINGS_GROUP) {
+    if (group != ID_STITCH_GROUP_MIXED) {
         int family = stiTypeGroupToFamily(group);
         int type = stiTypeFromCmdIds(group, bar->GetTypeId());
         if (family == 0 || type == 0)

@@ -58,15 +58,6 @@ enum StitchType : int {
     STI_SPECIAL_FRAMEMOVE = 1088
 };
 
-// Tool-bar command ids that the stitch objects test by name.
-enum StitchCmdId : int {
-    STI_ID_FILL_GROUP = ID_STITCH_GROUP_FILL,
-    STI_ID_FILL_FILL = ID_STITCH_TATAMI_FILL,
-    STI_ID_LINE_GROUP = ID_STITCH_GROUP_LINE,
-    STI_ID_LINE_WALK = ID_STITCH_WALK,
-    STI_ID_SETTINGS_GROUP = ID_STITCH_GROUP_MIXED // the bar that changes settings without choosing a type
-};
-
 // Engine object kinds of the converted parts.
 enum StitchEngineKind : int {
     ENG_KIND_FILL = 2002,
