@@ -30,6 +30,14 @@ if(ZUVO_WINE)
     find_program(WINEGXX wineg++ REQUIRED)
   endif()
   find_program(WINE_PROGRAM wine REQUIRED)
+  # Windows programs start through wine with Linux's address-space layout randomization off for
+  # them (setarch -R). Debian's Wine has no preloader to reserve the addresses a Windows process
+  # needs before anything else is mapped, so with a random layout about one start in fifteen
+  # thousand finds the page of the shared user data (0x7ffe0000) taken: wine then ends at once with
+  # exit code 1, its message ("failed to map the shared user data") hidden by WINEDEBUG=-all. With
+  # a fixed layout every start maps alike. The scripts that run wine themselves do the same.
+  find_program(SETARCH_PROGRAM setarch REQUIRED)
+  set(ZUVO_WINE_RUN ${SETARCH_PROGRAM} -R ${WINE_PROGRAM})
   add_library(win32 INTERFACE)
   target_link_libraries(win32 INTERFACE win32types)
   if(ZUVO_PE)
@@ -95,7 +103,7 @@ endfunction()
 # The command that runs a Win32 test program: a winelib program's <name>.exe is a launcher script
 # of its own, a Windows program runs through wine.
 if(ZUVO_PE)
-  set(ZUVO_WIN32_RUN ${WINE_PROGRAM})
+  set(ZUVO_WIN32_RUN ${ZUVO_WINE_RUN})
 else()
   set(ZUVO_WIN32_RUN)
 endif()
@@ -198,7 +206,7 @@ endfunction()
 function(zuvo_program_test name target)
   if(ZUVO_PE)
     add_test(NAME ${name} COMMAND sh ${ZUVO_ROOT}/cmake/wine-test.sh ${ZUVO_WINEPREFIX}
-      ${WINE_PROGRAM} $<TARGET_FILE:${target}> ${ARGN})
+      ${ZUVO_WINE_RUN} $<TARGET_FILE:${target}> ${ARGN})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_GROUPS "wineprefix:1"
       ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   else()

@@ -7,6 +7,8 @@
 # Every output of the server and of the services goes to /dev/null: they outlive this script
 # and would otherwise keep the test runner's pipes open.
 set -eu
+# Wine and all it starts run with a fixed address-space layout (cmake/Zuvo.cmake says why).
+[ $((0x$(cat /proc/self/personality) & 0x40000)) -ne 0 ] || exec setarch -R sh "$0" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 base=$2

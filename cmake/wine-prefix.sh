@@ -10,6 +10,8 @@
 # --fonts also links Wine's own fonts into it (Marlett draws the caption buttons, Tahoma the
 # dialogs), for programs shown on a screen.
 set -eu
+# Wine and all it starts run with a fixed address-space layout (cmake/Zuvo.cmake says why).
+[ $((0x$(cat /proc/self/personality) & 0x40000)) -ne 0 ] || exec setarch -R sh "$0" "$@"
 prefix=$1
 fonts=${2:-}
 case "$prefix" in

@@ -25,6 +25,8 @@
 # the program still answers after its last check, ends on File > Exit and leaves no crash in its
 # log. Exit code 1 when any journey failed, 3 when none failed but some were skipped.
 set -uo pipefail
+# Wine and all it starts run with a fixed address-space layout (cmake/Zuvo.cmake says why).
+[ $((0x$(cat /proc/self/personality) & 0x40000)) -ne 0 ] || exec setarch -R bash "$0" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 J_ROOT=$root
 J_BUILD=${ZUVO_JOURNEY_BUILD:-$root/build-pe/journey}

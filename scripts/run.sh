@@ -37,4 +37,5 @@ export WINEPREFIX="$root/build-pe/run-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 sh cmake/wine-prefix.sh "$WINEPREFIX" --fonts
-exec wine "$root/build-pe/Zuvo/Zuvo.exe" "${args[@]}"
+# With the address-space layout fixed (setarch -R; why: cmake/Zuvo.cmake).
+exec setarch -R wine "$root/build-pe/Zuvo/Zuvo.exe" "${args[@]}"
