@@ -1,6 +1,9 @@
 // Identifiers of the program's resource library that the shell's code names.
 #pragma once
 
+// The settings sheet's pages and the plain parameter dialog: their controls and texts.
+#include "stitches/settingids.h"
+
 // Dialog templates.
 #define IDD_NEW_DESIGN 1000
 #define IDD_DESIGN_OPTIONS 1020
@@ -40,6 +43,30 @@
 #define IDD_FILE_INFORMATION 4000
 #define IDD_MOTIF_TRANSFORM 4250
 #define IDD_CANVAS_SIZE 4260
+
+// The settings sheet's pages, in the order of their ids, and the plain parameter dialog's
+// templates, one a kind of stitch object (the line kinds share one).
+#define IDD_SETTINGS_GENERAL 1750
+#define IDD_SETTINGS_FILL 1751
+#define IDD_SETTINGS_LINE 1752
+#define IDD_SETTINGS_SATIN 1754
+#define IDD_SETTINGS_FILL_LETTERING 1755
+#define IDD_SETTINGS_SATIN_LETTERING 1756
+#define IDD_SETTINGS_MOTIF 1758
+#define IDD_PARAM_GENERAL 1760
+#define IDD_PARAM_FILL 1761
+#define IDD_PARAM_FILL_PATTERN 1762
+#define IDD_PARAM_FILL_BLEEDS 1763
+#define IDD_PARAM_COLUMN_FILL 1764
+#define IDD_PARAM_SATIN 1765
+#define IDD_PARAM_SATIN_COLUMN 1766
+#define IDD_PARAM_SATIN_BLEEDS 1767
+#define IDD_PARAM_LINE 1768
+#define IDD_PARAM_SATIN_LETTERING 1769
+#define IDD_PARAM_FILL_LETTERING 1770
+#define IDD_PARAM_MOTIF_LINE 1772
+#define IDD_PARAM_MOTIF_FILL 1773
+#define IDD_PARAM_CROSS_STITCH 1774
 
 // The design options dialog's controls: the palette swatches run 1 to 12 in the dialog, the
 // cursor radio buttons from the cross hair to none.
@@ -92,22 +119,37 @@
 #define IDC_OPT_TRUETYPE_CONVERT 1094
 #define IDC_OPT_TRUETYPE_KEEP_HOLES 1095
 
-// The controls that the settings sheet's pages and the plain parameter dialog share: the row-end
-// adjustment in percent or millimetres (a radio and its edit each), the underlay and the border
-// type.
-#define IDC_PARAM_ADJUST_PERCENT_RADIO 1806
-#define IDC_PARAM_ADJUST_PERCENT 1807
-#define IDC_PARAM_ADJUST_DISTANCE_RADIO 1808
-#define IDC_PARAM_ADJUST_DISTANCE 1809
-#define IDC_PARAM_UNDERLAY 1815
-#define IDC_PARAM_BORDER_TYPE 1867
-
 #define IDS_OPTIONS_CAPTION 15020
 #define IDS_COLOR_BAR_CAPTION 17620 // the colour bar's caption
 #define IDS_GRID_DISTANCE_INCH 18091
 #define IDS_GRID_LINES_INCH 18130
 #define IDS_GRID_DISTANCE_MM 18131
 #define IDS_GRID_LINES_MM 18132
+
+// The pages' captions and the plain dialog's titles, and the settings sheet's caption and
+// buttons.
+#define IDS_SET_TITLE_GENERAL 15670
+#define IDS_SET_TITLE_FILL 15671
+#define IDS_SET_TITLE_FILL_STITCH 15672
+#define IDS_SET_TITLE_FILL_PATTERN 15673
+#define IDS_SET_TITLE_FILL_BLEEDS 15674
+#define IDS_SET_TITLE_COLUMN_FILL 15675
+#define IDS_SET_TITLE_SATIN 15676
+#define IDS_SET_TITLE_SATIN_STITCH 15677
+#define IDS_SET_TITLE_SATIN_COLUMN 15678
+#define IDS_SET_TITLE_SATIN_BLEEDS 15679
+#define IDS_SET_TITLE_LINE 15680
+#define IDS_SET_TITLE_SATIN_LETTERING 15681
+#define IDS_SET_TITLE_FILL_LETTERING 15682
+#define IDS_SET_TITLE_MOTIF 15683
+#define IDS_SET_TITLE_MOTIF_LINE 15684
+#define IDS_SET_TITLE_MOTIF_FILL 15685
+#define IDS_SET_TITLE_CROSS_STITCH 15686
+#define IDS_SETTINGS_CAPTION 16631
+#define IDS_SETTINGS_OK 16635
+#define IDS_SETTINGS_CANCEL 16636
+#define IDS_SETTINGS_SAVE 16638
+
 #define IDR_MAINFRAME 2360
 #define IDR_DESIGNTYPE 2400
 
