@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stitches/settingids.h"
 #include "stitches/stiparams.h"
 
 // How a part's field is kept in the record: the record field's width, and how a float reads back.
@@ -196,23 +197,27 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
 #define DEFSTI_GENERAL_FIELDS(P)                                                                             \
     P(double, MaxStitchLength, 12.0,                                                                         \
       .old(DEFSTI_OLD(generalMaxStitchLength))                                                               \
-          .shown(kDefStiPageGeneral, 1798, 15707, 0, 99, kDefStiTwo)                                         \
-          .inDialog(1798))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_MAX_STITCH_LENGTH, IDS_SET_MAX_STITCH_LENGTH, 0, 99,            \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_MAX_STITCH_LENGTH))                                                              \
     P(double, MinStitchLength, 0.15,                                                                         \
       .old(DEFSTI_OLD(generalMinStitchLength))                                                               \
-          .shown(kDefStiPageGeneral, 1800, 15708, 0, 99, kDefStiTwo)                                         \
-          .inDialog(1800))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_MIN_STITCH_LENGTH, IDS_SET_MIN_STITCH_LENGTH, 0, 99,            \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_MIN_STITCH_LENGTH))                                                              \
     P(double, ManualLengthA, 4.0,                                                                            \
       .clamped(34)                                                                                           \
           .old(DEFSTI_OLD(generalManualLengthA))                                                             \
-          .shown(kDefStiPageGeneral, 1802, 15709, 0.5, 12.7, kDefStiTwo)                                     \
-          .inDialog(1802))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_MANUAL_STITCH_LENGTH, IDS_SET_MANUAL_STITCH_LENGTH, 0.5, 12.7,  \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_MANUAL_STITCH_LENGTH))                                                           \
     P(double, ManualLengthB, 4.0,                                                                            \
       .clamped(34)                                                                                           \
           .exact()                                                                                           \
           .old(DEFSTI_OLD(generalManualLengthB))                                                             \
-          .shown(kDefStiPageGeneral, 1804, 15710, 0.5, 12.7, kDefStiTwo)                                     \
-          .inDialog(1804))
+          .shown(kDefStiPageGeneral, IDC_SET_MANUAL_JUMP_LENGTH, IDS_SET_MANUAL_JUMP_LENGTH, 0.5, 12.7,      \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_MANUAL_JUMP_LENGTH))
 
 // The fill part (AdjustIsPercent 1: AdjustPercent applies, 0: AdjustDistance; UnderlayMode 0 none,
 // 1 one layer, 2 two layers; MaxSpacing kept in whole millimetres).
@@ -220,78 +225,82 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
     P(BYTE, AdjustIsPercent, 0, .old(DEFSTI_OLD(fillAdjustIsPercent)).unitOf(kDefStiPageFill))               \
     P(double, AdjustPercent, 0.0,                                                                            \
       .old(DEFSTI_OLD(fillAdjustPercent))                                                                    \
-          .shown(kDefStiPageFill, 1807, 15713, 0, 50, kDefStiWhole)                                          \
-          .inDialog(1807))                                                                                   \
+          .shown(kDefStiPageFill, IDC_PARAM_ADJUST_PERCENT, IDS_PARAM_ADJUST_PERCENT, 0, 50, kDefStiWhole)   \
+          .inDialog(IDC_PARAM_ADJUST_PERCENT))                                                               \
     P(double, AdjustDistance, 0.4,                                                                           \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(fillAdjustDistance))                                                               \
-          .shown(kDefStiPageFill, 1809, 15712, 0, 50, kDefStiTwo)                                            \
-          .inDialog(1809))                                                                                   \
+          .shown(kDefStiPageFill, IDC_PARAM_ADJUST_DISTANCE, IDS_PARAM_ADJUST_DISTANCE, 0, 50, kDefStiTwo)   \
+          .inDialog(IDC_PARAM_ADJUST_DISTANCE))                                                              \
     P(double, ExtraPercent, 0.0,                                                                             \
       .clamped(2)                                                                                            \
           .old(DEFSTI_OLD(fillExtraPercent))                                                                 \
-          .shown(kDefStiPageFill, 1811, 15714, 0, 10, kDefStiWhole)                                          \
-          .inDialog(1811))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_EXTRA_ADJUSTMENT, IDS_SET_EXTRA_ADJUSTMENT, 0, 10, kDefStiWhole)   \
+          .inDialog(IDC_SET_EXTRA_ADJUSTMENT))                                                               \
     P(double, AuxLength, 1.0,                                                                                \
       .clamped(5)                                                                                            \
           .old(DEFSTI_OLD(fillAuxLength))                                                                    \
-          .shown(kDefStiPageFill, 1827, 15722, 0.01, 9.99, kDefStiTwo)                                       \
-          .inDialog(1827))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_ROW_SHIFT, IDS_SET_ROW_SHIFT, 0.01, 9.99, kDefStiTwo)              \
+          .inDialog(IDC_SET_ROW_SHIFT))                                                                      \
     P(int, Divisions, 3,                                                                                     \
       .clamped(6)                                                                                            \
           .old(DEFSTI_OLD(fillDivisions))                                                                    \
-          .shown(kDefStiPageFill, 1833, 15725, 1, 20, kDefStiWhole)                                          \
-          .inDialog(1833))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_ROWS_PER_OFFSET_CYCLE, IDS_SET_ROWS_PER_OFFSET_CYCLE, 1, 20,       \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_ROWS_PER_OFFSET_CYCLE))                                                          \
     P(int, Angle, 0,                                                                                         \
       .clamped(7)                                                                                            \
           .old(DEFSTI_OLD(fillAngle))                                                                        \
-          .shown(kDefStiPageFill, 1835, 15726, 0, 359, kDefStiWhole)                                         \
-          .inDialog(1835))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_ANGLE, IDS_SET_ANGLE, 0, 359, kDefStiWhole)                        \
+          .inDialog(IDC_SET_ANGLE))                                                                          \
     P(double, UnderlayPercent, 10.0,                                                                         \
       .clamped(19)                                                                                           \
           .old(DEFSTI_OLD(fillUnderlayPercent))                                                              \
-          .shown(kDefStiPageFill, 1819, 15718, 2, 50, kDefStiWhole)                                          \
-          .inDialog(1819))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_UNDERLAY_INSET, IDS_SET_UNDERLAY_INSET, 2, 50, kDefStiWhole)       \
+          .inDialog(IDC_SET_UNDERLAY_INSET))                                                                 \
     P(double, Spacing, 0.2,                                                                                  \
       .clamped(16)                                                                                           \
           .old(DEFSTI_OLD(fillSpacing))                                                                      \
-          .shown(kDefStiPageFill, 1821, 15719, 0.1, 9.99, kDefStiTwo)                                        \
-          .inDialog(1821))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kDefStiTwo)           \
+          .inDialog(IDC_SET_ROW_SPACING))                                                                    \
     P(double, StitchLength, 4.0,                                                                             \
       .clamped(17)                                                                                           \
           .old(DEFSTI_OLD(fillStitchLength))                                                                 \
-          .shown(kDefStiPageFill, 1845, 15731, 0.5, 12.7, kDefStiTwo)                                        \
-          .inDialog(1825, 1845))                                                                             \
+          .shown(kDefStiPageFill, IDC_SET_AREA_STITCH_LENGTH, IDS_SET_AREA_STITCH_LENGTH, 0.5, 12.7,         \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
     P(double, UnderlaySpacing, 2.0,                                                                          \
       .clamped(18)                                                                                           \
           .old(DEFSTI_OLD(fillUnderlaySpacing))                                                              \
-          .shown(kDefStiPageFill, 1817, 15717, 0.5, 10, kDefStiTwo)                                          \
-          .inDialog(1817))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_UNDERLAY_SPACING, IDS_SET_UNDERLAY_SPACING, 0.5, 10, kDefStiTwo)   \
+          .inDialog(IDC_SET_UNDERLAY_SPACING))                                                               \
     P(double, UnderlayStitchLength, 3.5,                                                                     \
       .clamped(20)                                                                                           \
           .old(DEFSTI_OLD(fillUnderlayStitchLength))                                                         \
-          .shown(kDefStiPageFill, 1813, 15715, 1, 12.7, kDefStiTwo)                                          \
-          .inDialog(1813))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_UNDERLAY_STITCH_LENGTH, IDS_SET_UNDERLAY_STITCH_LENGTH, 1, 12.7,   \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_UNDERLAY_STITCH_LENGTH))                                                         \
     P(int, BleedsPercentA, 70,                                                                               \
       .clamped(8)                                                                                            \
           .old(DEFSTI_OLD(fillBleedsPercentA))                                                               \
-          .shown(kDefStiPageFill, 1847, 15732, 10, 100, kDefStiWhole)                                        \
-          .inDialog(1847))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_SECOND_BLEED, IDS_SET_SECOND_BLEED, 10, 100, kDefStiWhole)         \
+          .inDialog(IDC_SET_SECOND_BLEED))                                                                   \
     P(int, BleedsPercentB, 100,                                                                              \
       .clamped(9)                                                                                            \
           .old(DEFSTI_OLD(fillBleedsPercentB))                                                               \
-          .shown(kDefStiPageFill, 1849, 15733, 10, 100, kDefStiWhole)                                        \
-          .inDialog(1849))                                                                                   \
+          .shown(kDefStiPageFill, IDC_SET_FIRST_BLEED, IDS_SET_FIRST_BLEED, 10, 100, kDefStiWhole)           \
+          .inDialog(IDC_SET_FIRST_BLEED))                                                                    \
     P(int, UnderlayMode, 1,                                                                                  \
       .clamped(0)                                                                                            \
           .old(DEFSTI_OLD(fillUnderlayMode))                                                                 \
-          .shown(kDefStiPageFill, 1815, 15716, 0, 2, kDefStiComboUnderlayFill)                               \
-          .inDialog(1815))                                                                                   \
+          .shown(kDefStiPageFill, IDC_PARAM_UNDERLAY, IDS_PARAM_UNDERLAY, 0, 2, kDefStiComboUnderlayFill)    \
+          .inDialog(IDC_PARAM_UNDERLAY))                                                                     \
     P(double, MaxSpacing, 1.0,                                                                               \
       .clamped(25)                                                                                           \
           .old(DEFSTI_OLD(fillMaxSpacing))                                                                   \
-          .shown(kDefStiPageFill, 1851, 15734, 0.1, 9.99, kDefStiTwo)                                        \
-          .inDialog(1851))
+          .shown(kDefStiPageFill, IDC_SET_SECOND_ROW_SPACING, IDS_SET_SECOND_ROW_SPACING, 0.1, 9.99,         \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_SECOND_ROW_SPACING))
 
 // The radial part (ReservedDistance is kept and stored; nothing else reads it; UnderlayKind 0
 // none, 1 to 8 an underlay style).
@@ -300,95 +309,102 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
     P(double, AdjustPercent, 0.0,                                                                            \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(radialAdjustPercent))                                                              \
-          .shown(kDefStiPageSatin, 1807, 15713, 0, 50, kDefStiWhole)                                         \
-          .inDialog(1807))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_PARAM_ADJUST_PERCENT, IDS_PARAM_ADJUST_PERCENT, 0, 50, kDefStiWhole)  \
+          .inDialog(IDC_PARAM_ADJUST_PERCENT))                                                               \
     P(double, AdjustDistance, 0.2,                                                                           \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(radialAdjustDistance))                                                             \
-          .shown(kDefStiPageSatin, 1809, 15712, 0, 50, kDefStiTwo)                                           \
-          .inDialog(1809))                                                                                   \
-    P(double, ExtraPercent, 0.0, .clamped(2).old(DEFSTI_OLD(radialExtraPercent)).inDialog(1811))             \
+          .shown(kDefStiPageSatin, IDC_PARAM_ADJUST_DISTANCE, IDS_PARAM_ADJUST_DISTANCE, 0, 50, kDefStiTwo)  \
+          .inDialog(IDC_PARAM_ADJUST_DISTANCE))                                                              \
+    P(double, ExtraPercent, 0.0,                                                                             \
+      .clamped(2).old(DEFSTI_OLD(radialExtraPercent)).inDialog(IDC_SET_EXTRA_ADJUSTMENT))                    \
     P(double, AuxLength, 1.0,                                                                                \
       .clamped(5)                                                                                            \
           .old(DEFSTI_OLD(radialAuxLength))                                                                  \
-          .shown(kDefStiPageSatin, 1827, 15722, 0.01, 9.99, kDefStiTwo)                                      \
-          .inDialog(1827))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_ROW_SHIFT, IDS_SET_ROW_SHIFT, 0.01, 9.99, kDefStiTwo)             \
+          .inDialog(IDC_SET_ROW_SHIFT))                                                                      \
     P(int, Divisions, 3,                                                                                     \
       .clamped(6)                                                                                            \
           .old(DEFSTI_OLD(radialDivisions))                                                                  \
-          .shown(kDefStiPageSatin, 1833, 15725, 1, 20, kDefStiWhole)                                         \
-          .inDialog(1833))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_ROWS_PER_OFFSET_CYCLE, IDS_SET_ROWS_PER_OFFSET_CYCLE, 1, 20,      \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_ROWS_PER_OFFSET_CYCLE))                                                          \
     P(double, UnderlayPercent, 10.0,                                                                         \
       .clamped(19)                                                                                           \
           .old(DEFSTI_OLD(radialUnderlayPercent))                                                            \
-          .shown(kDefStiPageSatin, 1819, 15718, 2, 50, kDefStiWhole)                                         \
-          .inDialog(1819))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_UNDERLAY_INSET, IDS_SET_UNDERLAY_INSET, 2, 50, kDefStiWhole)      \
+          .inDialog(IDC_SET_UNDERLAY_INSET))                                                                 \
     P(double, Spacing, 0.2,                                                                                  \
       .clamped(16)                                                                                           \
           .old(DEFSTI_OLD(radialSpacing))                                                                    \
-          .shown(kDefStiPageSatin, 1821, 15719, 0.1, 9.99, kDefStiTwo)                                       \
-          .inDialog(1821))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kDefStiTwo)          \
+          .inDialog(IDC_SET_ROW_SPACING))                                                                    \
     P(double, StitchLength, 4.0,                                                                             \
       .clamped(17)                                                                                           \
           .old(DEFSTI_OLD(radialStitchLength))                                                               \
-          .shown(kDefStiPageSatin, 1845, 15731, 0.5, 12.7, kDefStiTwo)                                       \
-          .inDialog(1825, 1845))                                                                             \
+          .shown(kDefStiPageSatin, IDC_SET_AREA_STITCH_LENGTH, IDS_SET_AREA_STITCH_LENGTH, 0.5, 12.7,        \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
     P(double, UnderlaySpacing, 2.0,                                                                          \
       .clamped(18)                                                                                           \
           .old(DEFSTI_OLD(radialUnderlaySpacing))                                                            \
-          .shown(kDefStiPageSatin, 1817, 15717, 0.5, 10, kDefStiTwo)                                         \
-          .inDialog(1817))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_UNDERLAY_SPACING, IDS_SET_UNDERLAY_SPACING, 0.5, 10, kDefStiTwo)  \
+          .inDialog(IDC_SET_UNDERLAY_SPACING))                                                               \
     P(double, UnderlayStitchLength, 3.0,                                                                     \
       .clamped(20)                                                                                           \
           .old(DEFSTI_OLD(radialUnderlayStitchLength))                                                       \
-          .shown(kDefStiPageSatin, 1813, 15715, 1, 12.7, kDefStiTwo)                                         \
-          .inDialog(1813))                                                                                   \
-    P(int, BleedsPercentA, 70, .clamped(8).old(DEFSTI_OLD(radialBleedsPercentA)).inDialog(1847))             \
-    P(int, BleedsPercentB, 100, .clamped(9).old(DEFSTI_OLD(radialBleedsPercentB)).inDialog(1849))            \
+          .shown(kDefStiPageSatin, IDC_SET_UNDERLAY_STITCH_LENGTH, IDS_SET_UNDERLAY_STITCH_LENGTH, 1, 12.7,  \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_UNDERLAY_STITCH_LENGTH))                                                         \
+    P(int, BleedsPercentA, 70,                                                                               \
+      .clamped(8).old(DEFSTI_OLD(radialBleedsPercentA)).inDialog(IDC_SET_SECOND_BLEED))                      \
+    P(int, BleedsPercentB, 100,                                                                              \
+      .clamped(9).old(DEFSTI_OLD(radialBleedsPercentB)).inDialog(IDC_SET_FIRST_BLEED))                       \
     P(double, MaxSpacing, 1.0,                                                                               \
       .clamped(25)                                                                                           \
           .old(DEFSTI_OLD(radialMaxSpacing))                                                                 \
-          .shown(kDefStiPageSatin, 1851, 15734, 0.1, 9.99, kDefStiTwo)                                       \
-          .inDialog(1851))                                                                                   \
+          .shown(kDefStiPageSatin, IDC_SET_SECOND_ROW_SPACING, IDS_SET_SECOND_ROW_SPACING, 0.1, 9.99,        \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_SECOND_ROW_SPACING))                                                             \
     P(int, RatioPercent, 50,                                                                                 \
       .clamped(23)                                                                                           \
           .old(DEFSTI_OLD(radialRatioPercent))                                                               \
-          .shown(kDefStiPageSatin, 1829, 15724, 10, 100, kDefStiWhole)                                       \
-          .inDialog(1829, 1831))                                                                             \
+          .shown(kDefStiPageSatin, IDC_SET_COLUMN_RATIO, IDS_SET_COLUMN_RATIO, 10, 100, kDefStiWhole)        \
+          .inDialog(IDC_SET_COLUMN_RATIO, IDC_SET_LINE_RATIO))                                               \
     P(double, Width, 2.0,                                                                                    \
       .clamped(24)                                                                                           \
           .old(DEFSTI_OLD(radialWidth))                                                                      \
-          .shown(kDefStiPageSatin, 1885, 15760, 0.5, 12.7, kDefStiTwo)                                       \
-          .inDialog(1823, 1885))                                                                             \
+          .shown(kDefStiPageSatin, IDC_SET_COLUMN_WIDTH, IDS_SET_COLUMN_WIDTH, 0.5, 12.7, kDefStiTwo)        \
+          .inDialog(IDC_SET_WIDTH, IDC_SET_COLUMN_WIDTH))                                                    \
     P(double, ReservedDistance, 0.1, .clamped(36).exact().since(304))                                        \
     P(int, UnderlayKind, 5,                                                                                  \
       .clamped(1)                                                                                            \
           .old(DEFSTI_OLD(radialUnderlayKind))                                                               \
-          .shown(kDefStiPageSatin, 1815, 15716, 0, 8, kDefStiComboUnderlayRadial)                            \
-          .inDialog(1815))
+          .shown(kDefStiPageSatin, IDC_PARAM_UNDERLAY, IDS_PARAM_UNDERLAY, 0, 8, kDefStiComboUnderlayRadial) \
+          .inDialog(IDC_PARAM_UNDERLAY))
 
 // The line part.
 #define DEFSTI_LINE_FIELDS(P)                                                                                \
     P(double, StitchLength, 4.0,                                                                             \
       .clamped(17)                                                                                           \
           .old(DEFSTI_OLD(lineStitchLength))                                                                 \
-          .shown(kDefStiPageLine, 1825, 15720, 0.5, 12.7, kDefStiTwo)                                        \
-          .inDialog(1825, 1845))                                                                             \
+          .shown(kDefStiPageLine, IDC_SET_STITCH_LENGTH, IDS_SET_STITCH_LENGTH, 0.5, 12.7, kDefStiTwo)       \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
     P(double, Width, 1.0,                                                                                    \
       .clamped(16)                                                                                           \
           .old(DEFSTI_OLD(lineWidth))                                                                        \
-          .shown(kDefStiPageLine, 1821, 15719, 0.1, 9.99, kDefStiTwo)                                        \
-          .inDialog(1821))                                                                                   \
+          .shown(kDefStiPageLine, IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kDefStiTwo)           \
+          .inDialog(IDC_SET_ROW_SPACING))                                                                    \
     P(int, RatioPercent, 50,                                                                                 \
       .clamped(23)                                                                                           \
           .old(DEFSTI_OLD(lineRatioPercent))                                                                 \
-          .shown(kDefStiPageLine, 1829, 15723, 10, 100, kDefStiWhole)                                        \
-          .inDialog(1829, 1831))                                                                             \
+          .shown(kDefStiPageLine, IDC_SET_COLUMN_RATIO, IDS_SET_LINE_RATIO, 10, 100, kDefStiWhole)           \
+          .inDialog(IDC_SET_COLUMN_RATIO, IDC_SET_LINE_RATIO))                                               \
     P(double, EWidth, 2.0,                                                                                   \
       .clamped(24)                                                                                           \
           .old(DEFSTI_OLD(lineEWidth))                                                                       \
-          .shown(kDefStiPageLine, 1823, 15721, 0.5, 12.7, kDefStiTwo)                                        \
-          .inDialog(1823, 1885))
+          .shown(kDefStiPageLine, IDC_SET_WIDTH, IDS_SET_WIDTH, 0.5, 12.7, kDefStiTwo)                       \
+          .inDialog(IDC_SET_WIDTH, IDC_SET_COLUMN_WIDTH))
 
 // The fill lettering part (BorderType 0 none, 1 satin line, 2 walk, 3 double, 4 bean, 5 E-type;
 // never clamped). Its spacing bound reads back above the spacing (stitches/defstifile.cpp).
@@ -397,103 +413,129 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
     P(double, AdjustPercent, 0.0,                                                                            \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(fontFillAdjustPercent))                                                            \
-          .shown(kDefStiPageFillfont, 1807, 15713, 0, 50, kDefStiWhole)                                      \
-          .inDialog(1807))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_PARAM_ADJUST_PERCENT, IDS_PARAM_ADJUST_PERCENT, 0, 50,             \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_PARAM_ADJUST_PERCENT))                                                               \
     P(double, AdjustDistance, 0.3,                                                                           \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(fontFillAdjustDistance))                                                           \
-          .shown(kDefStiPageFillfont, 1809, 15712, 0, 50, kDefStiTwo)                                        \
-          .inDialog(1809))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_PARAM_ADJUST_DISTANCE, IDS_PARAM_ADJUST_DISTANCE, 0, 50,           \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_PARAM_ADJUST_DISTANCE))                                                              \
     P(int, ExtraPercent, 0,                                                                                  \
       .clamped(2)                                                                                            \
           .old(DEFSTI_OLD(fontFillExtraPercent))                                                             \
-          .shown(kDefStiPageFillfont, 1811, 15714, 0, 10, kDefStiWhole)                                      \
-          .inDialog(1811))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_EXTRA_ADJUSTMENT, IDS_SET_EXTRA_ADJUSTMENT, 0, 10,             \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_EXTRA_ADJUSTMENT))                                                               \
     P(double, AuxLength, 1.0,                                                                                \
       .clamped(5)                                                                                            \
           .old(DEFSTI_OLD(fontFillAuxLength))                                                                \
-          .shown(kDefStiPageFillfont, 1827, 15722, 0.01, 9.99, kDefStiTwo)                                   \
-          .inDialog(1827))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_ROW_SHIFT, IDS_SET_ROW_SHIFT, 0.01, 9.99, kDefStiTwo)          \
+          .inDialog(IDC_SET_ROW_SHIFT))                                                                      \
     P(int, Divisions, 3,                                                                                     \
       .clamped(6)                                                                                            \
           .old(DEFSTI_OLD(fontFillDivisions))                                                                \
-          .shown(kDefStiPageFillfont, 1833, 15725, 1, 20, kDefStiWhole)                                      \
-          .inDialog(1833))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_ROWS_PER_OFFSET_CYCLE, IDS_SET_ROWS_PER_OFFSET_CYCLE, 1, 20,   \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_ROWS_PER_OFFSET_CYCLE))                                                          \
     P(int, Angle, 0,                                                                                         \
       .clamped(7)                                                                                            \
           .old(DEFSTI_OLD(fontFillAngle))                                                                    \
-          .shown(kDefStiPageFillfont, 1835, 15726, 0, 359, kDefStiWhole)                                     \
-          .inDialog(1835))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_ANGLE, IDS_SET_ANGLE, 0, 359, kDefStiWhole)                    \
+          .inDialog(IDC_SET_ANGLE))                                                                          \
     P(double, Spacing, 0.2,                                                                                  \
       .clamped(16)                                                                                           \
           .old(DEFSTI_OLD(fontFillSpacing))                                                                  \
-          .shown(kDefStiPageFillfont, 1821, 15719, 0.1, 9.99, kDefStiTwo)                                    \
-          .inDialog(1821))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kDefStiTwo)       \
+          .inDialog(IDC_SET_ROW_SPACING))                                                                    \
     P(double, MaxSpacing, 1.0, .clamped(25).ownRule())                                                       \
     P(double, StitchLength, 4.0,                                                                             \
       .clamped(17)                                                                                           \
           .old(DEFSTI_OLD(fontFillStitchLength))                                                             \
-          .shown(kDefStiPageFillfont, 1845, 15731, 0.5, 12.7, kDefStiTwo)                                    \
-          .inDialog(1825, 1845))                                                                             \
-    P(int, BleedsPercentA, 70, .clamped(8).old(DEFSTI_OLD(fontFillBleedsPercentA)).inDialog(1847))           \
-    P(int, BleedsPercentB, 100, .clamped(9).old(DEFSTI_OLD(fontFillBleedsPercentB)).inDialog(1849))          \
-    P(double, Width, 1.0, .clamped(24).old(DEFSTI_OLD(fontFillWidth)).inDialog(1823, 1885))                  \
+          .shown(kDefStiPageFillfont, IDC_SET_AREA_STITCH_LENGTH, IDS_SET_AREA_STITCH_LENGTH, 0.5, 12.7,     \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
+    P(int, BleedsPercentA, 70,                                                                               \
+      .clamped(8).old(DEFSTI_OLD(fontFillBleedsPercentA)).inDialog(IDC_SET_SECOND_BLEED))                    \
+    P(int, BleedsPercentB, 100,                                                                              \
+      .clamped(9).old(DEFSTI_OLD(fontFillBleedsPercentB)).inDialog(IDC_SET_FIRST_BLEED))                     \
+    P(double, Width, 1.0,                                                                                    \
+      .clamped(24).old(DEFSTI_OLD(fontFillWidth)).inDialog(IDC_SET_WIDTH, IDC_SET_COLUMN_WIDTH))             \
     P(int, UnderlayMode, 1,                                                                                  \
       .clamped(0)                                                                                            \
           .old(DEFSTI_OLD(fontFillUnderlayMode))                                                             \
-          .shown(kDefStiPageFillfont, 1815, 15716, 0, 2, kDefStiComboUnderlayFill)                           \
-          .inDialog(1815))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_PARAM_UNDERLAY, IDS_PARAM_UNDERLAY, 0, 2,                          \
+                 kDefStiComboUnderlayFill)                                                                   \
+          .inDialog(IDC_PARAM_UNDERLAY))                                                                     \
     P(int, UnderlayPercent, 10,                                                                              \
       .clamped(19)                                                                                           \
           .old(DEFSTI_OLD(fontFillUnderlayPercent))                                                          \
-          .shown(kDefStiPageFillfont, 1819, 15718, 2, 50, kDefStiWhole)                                      \
-          .inDialog(1819))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_UNDERLAY_INSET, IDS_SET_UNDERLAY_INSET, 2, 50, kDefStiWhole)   \
+          .inDialog(IDC_SET_UNDERLAY_INSET))                                                                 \
     P(double, UnderlaySpacing, 1.5,                                                                          \
       .clamped(18)                                                                                           \
           .old(DEFSTI_OLD(fontFillUnderlaySpacing))                                                          \
-          .shown(kDefStiPageFillfont, 1817, 15717, 0.5, 10, kDefStiTwo)                                      \
-          .inDialog(1817))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_UNDERLAY_SPACING, IDS_SET_UNDERLAY_SPACING, 0.5, 10,           \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_UNDERLAY_SPACING))                                                               \
     P(double, UnderlayStitchLength, 3.0,                                                                     \
       .clamped(20)                                                                                           \
           .old(DEFSTI_OLD(fontFillUnderlayStitchLength))                                                     \
-          .shown(kDefStiPageFillfont, 1813, 15715, 1, 12.7, kDefStiTwo)                                      \
-          .inDialog(1813))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_UNDERLAY_STITCH_LENGTH, IDS_SET_UNDERLAY_STITCH_LENGTH, 1,     \
+                 12.7, kDefStiTwo)                                                                           \
+          .inDialog(IDC_SET_UNDERLAY_STITCH_LENGTH))                                                         \
     P(int, BorderType, 1,                                                                                    \
-      .oldAs(0).shown(kDefStiPageFillfont, 1867, 15742, 0, 5, kDefStiComboBorder).inDialog(1867))            \
+      .oldAs(0)                                                                                              \
+          .shown(kDefStiPageFillfont, IDC_PARAM_BORDER_TYPE, IDS_PARAM_BORDER_TYPE, 0, 5,                    \
+                 kDefStiComboBorder)                                                                         \
+          .inDialog(IDC_PARAM_BORDER_TYPE))                                                                  \
     P(int, BorderRatioPercent, 50,                                                                           \
-      .clamped(23).since(257).shown(kDefStiPageFillfont, 1887, 15723, 10, 100, kDefStiWhole).inDialog(1887)) \
+      .clamped(23)                                                                                           \
+          .since(257)                                                                                        \
+          .shown(kDefStiPageFillfont, IDC_SET_BORDER_RATIO, IDS_SET_LINE_RATIO, 10, 100, kDefStiWhole)       \
+          .inDialog(IDC_SET_BORDER_RATIO))                                                                   \
     P(double, BorderWidth, 1.5,                                                                              \
       .clamped(32)                                                                                           \
           .old(DEFSTI_OLD(fontFillBorderWidth))                                                              \
-          .shown(kDefStiPageFillfont, 1853, 15739, 0.5, 12.7, kDefStiTwo)                                    \
-          .inDialog(1853))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_BORDER_WIDTH, IDS_SET_BORDER_WIDTH, 0.5, 12.7, kDefStiTwo)     \
+          .inDialog(IDC_SET_BORDER_WIDTH))                                                                   \
     P(double, BorderStitchLength, 1.5,                                                                       \
       .clamped(31)                                                                                           \
           .old(DEFSTI_OLD(fontFillBorderStitchLength))                                                       \
-          .shown(kDefStiPageFillfont, 1855, 15740, 0.5, 12.7, kDefStiTwo)                                    \
-          .inDialog(1855))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_BORDER_STITCH_LENGTH, IDS_SET_BORDER_STITCH_LENGTH, 0.5, 12.7, \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_BORDER_STITCH_LENGTH))                                                           \
     P(double, BorderSpacing, 0.23,                                                                           \
       .clamped(33)                                                                                           \
           .old(DEFSTI_OLD(fontFillBorderSpacing))                                                            \
-          .shown(kDefStiPageFillfont, 1857, 15741, 0.1, 9.99, kDefStiTwo)                                    \
-          .inDialog(1857))                                                                                   \
+          .shown(kDefStiPageFillfont, IDC_SET_BORDER_ROW_SPACING, IDS_SET_BORDER_ROW_SPACING, 0.1, 9.99,     \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_BORDER_ROW_SPACING))                                                             \
     P(int, WidthPercent, 100,                                                                                \
-      .clamped(26).since(352).shown(kDefStiPageGeneral, 1869, 15735, 20, 150, kDefStiWhole).inDialog(1859))  \
+      .clamped(26)                                                                                           \
+          .since(352)                                                                                        \
+          .shown(kDefStiPageGeneral, IDC_SET_FILL_LETTERING_WIDTH, IDS_SET_LETTERING_WIDTH, 20, 150,         \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_LETTERING_WIDTH))                                                                \
     P(double, Height, 25.4,                                                                                  \
       .clamped(27)                                                                                           \
           .old(DEFSTI_OLD(fontFillHeight))                                                                   \
-          .shown(kDefStiPageGeneral, 1871, 15736, 3, 99.9, kDefStiTwo)                                       \
-          .inDialog(1861))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_FILL_LETTERING_HEIGHT, IDS_SET_LETTERING_HEIGHT, 3, 99.9,       \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_LETTERING_HEIGHT))                                                               \
     P(double, CharSpacing, 1.0,                                                                              \
       .clamped(30)                                                                                           \
           .old(DEFSTI_OLD(fontFillCharSpacing))                                                              \
-          .shown(kDefStiPageGeneral, 1873, 15737, 0, 99.9, kDefStiTwo)                                       \
-          .inDialog(1863))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_FILL_LETTERING_CHARACTER_SPACING, IDS_SET_CHARACTER_SPACING, 0, \
+                 99.9, kDefStiTwo)                                                                           \
+          .inDialog(IDC_SET_CHARACTER_SPACING))                                                              \
     P(double, LineSpacing, 1.0,                                                                              \
       .clamped(28)                                                                                           \
           .old(DEFSTI_OLD(fontFillLineSpacing))                                                              \
-          .shown(kDefStiPageGeneral, 1875, 15738, 0, 99.9, kDefStiTwo)                                       \
-          .inDialog(1865))
+          .shown(kDefStiPageGeneral, IDC_SET_FILL_LETTERING_LINE_SPACING, IDS_SET_LINE_SPACING, 0, 99.9,     \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_LINE_SPACING))
 
 // The radial lettering part.
 #define DEFSTI_FONTRADIAL_FIELDS(P)                                                                          \
@@ -501,63 +543,77 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
     P(double, AdjustPercent, 0.0,                                                                            \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(fontRadialAdjustPercent))                                                          \
-          .shown(kDefStiPageSatinfont, 1807, 15713, 0, 50, kDefStiWhole)                                     \
-          .inDialog(1807))                                                                                   \
+          .shown(kDefStiPageSatinfont, IDC_PARAM_ADJUST_PERCENT, IDS_PARAM_ADJUST_PERCENT, 0, 50,            \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_PARAM_ADJUST_PERCENT))                                                               \
     P(double, AdjustDistance, 0.2,                                                                           \
       .clamped(3)                                                                                            \
           .old(DEFSTI_OLD(fontRadialAdjustDistance))                                                         \
-          .shown(kDefStiPageSatinfont, 1809, 15712, 0, 50, kDefStiTwo)                                       \
-          .inDialog(1809))                                                                                   \
+          .shown(kDefStiPageSatinfont, IDC_PARAM_ADJUST_DISTANCE, IDS_PARAM_ADJUST_DISTANCE, 0, 50,          \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_PARAM_ADJUST_DISTANCE))                                                              \
     P(double, Spacing, 0.2,                                                                                  \
       .clamped(16)                                                                                           \
           .old(DEFSTI_OLD(fontRadialSpacing))                                                                \
-          .shown(kDefStiPageSatinfont, 1821, 15719, 0.1, 9.99, kDefStiTwo)                                   \
-          .inDialog(1821))                                                                                   \
-    P(double, MaxSpacing, 1.0, .clamped(25).old(DEFSTI_OLD(fontRadialMaxSpacing)).inDialog(1851))            \
+          .shown(kDefStiPageSatinfont, IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kDefStiTwo)      \
+          .inDialog(IDC_SET_ROW_SPACING))                                                                    \
+    P(double, MaxSpacing, 1.0,                                                                               \
+      .clamped(25).old(DEFSTI_OLD(fontRadialMaxSpacing)).inDialog(IDC_SET_SECOND_ROW_SPACING))               \
     P(double, StitchLength, 3.0,                                                                             \
       .clamped(17)                                                                                           \
           .old(DEFSTI_OLD(fontRadialStitchLength))                                                           \
-          .shown(kDefStiPageSatinfont, 1825, 15720, 0.5, 12.7, kDefStiTwo)                                   \
-          .inDialog(1825, 1845))                                                                             \
-    P(double, Width, 2.0, .clamped(24).old(DEFSTI_OLD(fontRadialWidth)).inDialog(1823, 1885))                \
+          .shown(kDefStiPageSatinfont, IDC_SET_STITCH_LENGTH, IDS_SET_STITCH_LENGTH, 0.5, 12.7, kDefStiTwo)  \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
+    P(double, Width, 2.0,                                                                                    \
+      .clamped(24).old(DEFSTI_OLD(fontRadialWidth)).inDialog(IDC_SET_WIDTH, IDC_SET_COLUMN_WIDTH))           \
     P(int, RatioPercent, 50, .clamped(23).since(288).oldAs(50))                                              \
     P(int, WidthPercent, 100,                                                                                \
-      .clamped(26).since(352).shown(kDefStiPageGeneral, 1877, 15735, 20, 150, kDefStiWhole).inDialog(1859))  \
+      .clamped(26)                                                                                           \
+          .since(352)                                                                                        \
+          .shown(kDefStiPageGeneral, IDC_SET_SATIN_LETTERING_WIDTH, IDS_SET_LETTERING_WIDTH, 20, 150,        \
+                 kDefStiWhole)                                                                               \
+          .inDialog(IDC_SET_LETTERING_WIDTH))                                                                \
     P(double, Height, 12.7,                                                                                  \
       .clamped(27)                                                                                           \
           .old(DEFSTI_OLD(fontRadialHeight))                                                                 \
-          .shown(kDefStiPageGeneral, 1879, 15736, 3, 99.9, kDefStiTwo)                                       \
-          .inDialog(1861))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_SATIN_LETTERING_HEIGHT, IDS_SET_LETTERING_HEIGHT, 3, 99.9,      \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_LETTERING_HEIGHT))                                                               \
     P(double, CharSpacing, 1.0,                                                                              \
       .clamped(30)                                                                                           \
           .old(DEFSTI_OLD(fontRadialCharSpacing))                                                            \
-          .shown(kDefStiPageGeneral, 1881, 15737, 0, 99.9, kDefStiTwo)                                       \
-          .inDialog(1863))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_SATIN_LETTERING_CHARACTER_SPACING, IDS_SET_CHARACTER_SPACING,   \
+                 0, 99.9, kDefStiTwo)                                                                        \
+          .inDialog(IDC_SET_CHARACTER_SPACING))                                                              \
     P(double, LineSpacing, 1.0,                                                                              \
       .clamped(28)                                                                                           \
           .old(DEFSTI_OLD(fontRadialLineSpacing))                                                            \
-          .shown(kDefStiPageGeneral, 1883, 15738, 0, 99.9, kDefStiTwo)                                       \
-          .inDialog(1865))                                                                                   \
+          .shown(kDefStiPageGeneral, IDC_SET_SATIN_LETTERING_LINE_SPACING, IDS_SET_LINE_SPACING, 0, 99.9,    \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_LINE_SPACING))                                                                   \
     P(int, UnderlayKind, 6,                                                                                  \
       .clamped(1)                                                                                            \
           .old(DEFSTI_OLD(fontRadialUnderlayKind))                                                           \
-          .shown(kDefStiPageSatinfont, 1815, 15716, 0, 8, kDefStiComboUnderlayRadial)                        \
-          .inDialog(1815))                                                                                   \
+          .shown(kDefStiPageSatinfont, IDC_PARAM_UNDERLAY, IDS_PARAM_UNDERLAY, 0, 8,                         \
+                 kDefStiComboUnderlayRadial)                                                                 \
+          .inDialog(IDC_PARAM_UNDERLAY))                                                                     \
     P(int, UnderlayPercent, 10,                                                                              \
       .clamped(19)                                                                                           \
           .old(DEFSTI_OLD(fontRadialUnderlayPercent))                                                        \
-          .shown(kDefStiPageSatinfont, 1819, 15718, 2, 50, kDefStiWhole)                                     \
-          .inDialog(1819))                                                                                   \
+          .shown(kDefStiPageSatinfont, IDC_SET_UNDERLAY_INSET, IDS_SET_UNDERLAY_INSET, 2, 50, kDefStiWhole)  \
+          .inDialog(IDC_SET_UNDERLAY_INSET))                                                                 \
     P(double, UnderlaySpacing, 1.5,                                                                          \
       .clamped(18)                                                                                           \
           .old(DEFSTI_OLD(fontRadialUnderlaySpacing))                                                        \
-          .shown(kDefStiPageSatinfont, 1817, 15717, 0.5, 10, kDefStiTwo)                                     \
-          .inDialog(1817))                                                                                   \
+          .shown(kDefStiPageSatinfont, IDC_SET_UNDERLAY_SPACING, IDS_SET_UNDERLAY_SPACING, 0.5, 10,          \
+                 kDefStiTwo)                                                                                 \
+          .inDialog(IDC_SET_UNDERLAY_SPACING))                                                               \
     P(double, UnderlayStitchLength, 2.0,                                                                     \
       .clamped(20)                                                                                           \
           .old(DEFSTI_OLD(fontRadialUnderlayStitchLength))                                                   \
-          .shown(kDefStiPageSatinfont, 1813, 15715, 1, 12.7, kDefStiTwo)                                     \
-          .inDialog(1813))
+          .shown(kDefStiPageSatinfont, IDC_SET_UNDERLAY_STITCH_LENGTH, IDS_SET_UNDERLAY_STITCH_LENGTH, 1,    \
+                 12.7, kDefStiTwo)                                                                           \
+          .inDialog(IDC_SET_UNDERLAY_STITCH_LENGTH))
 
 // The line lettering part, kept by records from version 288 on.
 #define DEFSTI_FONTLINE_FIELDS(P)                                                                            \
@@ -577,9 +633,12 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
 
 // The cross stitch part.
 #define DEFSTI_CROSS_FIELDS(P)                                                                               \
-    P(double, Spacing, 0.25, .clamped(16).old(DEFSTI_OLD(crossSpacing)).inDialog(1821))                      \
-    P(double, StitchLength, 4.0, .clamped(17).old(DEFSTI_OLD(crossStitchLength)).inDialog(1825, 1845))       \
-    P(int, Angle, 45, .clamped(7).old(DEFSTI_OLD(crossAngle)).inDialog(1835))
+    P(double, Spacing, 0.25, .clamped(16).old(DEFSTI_OLD(crossSpacing)).inDialog(IDC_SET_ROW_SPACING))       \
+    P(double, StitchLength, 4.0,                                                                             \
+      .clamped(17)                                                                                           \
+          .old(DEFSTI_OLD(crossStitchLength))                                                                \
+          .inDialog(IDC_SET_STITCH_LENGTH, IDC_SET_AREA_STITCH_LENGTH))                                      \
+    P(int, Angle, 45, .clamped(7).old(DEFSTI_OLD(crossAngle)).inDialog(IDC_SET_ANGLE))
 
 // The contour stitch part.
 #define DEFSTI_CONTOUR_FIELDS(P)                                                                             \
@@ -596,19 +655,22 @@ constexpr DefStiRow defStiRow(const char* name, StiKind kind, size_t offset, dou
     P(double, MotifLengthA, 0.0,                                                                             \
       .clamped(10)                                                                                           \
           .old(DEFSTI_OLD(motifMotifLengthA))                                                                \
-          .shown(kDefStiPageMotif, 1837, 15727, 0, 99.9, kDefStiTwo)                                         \
-          .inDialog(1837))                                                                                   \
+          .shown(kDefStiPageMotif, IDC_SET_MOTIF_LENGTH, IDS_SET_MOTIF_LENGTH, 0, 99.9, kDefStiTwo)          \
+          .inDialog(IDC_SET_MOTIF_LENGTH))                                                                   \
     P(double, MotifLengthB, 0.0,                                                                             \
       .clamped(11)                                                                                           \
           .old(DEFSTI_OLD(motifMotifLengthB))                                                                \
-          .shown(kDefStiPageMotif, 1839, 15728, 0, 99.9, kDefStiTwo)                                         \
-          .inDialog(1839))                                                                                   \
+          .shown(kDefStiPageMotif, IDC_SET_MOTIF_SPACING, IDS_SET_MOTIF_SPACING, 0, 99.9, kDefStiTwo)        \
+          .inDialog(IDC_SET_MOTIF_SPACING))                                                                  \
     P(double, MotifSize, 0.0,                                                                                \
-      .clamped(13).old(DEFSTI_OLD(motifMotifSize)).keptBy(kDefStiPageMotif).inDialog(1841))                  \
+      .clamped(13).old(DEFSTI_OLD(motifMotifSize)).keptBy(kDefStiPageMotif).inDialog(IDC_SET_MOTIF_SIZE))    \
     P(double, MotifLengthD, 0.0,                                                                             \
-      .clamped(12).old(DEFSTI_OLD(motifMotifLengthD)).keptBy(kDefStiPageMotif).inDialog(1843))               \
+      .clamped(12)                                                                                           \
+          .old(DEFSTI_OLD(motifMotifLengthD))                                                                \
+          .keptBy(kDefStiPageMotif)                                                                          \
+          .inDialog(IDC_SET_MOTIF_OFFSET))                                                                   \
     P(int, MotifPercent, 50, .clamped(37).since(320).oldAs(50))                                              \
-    P(int, Angle, 0, .clamped(7).old(DEFSTI_OLD(fillAngle)).keptBy(kDefStiPageMotif).inDialog(1835))
+    P(int, Angle, 0, .clamped(7).old(DEFSTI_OLD(fillAngle)).keptBy(kDefStiPageMotif).inDialog(IDC_SET_ANGLE))
 
 // The parallel stitch part, and the flow part of the same shape and rules, which no stitch type
 // takes (kept by records from version 304 on).
