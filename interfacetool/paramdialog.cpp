@@ -14,9 +14,14 @@
 
 namespace
 {
-const int kUnderlayDependents[] = {1813, 1817, 1819};
-const int kBorderDependents[] = {1887, 1855, 1853, 1857};
-const int kWholeNumberEdits[] = {IDC_PARAM_ADJUST_PERCENT, 1811, 1829, 1831, 1833, 1835, 1847, 1849};
+const int kUnderlayDependents[] = {IDC_SET_UNDERLAY_STITCH_LENGTH, IDC_SET_UNDERLAY_SPACING,
+                                   IDC_SET_UNDERLAY_INSET};
+const int kBorderDependents[] = {IDC_SET_BORDER_RATIO, IDC_SET_BORDER_STITCH_LENGTH, IDC_SET_BORDER_WIDTH,
+                                 IDC_SET_BORDER_ROW_SPACING};
+const int kWholeNumberEdits[] = {IDC_PARAM_ADJUST_PERCENT,      IDC_SET_EXTRA_ADJUSTMENT,
+                                 IDC_SET_COLUMN_RATIO,          IDC_SET_LINE_RATIO,
+                                 IDC_SET_ROWS_PER_OFFSET_CYCLE, IDC_SET_ANGLE,
+                                 IDC_SET_SECOND_BLEED,          IDC_SET_FIRST_BLEED};
 
 // The running dialog: its kind, the working value of each of the kind's rows and the radio byte.
 struct ParamDialog {
@@ -124,9 +129,9 @@ BOOL init(HWND dialog)
         SetWindowTextA(dialog, title);
     setString(dialog, IDOK, 15601, 255);
     setString(dialog, IDCANCEL, 15602, 255);
-    setString(dialog, 1792, 15700, 255);
-    setString(dialog, 1793, 15703, 255);
-    setString(dialog, 1794, 15704, 255);
+    setString(dialog, IDC_SET_ADJUST_GROUP, IDS_SET_ADJUST_GROUP, 255);
+    setString(dialog, IDC_SET_BLEEDS_GROUP, IDS_SET_BLEEDS_GROUP, 255);
+    setString(dialog, IDC_SET_UNDERLAY_GROUP, IDS_SET_UNDERLAY_GROUP, 255);
     uiSetChildFonts(dialog, uiGetDialogFont());
 
     if (HWND combo = GetDlgItem(dialog, IDC_PARAM_BORDER_TYPE)) {
@@ -146,7 +151,7 @@ BOOL init(HWND dialog)
         state.values[i] = settingGet(kind.rows[i].field, copy);
     state.radio = settingGet(kind.radio, copy) != 0 ? 1 : 0;
 
-    setString(dialog, 1805, 15711, 255);
+    setString(dialog, IDC_PARAM_ADJUST_GROUP, IDS_PARAM_ADJUST_GROUP, 255);
     for (int i = 0; i < kind.rowCount; i++) {
         int id = controlOf(dialog, kind.rows[i]);
         const SettingRow* row = id != 0 ? paramDialogRow(id) : NULL;
@@ -257,7 +262,8 @@ INT_PTR CALLBACK paramProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     case IDC_PARAM_BORDER_TYPE:
         if (code == CBN_SELCHANGE) {
             enableDependents(dialog);
-            focusAndSelect(dialog, id == IDC_PARAM_UNDERLAY ? 1813 : 1887);
+            focusAndSelect(dialog,
+                           id == IDC_PARAM_UNDERLAY ? IDC_SET_UNDERLAY_STITCH_LENGTH : IDC_SET_BORDER_RATIO);
         }
         return TRUE;
     default:

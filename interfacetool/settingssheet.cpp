@@ -24,8 +24,6 @@ IMPLEMENT_DYNAMIC(CSheetDlgSettings_Home, CPropertySheet)
 
 namespace
 {
-const int kSetBoxId = 1888;
-const int kSaveId = 1889;
 const int kResetId = 1235;
 
 // The main frame's default parameters; null without a frame.
@@ -192,8 +190,13 @@ BOOL CDlgSettingpage_Base::OnInitDialog()
     for (int i = 0; i < GetControlCount(); i++)
         if (rows[i].row.control != 0 && loadText((UINT)rows[i].row.labelString, text, 249))
             ::SetDlgItemTextA(m_hWnd, rows[i].row.labelControl, text);
-    static const int kCommonLabels[][2] = {{1790, 15701}, {1791, 15702}, {1795, 15705}, {1796, 15706},
-                                           {1792, 15700}, {1793, 15703}, {1794, 15704}};
+    static const int kCommonLabels[][2] = {{IDC_SET_STITCH_LENGTHS_GROUP, IDS_SET_STITCH_LENGTHS_GROUP},
+                                           {IDC_SET_MANUAL_STITCHES_GROUP, IDS_SET_MANUAL_STITCHES_GROUP},
+                                           {IDC_SET_FILL_LETTERING_GROUP, IDS_SET_FILL_LETTERING_GROUP},
+                                           {IDC_SET_SATIN_LETTERING_GROUP, IDS_SET_SATIN_LETTERING_GROUP},
+                                           {IDC_SET_ADJUST_GROUP, IDS_SET_ADJUST_GROUP},
+                                           {IDC_SET_BLEEDS_GROUP, IDS_SET_BLEEDS_GROUP},
+                                           {IDC_SET_UNDERLAY_GROUP, IDS_SET_UNDERLAY_GROUP}};
     for (const auto& label : kCommonLabels)
         if (::GetDlgItem(m_hWnd, label[0]) != NULL && loadText((UINT)label[1], text, 249))
             ::SetDlgItemTextA(m_hWnd, label[0], text);
@@ -228,10 +231,10 @@ LRESULT CDlgSettingpage_Base::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                     focus = id == IDC_PARAM_ADJUST_PERCENT_RADIO ? IDC_PARAM_ADJUST_PERCENT
                                                                  : IDC_PARAM_ADJUST_DISTANCE;
                 else if (code == CBN_SELCHANGE && id == IDC_PARAM_UNDERLAY)
-                    focus = 1813;
+                    focus = IDC_SET_UNDERLAY_STITCH_LENGTH;
                 else if (code == CBN_SELCHANGE && id == IDC_PARAM_BORDER_TYPE &&
                          m_nPage == kSettingPageFillfont)
-                    focus = 1855;
+                    focus = IDC_SET_BORDER_STITCH_LENGTH;
                 HWND target = focus != 0 ? ::GetDlgItem(m_hWnd, focus) : NULL;
                 if (target != NULL) {
                     ::SetFocus(target);
@@ -249,9 +252,9 @@ LRESULT CDlgSettingpage_Base::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 BEGIN_MESSAGE_MAP(CSheetDlgSettings_Home, CPropertySheet)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
-ON_COMMAND(kSaveId, OnSave)
+ON_COMMAND(IDC_SET_SAVE, OnSave)
 ON_COMMAND(kResetId, OnReset)
-ON_CBN_SELCHANGE(kSetBoxId, OnSelChangeSet)
+ON_CBN_SELCHANGE(IDC_SET_PARAMETER_SETS, OnSelChangeSet)
 END_MESSAGE_MAP()
 
 CSheetDlgSettings_Home::CSheetDlgSettings_Home(LPCSTR caption, CWnd* parent, UINT firstPage)
@@ -294,23 +297,24 @@ BOOL CSheetDlgSettings_Home::OnInitDialog()
     const int gap = cancel.left - ok.right;
 
     m_setBox.Create(CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL | WS_CHILD | WS_TABSTOP,
-                    CRect(tab.left, ok.top, tab.left + ok.Width() * 3 / 2, ok.top + 100), this, kSetBoxId);
+                    CRect(tab.left, ok.top, tab.left + ok.Width() * 3 / 2, ok.top + 100), this,
+                    IDC_SET_PARAMETER_SETS);
     m_setBox.ShowWindow(SW_SHOW);
     CRect box;
     m_setBox.GetWindowRect(&box);
     ScreenToClient(&box);
     m_saveButton.Create("Save", BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                         CRect(box.right + gap, ok.top, box.right + gap + ok.Width(), ok.bottom), this,
-                        kSaveId);
+                        IDC_SET_SAVE);
     m_resetButton.Create("Reset", BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                          CRect(ok.left - gap - ok.Width(), ok.top, ok.left - gap, ok.bottom), this, kResetId);
 
     char text[256];
-    if (loadText(16635, text, 19))
+    if (loadText(IDS_SETTINGS_OK, text, 19))
         ::SetDlgItemTextA(m_hWnd, IDOK, text);
-    if (loadText(16636, text, 19))
+    if (loadText(IDS_SETTINGS_CANCEL, text, 19))
         ::SetDlgItemTextA(m_hWnd, IDCANCEL, text);
-    if (loadText(16638, text, 19))
+    if (loadText(IDS_SETTINGS_SAVE, text, 19))
         m_saveButton.SetWindowText(text);
     CTabCtrl* tabs = GetTabControl();
     for (int i = 0; i < m_captionIds.GetSize() && i < tabs->GetItemCount(); i++)
@@ -500,7 +504,7 @@ void CSheetDlgSettings_Home::OnSave()
 INT_PTR ShowSettingsSheet()
 {
     char caption[250] = "";
-    loadText(16631, caption, 249);
+    loadText(IDS_SETTINGS_CAPTION, caption, 249);
     CSheetDlgSettings_Home sheet(caption, dynamic_cast<CWnd*>(mainFrameLink()));
     sheet.EnableStackedTabs(FALSE);
     return sheet.DoModal();

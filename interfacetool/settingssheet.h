@@ -94,9 +94,9 @@ public:
     // the frame then reloads its stitch bar.
     void ApplyPagesToFrame();
 
-    CComboBox m_setBox;    // 1888
+    CComboBox m_setBox;    // IDC_SET_PARAMETER_SETS
     CButton m_resetButton; // 1235
-    CButton m_saveButton;  // 1889
+    CButton m_saveButton;  // IDC_SET_SAVE
 
 protected:
     afx_msg void OnOK();
@@ -120,5 +120,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Runs the settings sheet over the main frame with caption string 16631: IDOK or IDCANCEL.
+// Runs the settings sheet over the main frame with caption string IDS_SETTINGS_CAPTION: IDOK or
+// IDCANCEL.
 INT_PTR ShowSettingsSheet();

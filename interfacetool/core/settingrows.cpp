@@ -1,6 +1,7 @@
 // The rows of the settings pages and of the plain parameter dialog.
 #include "interfacetool/core/settingrows.h"
 
+#include "Zuvo/res/resource.h"
 #include "stitches/defstifields.h"
 #include "stitches/defstipara.h"
 
@@ -15,9 +16,18 @@ namespace
 const char kTwo[] = "%0.2lf";
 const char kWhole[] = "%0.0lf";
 
-const int kUnderlayFill[] = {15743, 15744, 15745};
-const int kUnderlayRadial[] = {15743, 15746, 15747, 15748, 15749, 15750, 15751, 15752, 15753};
-const int kBorder[] = {15754, 15755, 15756, 15757, 15758, 15759};
+const int kUnderlayFill[] = {IDS_SET_UNDERLAY_NONE, IDS_SET_UNDERLAY_ONE_LAYER, IDS_SET_UNDERLAY_TWO_LAYERS};
+const int kUnderlayRadial[] = {IDS_SET_UNDERLAY_NONE,
+                               IDS_SET_UNDERLAY_CENTRE_RUN,
+                               IDS_SET_UNDERLAY_EDGE_RUN,
+                               IDS_SET_UNDERLAY_ZIGZAG,
+                               IDS_SET_UNDERLAY_CENTRE_AND_EDGE_RUN,
+                               IDS_SET_UNDERLAY_EDGE_RUN_AND_ZIGZAG,
+                               IDS_SET_UNDERLAY_DOUBLE_ZIGZAG,
+                               IDS_SET_UNDERLAY_TATAMI,
+                               IDS_SET_UNDERLAY_FULL};
+const int kBorder[] = {IDS_SET_BORDER_NONE,        IDS_SET_BORDER_SATIN_LINE, IDS_SET_BORDER_WALK,
+                       IDS_SET_BORDER_DOUBLE_WALK, IDS_SET_BORDER_BEAN,       IDS_SET_BORDER_E_STITCH};
 
 #define COUNT(a) (int)(sizeof(a) / sizeof(a)[0])
 
@@ -61,8 +71,14 @@ SettingRow pageRow(const DefStiRow& f)
 }
 
 // The template and caption of each page, in tab order.
-const int kPageTemplates[kSettingPageCount][2] = {{1750, 15670}, {1751, 15671}, {1754, 15676}, {1752, 15680},
-                                                  {1758, 15683}, {1756, 15681}, {1755, 15682}};
+const int kPageTemplates[kSettingPageCount][2] = {
+    {IDD_SETTINGS_GENERAL, IDS_SET_TITLE_GENERAL},
+    {IDD_SETTINGS_FILL, IDS_SET_TITLE_FILL},
+    {IDD_SETTINGS_SATIN, IDS_SET_TITLE_SATIN},
+    {IDD_SETTINGS_LINE, IDS_SET_TITLE_LINE},
+    {IDD_SETTINGS_MOTIF, IDS_SET_TITLE_MOTIF},
+    {IDD_SETTINGS_SATIN_LETTERING, IDS_SET_TITLE_SATIN_LETTERING},
+    {IDD_SETTINGS_FILL_LETTERING, IDS_SET_TITLE_FILL_LETTERING}};
 
 // The plain dialog's kinds: template, title, and the part whose fields they show (the kinds of one
 // part share its rows).
@@ -72,15 +88,23 @@ struct KindOfPart {
     const DefStiPartTable* part;
 };
 const KindOfPart kKindParts[17] = {
-    {1760, 15670, &kDefStiGeneralPart},    {1761, 15672, &kDefStiFillPart},
-    {1762, 15673, &kDefStiFillPart},       {1763, 15674, &kDefStiFillPart},
-    {1764, 15675, &kDefStiFillPart},       {1765, 15677, &kDefStiRadialPart},
-    {1766, 15678, &kDefStiRadialPart},     {1767, 15679, &kDefStiRadialPart},
-    {1768, 15680, &kDefStiLinePart},       {1768, 15680, &kDefStiLinePart},
-    {1768, 15680, &kDefStiLinePart},       {1768, 15680, &kDefStiLinePart},
-    {1769, 15681, &kDefStiFontRadialPart}, {1770, 15682, &kDefStiFontFillPart},
-    {1772, 15684, &kDefStiMotifPart},      {1773, 15685, &kDefStiMotifPart},
-    {1774, 15686, &kDefStiCrossPart},
+    {IDD_PARAM_GENERAL, IDS_SET_TITLE_GENERAL, &kDefStiGeneralPart},
+    {IDD_PARAM_FILL, IDS_SET_TITLE_FILL_STITCH, &kDefStiFillPart},
+    {IDD_PARAM_FILL_PATTERN, IDS_SET_TITLE_FILL_PATTERN, &kDefStiFillPart},
+    {IDD_PARAM_FILL_BLEEDS, IDS_SET_TITLE_FILL_BLEEDS, &kDefStiFillPart},
+    {IDD_PARAM_COLUMN_FILL, IDS_SET_TITLE_COLUMN_FILL, &kDefStiFillPart},
+    {IDD_PARAM_SATIN, IDS_SET_TITLE_SATIN_STITCH, &kDefStiRadialPart},
+    {IDD_PARAM_SATIN_COLUMN, IDS_SET_TITLE_SATIN_COLUMN, &kDefStiRadialPart},
+    {IDD_PARAM_SATIN_BLEEDS, IDS_SET_TITLE_SATIN_BLEEDS, &kDefStiRadialPart},
+    {IDD_PARAM_LINE, IDS_SET_TITLE_LINE, &kDefStiLinePart},
+    {IDD_PARAM_LINE, IDS_SET_TITLE_LINE, &kDefStiLinePart},
+    {IDD_PARAM_LINE, IDS_SET_TITLE_LINE, &kDefStiLinePart},
+    {IDD_PARAM_LINE, IDS_SET_TITLE_LINE, &kDefStiLinePart},
+    {IDD_PARAM_SATIN_LETTERING, IDS_SET_TITLE_SATIN_LETTERING, &kDefStiFontRadialPart},
+    {IDD_PARAM_FILL_LETTERING, IDS_SET_TITLE_FILL_LETTERING, &kDefStiFontFillPart},
+    {IDD_PARAM_MOTIF_LINE, IDS_SET_TITLE_MOTIF_LINE, &kDefStiMotifPart},
+    {IDD_PARAM_MOTIF_FILL, IDS_SET_TITLE_MOTIF_FILL, &kDefStiMotifPart},
+    {IDD_PARAM_CROSS_STITCH, IDS_SET_TITLE_CROSS_STITCH, &kDefStiCrossPart},
 };
 
 const int kPartCount = int(sizeof kDefStiParts / sizeof kDefStiParts[0]);
@@ -141,25 +165,43 @@ const Sheet& sheet()
 // ---- The plain parameter dialog ----
 
 const SettingRow kParamRows[] = {
-    edit(1798, 15707, 0, 99, kTwo),      edit(1800, 15708, 0, 99, kTwo),
-    edit(1802, 15709, 0.5, 12.7, kTwo),  edit(1804, 15710, 0.5, 12.7, kTwo),
-    edit(1807, 15713, 0, 50, kWhole),    edit(1809, 15712, 0, 50, kTwo),
-    edit(1811, 15714, 0, 10, kWhole),    edit(1813, 15715, 1, 12.7, kTwo),
-    edit(1817, 15717, 0.5, 10, kTwo),    edit(1819, 15718, 2, 50, kTwo),
-    edit(1821, 15719, 0.1, 9.99, kTwo),  edit(1825, 15720, 0.5, 12.7, kTwo),
-    edit(1823, 15721, 0.5, 12.7, kTwo),  edit(1885, 15760, 0.5, 12.7, kTwo),
-    edit(1827, 15722, 0.01, 9.99, kTwo), edit(1829, 15724, 10, 100, kWhole),
-    edit(1831, 15723, 10, 100, kWhole),  edit(1833, 15725, 1, 20, kWhole),
-    edit(1835, 15726, 0, 359, kWhole),   edit(1837, 15727, 0, 99.9, kTwo),
-    edit(1839, 15728, 0, 99.9, kTwo),    edit(1841, 15729, 0, 99.9, kTwo),
-    edit(1843, 15730, 0, 99.9, kTwo),    edit(1845, 15731, 0.5, 12.7, kTwo),
-    edit(1847, 15732, 10, 100, kWhole),  edit(1849, 15733, 10, 100, kWhole),
-    edit(1851, 15734, 0.1, 9.99, kTwo),  edit(1859, 15735, 2, 99.9, kTwo),
-    edit(1861, 15736, 3, 99.9, kTwo),    edit(1863, 15737, 0, 99.9, kTwo),
-    edit(1865, 15738, 0, 99.9, kTwo),    edit(1853, 15739, 0.5, 12.7, kTwo),
-    edit(1855, 15740, 0.5, 12.7, kTwo),  edit(1857, 15741, 0.1, 9.99, kTwo),
-    edit(1887, 15723, 10, 100, kWhole),  combo(1815, 15716, kUnderlayRadial),
-    combo(1867, 15742, kBorder),
+    edit(IDC_SET_MAX_STITCH_LENGTH, IDS_SET_MAX_STITCH_LENGTH, 0, 99, kTwo),
+    edit(IDC_SET_MIN_STITCH_LENGTH, IDS_SET_MIN_STITCH_LENGTH, 0, 99, kTwo),
+    edit(IDC_SET_MANUAL_STITCH_LENGTH, IDS_SET_MANUAL_STITCH_LENGTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_MANUAL_JUMP_LENGTH, IDS_SET_MANUAL_JUMP_LENGTH, 0.5, 12.7, kTwo),
+    edit(IDC_PARAM_ADJUST_PERCENT, IDS_PARAM_ADJUST_PERCENT, 0, 50, kWhole),
+    edit(IDC_PARAM_ADJUST_DISTANCE, IDS_PARAM_ADJUST_DISTANCE, 0, 50, kTwo),
+    edit(IDC_SET_EXTRA_ADJUSTMENT, IDS_SET_EXTRA_ADJUSTMENT, 0, 10, kWhole),
+    edit(IDC_SET_UNDERLAY_STITCH_LENGTH, IDS_SET_UNDERLAY_STITCH_LENGTH, 1, 12.7, kTwo),
+    edit(IDC_SET_UNDERLAY_SPACING, IDS_SET_UNDERLAY_SPACING, 0.5, 10, kTwo),
+    edit(IDC_SET_UNDERLAY_INSET, IDS_SET_UNDERLAY_INSET, 2, 50, kTwo),
+    edit(IDC_SET_ROW_SPACING, IDS_SET_ROW_SPACING, 0.1, 9.99, kTwo),
+    edit(IDC_SET_STITCH_LENGTH, IDS_SET_STITCH_LENGTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_WIDTH, IDS_SET_WIDTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_COLUMN_WIDTH, IDS_SET_COLUMN_WIDTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_ROW_SHIFT, IDS_SET_ROW_SHIFT, 0.01, 9.99, kTwo),
+    edit(IDC_SET_COLUMN_RATIO, IDS_SET_COLUMN_RATIO, 10, 100, kWhole),
+    edit(IDC_SET_LINE_RATIO, IDS_SET_LINE_RATIO, 10, 100, kWhole),
+    edit(IDC_SET_ROWS_PER_OFFSET_CYCLE, IDS_SET_ROWS_PER_OFFSET_CYCLE, 1, 20, kWhole),
+    edit(IDC_SET_ANGLE, IDS_SET_ANGLE, 0, 359, kWhole),
+    edit(IDC_SET_MOTIF_LENGTH, IDS_SET_MOTIF_LENGTH, 0, 99.9, kTwo),
+    edit(IDC_SET_MOTIF_SPACING, IDS_SET_MOTIF_SPACING, 0, 99.9, kTwo),
+    edit(IDC_SET_MOTIF_SIZE, IDS_SET_MOTIF_SIZE, 0, 99.9, kTwo),
+    edit(IDC_SET_MOTIF_OFFSET, IDS_SET_MOTIF_OFFSET, 0, 99.9, kTwo),
+    edit(IDC_SET_AREA_STITCH_LENGTH, IDS_SET_AREA_STITCH_LENGTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_SECOND_BLEED, IDS_SET_SECOND_BLEED, 10, 100, kWhole),
+    edit(IDC_SET_FIRST_BLEED, IDS_SET_FIRST_BLEED, 10, 100, kWhole),
+    edit(IDC_SET_SECOND_ROW_SPACING, IDS_SET_SECOND_ROW_SPACING, 0.1, 9.99, kTwo),
+    edit(IDC_SET_LETTERING_WIDTH, IDS_SET_LETTERING_WIDTH, 2, 99.9, kTwo),
+    edit(IDC_SET_LETTERING_HEIGHT, IDS_SET_LETTERING_HEIGHT, 3, 99.9, kTwo),
+    edit(IDC_SET_CHARACTER_SPACING, IDS_SET_CHARACTER_SPACING, 0, 99.9, kTwo),
+    edit(IDC_SET_LINE_SPACING, IDS_SET_LINE_SPACING, 0, 99.9, kTwo),
+    edit(IDC_SET_BORDER_WIDTH, IDS_SET_BORDER_WIDTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_BORDER_STITCH_LENGTH, IDS_SET_BORDER_STITCH_LENGTH, 0.5, 12.7, kTwo),
+    edit(IDC_SET_BORDER_ROW_SPACING, IDS_SET_BORDER_ROW_SPACING, 0.1, 9.99, kTwo),
+    edit(IDC_SET_BORDER_RATIO, IDS_SET_LINE_RATIO, 10, 100, kWhole),
+    combo(IDC_PARAM_UNDERLAY, IDS_PARAM_UNDERLAY, kUnderlayRadial),
+    combo(IDC_PARAM_BORDER_TYPE, IDS_PARAM_BORDER_TYPE, kBorder),
 };
 
 } // namespace

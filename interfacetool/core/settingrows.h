@@ -61,8 +61,9 @@ struct SettingPage {
     int captionString;
     const SettingBinding* rows;
     int rowCount;
-    // The unit choice shown by radios 1806 (percent, byte 1) and 1808 (millimetres, byte 0); its
-    // locate is null on pages without the pair.
+    // The unit choice shown by the radios IDC_PARAM_ADJUST_PERCENT_RADIO (percent, byte 1) and
+    // IDC_PARAM_ADJUST_DISTANCE_RADIO (millimetres, byte 0); its locate is null on pages without
+    // the pair.
     SettingField radio;
     // Clicks and selection changes clamp and refresh the page too, and move the focus to the
     // edit that belongs to the choice.
@@ -91,7 +92,8 @@ struct ParamKind {
 const ParamKind* paramDialogKind(int kind);
 // The plain dialog's row of a control (range, format, label); null for a control it does not know.
 const SettingRow* paramDialogRow(int control);
-// The strings of combo 1815 in the plain dialog, which depend on the kind.
+// The strings of the underlay combo (IDC_PARAM_UNDERLAY) in the plain dialog, which depend on the
+// kind.
 const int* paramDialogUnderlayStrings(int kind, int* count);
 
 // A field as a double, and a double stored into it: ints truncated toward zero (kept within the
