@@ -124,12 +124,13 @@ protected:
     static void choose(CSheetDlgSettings_Home* sheet, const char* name)
     {
         sheet->m_setBox.SetCurSel(sheet->m_setBox.FindStringExact(-1, name));
-        sheet->SendMessage(WM_COMMAND, MAKEWPARAM(1888, CBN_SELCHANGE), (LPARAM)sheet->m_setBox.m_hWnd);
+        sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SET_PARAMETER_SETS, CBN_SELCHANGE),
+                           (LPARAM)sheet->m_setBox.m_hWnd);
     }
     static void saveAs(CSheetDlgSettings_Home* sheet, const char* name)
     {
         sheet->m_setBox.SetWindowText(name);
-        sheet->SendMessage(WM_COMMAND, MAKEWPARAM(1889, BN_CLICKED), 0);
+        sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SET_SAVE, BN_CLICKED), 0);
     }
     static void leave(HWND page, int id)
     {
@@ -155,13 +156,14 @@ TEST_F(SettingsSheetTest, OkAppliesOnlyThePagesShownAndClampsWhatEnterLeaves)
         // The Satin set is chosen while only the General page is up.
         choose(sheet, "Satin");
         HWND fill = showPage(sheet, 1);
-        EXPECT_EQ(textOf(fill, 1845), "4.00") << "a page first shown shows the frame's values";
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), "4.00")
+            << "a page first shown shows the frame's values";
         EXPECT_EQ(textOf(fill, IDC_PARAM_ADJUST_DISTANCE), "0.40");
         EXPECT_EQ(IsDlgButtonChecked(fill, IDC_PARAM_ADJUST_DISTANCE_RADIO), BST_CHECKED);
         // Enter on OK without leaving the edit: the row's range still holds.
-        SetDlgItemTextA(fill, 1845, "99");
-        SetDlgItemTextA(fill, 1835, "45.6");
-        SetDlgItemTextA(fill, 1819, "10.4");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "99");
+        SetDlgItemTextA(fill, IDC_SET_ANGLE, "45.6");
+        SetDlgItemTextA(fill, IDC_SET_UNDERLAY_INSET, "10.4");
         // The underlay combo loses its selection: its value stays.
         SendDlgItemMessageA(fill, IDC_PARAM_UNDERLAY, CB_SETCURSEL, (WPARAM)-1, 0);
     });
@@ -182,7 +184,10 @@ TEST_F(SettingsSheetTest, LeavingAnEditClampsAndFormatsItsRow)
         const struct {
             int id;
             const char *typed, *shown;
-        } cases[] = {{1845, "0.1", "0.50"}, {1835, "400", "359"}, {1819, "12.6", "13"}, {1833, "abc", "1"}};
+        } cases[] = {{IDC_SET_AREA_STITCH_LENGTH, "0.1", "0.50"},
+                     {IDC_SET_ANGLE, "400", "359"},
+                     {IDC_SET_UNDERLAY_INSET, "12.6", "13"},
+                     {IDC_SET_ROWS_PER_OFFSET_CYCLE, "abc", "1"}};
         for (const auto& c : cases) {
             SetDlgItemTextA(fill, c.id, c.typed);
             leave(fill, c.id);
@@ -220,18 +225,18 @@ TEST_F(SettingsSheetTest, ChoosingSets)
         // The name last chosen is kept for the whole run: another choice comes first.
         choose(sheet, "Default");
         choose(sheet, "Satin");
-        EXPECT_EQ(textOf(fill, 1845), "7.50");
-        EXPECT_EQ(textOf(line, 1825), "9.50");
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), "7.50");
+        EXPECT_EQ(textOf(line, IDC_SET_STITCH_LENGTH), "9.50");
         // The same entry again does not reload it over the user's edit.
-        SetDlgItemTextA(fill, 1845, "5.00");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "5.00");
         choose(sheet, "Satin");
-        EXPECT_EQ(textOf(fill, 1845), "5.00");
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), "5.00");
         choose(sheet, kOnFileSetName);
-        EXPECT_EQ(textOf(fill, 1845), expected) << "the stored set arrives validated";
-        EXPECT_EQ(textOf(line, 1825), "6.25");
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), expected) << "the stored set arrives validated";
+        EXPECT_EQ(textOf(line, IDC_SET_STITCH_LENGTH), "6.25");
         // Reset: factory values in the pages, nothing applied.
         sheet->SendMessage(WM_COMMAND, MAKEWPARAM(1235, BN_CLICKED), 0);
-        EXPECT_EQ(textOf(line, 1825), "4.00");
+        EXPECT_EQ(textOf(line, IDC_SET_STITCH_LENGTH), "4.00");
     });
     EXPECT_DOUBLE_EQ(main->m_defaults.Line.StitchLength, 4.0);
 }
@@ -240,7 +245,7 @@ TEST_F(SettingsSheetTest, SavingSets)
 {
     runSheet(IDCANCEL, [&](CSheetDlgSettings_Home* sheet) {
         HWND fill = showPage(sheet, 1);
-        SetDlgItemTextA(fill, 1845, "3.25");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "3.25");
 
         // A name beginning an existing one is saved and selected as itself.
         saveAs(sheet, "  Sat  ");
@@ -258,7 +263,7 @@ TEST_F(SettingsSheetTest, SavingSets)
         EXPECT_STREQ(text, "Default");
 
         // "On File" goes into the design, which is then modified.
-        SetDlgItemTextA(fill, 1845, "2.75");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "2.75");
         EXPECT_FALSE(doc->IsModified());
         saveAs(sheet, kOnFileSetName);
         EXPECT_TRUE(doc->IsModified());
@@ -280,10 +285,10 @@ TEST_F(SettingsSheetTest, FailedAndRefusedSavesKeepTheEdits)
     ASSERT_TRUE(defStiSetSetPath((settings + "gone\\Default.set").c_str()));
     runSheet(IDCANCEL, [&](CSheetDlgSettings_Home* sheet) {
         HWND fill = showPage(sheet, 1);
-        SetDlgItemTextA(fill, 1845, "3.75");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "3.75");
         saveAs(sheet, "Elsewhere");
         EXPECT_EQ(beeps, 1);
-        EXPECT_EQ(textOf(fill, 1845), "3.75");
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), "3.75");
         char text[64] = "";
         sheet->m_setBox.GetWindowText(text, sizeof text);
         EXPECT_STREQ(text, "Elsewhere");
@@ -298,7 +303,7 @@ TEST_F(SettingsSheetTest, FailedAndRefusedSavesKeepTheEdits)
         std::string longName(259 - settings.size() - 4 + 1, 'n');
         saveAs(sheet, longName.c_str());
         EXPECT_EQ(beeps, 2);
-        EXPECT_EQ(textOf(fill, 1845), "3.75");
+        EXPECT_EQ(textOf(fill, IDC_SET_AREA_STITCH_LENGTH), "3.75");
     });
 }
 
@@ -309,7 +314,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
     answerWith("Stitch Settings", IDCANCEL, [&](HWND window) {
         CSheetDlgSettings_Home* sheet = (CSheetDlgSettings_Home*)CWnd::FromHandlePermanent(window);
         HWND fill = showPage(sheet, 1);
-        SetDlgItemTextA(fill, 1845, "5.5");
+        SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, "5.5");
         // Saving under the current name applies at once; Cancel then puts the earlier set back.
         saveAs(sheet, "Default");
         EXPECT_DOUBLE_EQ(main->m_defaults.Fill.StitchLength, 5.5);
@@ -324,7 +329,7 @@ TEST_F(SettingsSheetTest, TheFramesCommandsOpenTheSheet)
         answerWith("Stitch Settings", IDOK, [&](HWND window) {
             CSheetDlgSettings_Home* sheet = (CSheetDlgSettings_Home*)CWnd::FromHandlePermanent(window);
             HWND fill = showPage(sheet, 1);
-            SetDlgItemTextA(fill, 1845, menu ? "6.5" : "6");
+            SetDlgItemTextA(fill, IDC_SET_AREA_STITCH_LENGTH, menu ? "6.5" : "6");
         });
         if (menu)
             main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STITCH_SETTINGS, 0), 0);
@@ -343,15 +348,16 @@ TEST_F(SettingsSheetTest, PlainParameterDialog)
     // Kinds 8 to 11 are one dialog: the line's values.
     for (int kind : {8, 11}) {
         answerWith("Line", IDOK, [&](HWND dialog) {
-            EXPECT_EQ(textOf(dialog, 1825), "4.00");
-            EXPECT_EQ(textOf(dialog, 1829), "50");
-            SetDlgItemTextA(dialog, 1825, "3.3");
-            leave(dialog, 1825);
-            EXPECT_EQ(textOf(dialog, 1825), "3.3") << "inside the range the user's text stays";
-            SetDlgItemTextA(dialog, 1821, "12");
-            leave(dialog, 1821);
-            EXPECT_EQ(textOf(dialog, 1821), "9.99") << "outside it the row's format";
-            SetDlgItemTextA(dialog, 1829, "5");
+            EXPECT_EQ(textOf(dialog, IDC_SET_STITCH_LENGTH), "4.00");
+            EXPECT_EQ(textOf(dialog, IDC_SET_COLUMN_RATIO), "50");
+            SetDlgItemTextA(dialog, IDC_SET_STITCH_LENGTH, "3.3");
+            leave(dialog, IDC_SET_STITCH_LENGTH);
+            EXPECT_EQ(textOf(dialog, IDC_SET_STITCH_LENGTH), "3.3")
+                << "inside the range the user's text stays";
+            SetDlgItemTextA(dialog, IDC_SET_ROW_SPACING, "12");
+            leave(dialog, IDC_SET_ROW_SPACING);
+            EXPECT_EQ(textOf(dialog, IDC_SET_ROW_SPACING), "9.99") << "outside it the row's format";
+            SetDlgItemTextA(dialog, IDC_SET_COLUMN_RATIO, "5");
         });
         EXPECT_EQ(ShowParameterDialog(kind), 1);
         EXPECT_TRUE(stepsRan);
@@ -368,12 +374,12 @@ TEST_F(SettingsSheetTest, PlainParameterDialog)
                      (LPARAM)GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT_RADIO));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_PARAM_ADJUST_PERCENT)));
         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_PARAM_UNDERLAY, CB_GETCOUNT, 0, 0), 3);
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1813)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_SET_UNDERLAY_STITCH_LENGTH)));
         SendDlgItemMessageA(dialog, IDC_PARAM_UNDERLAY, CB_SETCURSEL, 0, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PARAM_UNDERLAY, CBN_SELCHANGE),
                      (LPARAM)GetDlgItem(dialog, IDC_PARAM_UNDERLAY));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1813)));
-        SetDlgItemTextA(dialog, 1825, "1");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SET_UNDERLAY_STITCH_LENGTH)));
+        SetDlgItemTextA(dialog, IDC_SET_STITCH_LENGTH, "1");
     });
     EXPECT_EQ(ShowParameterDialog(1), -1);
     EXPECT_DOUBLE_EQ(defStiGetCopy()->Fill.StitchLength, 4.0);

@@ -2,6 +2,7 @@
 // cleaning of typed parameter-set names.
 #include "interfacetool/core/settingrows.h"
 
+#include "Zuvo/res/resource.h"
 #include "files/crc.h"
 #include "stitches/defstipara.h"
 #include "stitches/tests/defsti_fields.h"
@@ -28,8 +29,9 @@ const SettingRow* rowOf(const SettingPage& page, int control)
 
 TEST(SettingRows, ClampingAndFormatting)
 {
-    const SettingRow& stitchLength = *rowOf(settingPage(kSettingPageFill), 1845); // 0.5 - 12.7, two decimals
-    const SettingRow& angle = *rowOf(settingPage(kSettingPageFill), 1835);        // 0 - 359, whole
+    const SettingRow& stitchLength =
+        *rowOf(settingPage(kSettingPageFill), IDC_SET_AREA_STITCH_LENGTH); // 0.5 - 12.7, two decimals
+    const SettingRow& angle = *rowOf(settingPage(kSettingPageFill), IDC_SET_ANGLE); // 0 - 359, whole
     struct Case {
         const SettingRow* row;
         const char* typed;
@@ -62,7 +64,7 @@ TEST(SettingRows, ClampingAndFormatting)
     EXPECT_STREQ(text, "12");
     settingFormat(stitchLength, 4.0, text, 3);
     EXPECT_STREQ(text, "4.") << "cut to the buffer";
-    const SettingRow& underlay = *rowOf(settingPage(kSettingPageFill), 1815);
+    const SettingRow& underlay = *rowOf(settingPage(kSettingPageFill), IDC_PARAM_UNDERLAY);
     settingFormat(underlay, 2, text, sizeof text);
     EXPECT_STREQ(text, "") << "a combo shows its entry, not a number";
     EXPECT_EQ(underlay.stringCount, 3);
@@ -74,9 +76,9 @@ TEST(SettingRows, FieldsReadAndWrittenByType)
     CDefStiPara set;
     const SettingPage& fill = settingPage(kSettingPageFill);
     for (int i = 0; i < fill.rowCount; i++)
-        if (fill.rows[i].row.control == 1833) // Divisions, an int
+        if (fill.rows[i].row.control == IDC_SET_ROWS_PER_OFFSET_CYCLE) // Divisions, an int
             settingPut(fill.rows[i].field, set, 7.9);
-        else if (fill.rows[i].row.control == 1845)
+        else if (fill.rows[i].row.control == IDC_SET_AREA_STITCH_LENGTH)
             settingPut(fill.rows[i].field, set, 6.25);
     EXPECT_EQ(set.Fill.Divisions, 7) << "truncated toward zero";
     EXPECT_DOUBLE_EQ(set.Fill.StitchLength, 6.25);
@@ -84,7 +86,7 @@ TEST(SettingRows, FieldsReadAndWrittenByType)
     EXPECT_EQ(set.Fill.AdjustIsPercent, 1);
     EXPECT_DOUBLE_EQ(settingGet(fill.radio, set), 1);
     for (int i = 0; i < fill.rowCount; i++)
-        if (fill.rows[i].row.control == 1833) {
+        if (fill.rows[i].row.control == IDC_SET_ROWS_PER_OFFSET_CYCLE) {
             settingPut(fill.rows[i].field, set, std::nan(""));
             settingPut(fill.rows[i].field, set, 1e12);
             EXPECT_EQ(set.Fill.Divisions, INT32_MAX) << "kept within the int range";
@@ -102,14 +104,22 @@ TEST(SettingRows, EveryPageBindsDistinctControlsToFactoryValues)
         int page, control;
         double factory;
     } expected[] = {
-        {kSettingPageGeneral, 1798, 12.0}, {kSettingPageGeneral, 1869, 100},
-        {kSettingPageGeneral, 1879, 12.7}, {kSettingPageFill, 1809, 0.4},
-        {kSettingPageFill, 1847, 70},      {kSettingPageFill, 1815, 1},
-        {kSettingPageSatin, 1815, 5},      {kSettingPageSatin, 1885, 2.0},
-        {kSettingPageSatin, 1813, 3.0},    {kSettingPageLine, 1825, 4.0},
-        {kSettingPageLine, 1829, 50},      {kSettingPageMotif, 1837, 0},
-        {kSettingPageSatinfont, 1815, 6},  {kSettingPageSatinfont, 1819, 10},
-        {kSettingPageFillfont, 1867, 1},   {kSettingPageFillfont, 1857, 0.23},
+        {kSettingPageGeneral, IDC_SET_MAX_STITCH_LENGTH, 12.0},
+        {kSettingPageGeneral, IDC_SET_FILL_LETTERING_WIDTH, 100},
+        {kSettingPageGeneral, IDC_SET_SATIN_LETTERING_HEIGHT, 12.7},
+        {kSettingPageFill, IDC_PARAM_ADJUST_DISTANCE, 0.4},
+        {kSettingPageFill, IDC_SET_SECOND_BLEED, 70},
+        {kSettingPageFill, IDC_PARAM_UNDERLAY, 1},
+        {kSettingPageSatin, IDC_PARAM_UNDERLAY, 5},
+        {kSettingPageSatin, IDC_SET_COLUMN_WIDTH, 2.0},
+        {kSettingPageSatin, IDC_SET_UNDERLAY_STITCH_LENGTH, 3.0},
+        {kSettingPageLine, IDC_SET_STITCH_LENGTH, 4.0},
+        {kSettingPageLine, IDC_SET_COLUMN_RATIO, 50},
+        {kSettingPageMotif, IDC_SET_MOTIF_LENGTH, 0},
+        {kSettingPageSatinfont, IDC_PARAM_UNDERLAY, 6},
+        {kSettingPageSatinfont, IDC_SET_UNDERLAY_INSET, 10},
+        {kSettingPageFillfont, IDC_PARAM_BORDER_TYPE, 1},
+        {kSettingPageFillfont, IDC_SET_BORDER_ROW_SPACING, 0.23},
     };
     CDefStiPara factory;
     for (const Expect& e : expected) {
@@ -141,7 +151,7 @@ TEST(SettingRows, EveryPageBindsDistinctControlsToFactoryValues)
     for (int i = 0; i < settingPage(kSettingPageMotif).rowCount; i++)
         hidden += settingPage(kSettingPageMotif).rows[i].row.control == 0;
     EXPECT_EQ(hidden, 3);
-    EXPECT_EQ(settingPage(99).templateId, 1750);
+    EXPECT_EQ(settingPage(99).templateId, IDD_SETTINGS_GENERAL);
 }
 
 TEST(SettingRows, PlainDialogKinds)
@@ -149,7 +159,7 @@ TEST(SettingRows, PlainDialogKinds)
     // Kinds 8 to 11 share one template and one binding.
     for (int kind = 8; kind <= 11; kind++) {
         ASSERT_NE(paramDialogKind(kind), nullptr);
-        EXPECT_EQ(paramDialogKind(kind)->templateId, 1768);
+        EXPECT_EQ(paramDialogKind(kind)->templateId, IDD_PARAM_LINE);
         EXPECT_EQ(paramDialogKind(kind)->rows, paramDialogKind(8)->rows);
     }
     EXPECT_EQ(paramDialogKind(-1), nullptr);
@@ -175,10 +185,10 @@ TEST(SettingRows, PlainDialogKinds)
 
     int count = 0;
     for (int kind : {1, 4, 13}) {
-        EXPECT_EQ(paramDialogUnderlayStrings(kind, &count)[2], 15745);
+        EXPECT_EQ(paramDialogUnderlayStrings(kind, &count)[2], IDS_SET_UNDERLAY_TWO_LAYERS);
         EXPECT_EQ(count, 3);
     }
-    EXPECT_EQ(paramDialogUnderlayStrings(5, &count)[1], 15746);
+    EXPECT_EQ(paramDialogUnderlayStrings(5, &count)[1], IDS_SET_UNDERLAY_CENTRE_RUN);
     EXPECT_EQ(count, 9);
 }
 
