@@ -28,7 +28,9 @@ start_one() {
     wineserver -w </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.zuvo-ready"
   fi
-  wineserver -p </dev/null >/dev/null 2>&1
+  # A server still running in the prefix (a run broken off before its stop) serves as well: -p then
+  # fails, and the run goes on with that one.
+  wineserver -p </dev/null >/dev/null 2>&1 || true
   # A test program that crashes ends with its backtrace in its output, instead of waiting for an
   # answer to Wine's crash dialog on the null display until the test's time is up.
   if [ ! -f "$WINEPREFIX/.zuvo-crash-ends" ]; then
