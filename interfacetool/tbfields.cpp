@@ -65,6 +65,8 @@ TBFieldKind fieldKindOf(StiShow show)
         return kTBAngle;
     case kStiShowRounded:
         return kTBRounded;
+    case kStiShowCut:
+        return kTBWholeDouble;
     case kStiShowPicture:
         return kTBPicture;
     default:
@@ -77,7 +79,7 @@ void tbAddTableFields(CTBValues& block, const TBControlGroup* groups, int groupC
                       std::vector<TBField>& fields)
 {
     eachTableEdit(block, groups, groupCount, [&](CWnd& edit, const StiBarValue& v) {
-        fields.push_back({fieldKindOf(v.show), v.value, &edit, 0, true});
+        fields.push_back({fieldKindOf(v.show), v.value, &edit, 0, !v.keptOnReset});
     });
 }
 
@@ -85,7 +87,11 @@ void tbSetTableRanges(CTBValues& block, const TBControlGroup* groups, int groupC
 {
     eachTableEdit(block, groups, groupCount, [](CWnd& edit, const StiBarValue& v) {
         CStNumEdit* numbers = dynamic_cast<CStNumEdit*>(&edit);
-        if (numbers != NULL && v.range >= 0)
+        if (numbers == NULL)
+            return;
+        if (v.ownRange)
+            numbers->SetRange(v.rangeIsFloat, v.rangeMinimum, v.rangeMaximum);
+        else if (v.range >= 0)
             numbers->SetRangeKind(v.range);
     });
 }

@@ -39,11 +39,12 @@ TBField tbClearedField(BYTE& value);
 
 // The values of a bar's edits that the tables of the bar block's type show
 // (interfacetool/core/stibars.h): each edit of the groups whose control id a row shows, bound to the
-// row's field of the block in the row's format, is added to the fields; an edit no row shows is
-// passed over.
+// row's field of the block in the row's format (cleared unless the row is kept on reset), is added
+// to the fields; an edit no row shows is passed over.
 void tbAddTableFields(CTBValues& block, const TBControlGroup* groups, int groupCount,
                       std::vector<TBField>& fields);
-// Each such edit set to the range kind of its row.
+// Each such edit set to the range of its row: its own range or its range kind (none: the edit keeps
+// its rule).
 void tbSetTableRanges(CTBValues& block, const TBControlGroup* groups, int groupCount);
 
 // save false: the values into their controls; save true: the controls back into the values (a

@@ -119,6 +119,7 @@ enum StiShow : uint8_t {
     kStiShowWhole,   // an int as "%d"
     kStiShowAngle,   // an int as "%2d"
     kStiShowRounded, // a double as "%d" of its value rounded half away from zero, read as a decimal
+    kStiShowCut,     // a double as "%d" of its value cut toward zero, read as a whole number
     kStiShowPicture, // the index of a picture combo's choice
     kStiShowNone,    // shown by other means (the unit pair, the option buttons)
 };
@@ -165,6 +166,13 @@ struct StiParam {
     uint16_t control = 0;
     StiShow show = kStiShowNone;
     int8_t range = -1; // the range kind of the bar's edit (interfacetool/core/numedit.h), -1 none
+    // A range of the bar's edit that no range kind gives (ownRange), in place of the kind.
+    bool ownRange = false;
+    bool rangeIsFloat = false;
+    double rangeMinimum = 0;
+    double rangeMaximum = 0;
+    // The bar's ResetValues keeps it and its IsValid passes it over.
+    bool keptOnReset = false;
 
     constexpr StiParam starting(double v) const
     {
@@ -300,6 +308,28 @@ struct StiParam {
         p.show = s;
         if (rangeKind >= 0)
             p.range = (int8_t)rangeKind;
+        return p;
+    }
+    // The bar's edit keeps its own rule: no range kind.
+    constexpr StiParam unranged() const
+    {
+        StiParam p = *this;
+        p.range = -1;
+        return p;
+    }
+    constexpr StiParam rangedOn(bool isFloat, double minimum, double maximum) const
+    {
+        StiParam p = *this;
+        p.ownRange = true;
+        p.rangeIsFloat = isFloat;
+        p.rangeMinimum = minimum;
+        p.rangeMaximum = maximum;
+        return p;
+    }
+    constexpr StiParam keptByReset() const
+    {
+        StiParam p = *this;
+        p.keptOnReset = true;
         return p;
     }
     constexpr StiParam measuring(StiUnit u) const

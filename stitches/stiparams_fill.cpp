@@ -72,6 +72,10 @@ constexpr std::array<StiParam, 1> kMultiPatternHead = {
         .starting(0.2)
         .userDefault(STI_DEFAULT(Fill, Spacing))};
 constexpr std::array<StiParam, 1> kMotifHeadRecord = {kFill[0]};
+constexpr std::array<StiParam, 1> kMotifHeadShown = {
+    stiParam("Angle", kStiInt, offsetof(FillFields, Angle)).shownBy(16510, kStiShowWhole)};
+constexpr std::array<StiParam, 1> kSpecialUnranged = {
+    stiParam("Spacing", kStiDouble, offsetof(SpecialFields, Spacing)).unranged()};
 } // namespace
 
 constexpr StiParamTable kFillParams = STI_TABLE(kFill, CStitch_Fill, CTBValues_Fill, FillFields);
@@ -112,5 +116,9 @@ constexpr StiParamTable kGradualHeadDefaults =
     STI_TABLE(kGradualHead, CStitch_Special_Gradual, CTBValues_Special_Gradual, SpecialFields);
 constexpr StiParamTable kMultiPatternHeadDefaults =
     STI_TABLE(kMultiPatternHead, CStitch_Special_MultiPattern, CTBValues_Special_MultiPattern, SpecialFields);
+constexpr StiParamTable kFillMotifHeadShown = {kMotifHeadShown.data(), int(kMotifHeadShown.size()), nullptr,
+                                               &stiBarFields<CTBValues_Fill, FillFields>};
+constexpr StiParamTable kSpecialHeadUnranged = {kSpecialUnranged.data(), int(kSpecialUnranged.size()),
+                                                nullptr, &stiBarFields<CTBValues_Special, SpecialFields>};
 constexpr StiParamTable kFillMotifHeadRecord =
     STI_TABLE(kMotifHeadRecord, CStitch_Fill_Motif, CTBValues_Fill_Motif, FillFields);

@@ -77,10 +77,14 @@
 
 // CStitch_Fill_Motif, CTBValues_Fill_Motif: the motif lengths and the arrangement 1-4.
 #define STI_FILL_MOTIF_FIELDS(P)                                                                             \
-    P(double, MotifLengthA, STI_FROM(Motif, MotifLengthA).recordAt(kStiAtSubFloat + 15))                     \
-    P(double, MotifLengthB, STI_FROM(Motif, MotifLengthB).recordAt(kStiAtSubFloat + 19))                     \
-    P(double, MotifSize, STI_FROM(Motif, MotifSize).recordAt(kStiAtSubFloat + 23))                           \
-    P(double, MotifLengthD, STI_FROM(Motif, MotifLengthD).recordAt(kStiAtSubFloat + 27))                     \
+    P(double, MotifLengthA,                                                                                  \
+      STI_FROM(Motif, MotifLengthA).recordAt(kStiAtSubFloat + 15).shownBy(16547, kStiShowDecimal, 10))       \
+    P(double, MotifLengthB,                                                                                  \
+      STI_FROM(Motif, MotifLengthB).recordAt(kStiAtSubFloat + 19).shownBy(16551, kStiShowDecimal, 11))       \
+    P(double, MotifSize,                                                                                     \
+      STI_FROM(Motif, MotifSize).recordAt(kStiAtSubFloat + 23).shownBy(16545, kStiShowDecimal, 13))          \
+    P(double, MotifLengthD,                                                                                  \
+      STI_FROM(Motif, MotifLengthD).recordAt(kStiAtSubFloat + 27).shownBy(16549, kStiShowDecimal, 12))       \
     P(int, MotifArrangement, .starting(1))
 
 // CStitch_Special, CTBValues_Special: the special family's row spacing, whose use and defaults
@@ -88,10 +92,10 @@
 #define STI_SPECIAL_FIELDS(P) P(double, Spacing, .starting(0.2))
 
 // CStitch_Special_Cross, CTBValues_Special_Cross: stitch length and angle (handed to the grid walk
-// as it is).
+// as it is); the bar's stitch length edit keeps its own rule, its angle is a whole number 0 to 100.
 #define STI_CROSS_FIELDS(P)                                                                                  \
-    P(double, StitchLength, STI_FROM(Cross, StitchLength))                                                   \
-    P(int, Angle, STI_FROM(Cross, Angle))
+    P(double, StitchLength, STI_FROM(Cross, StitchLength).unranged())                                        \
+    P(int, Angle, STI_FROM(Cross, Angle).shownBy(16510, kStiShowWhole).rangedOn(false, 0, 100))
 
 // CStitch_Special_Gradual, CTBValues_Special_Gradual: the gradual fill's fields; MaxSpacing is the
 // larger row spacing the rows run to, GradientDirection 1-4 the direction.
@@ -244,6 +248,10 @@ extern const StiParamTable kMultiPatternParams;
 // angle (its stitch length and row spacing keep the bar's), and the row spacing of the cross,
 // gradual fill and multi-pattern.
 extern const StiParamTable kFillMotifHeadDefaults;
+// The heads as the bars of those types show them: the motif fill's angle as "%d", the cross and
+// parallel row spacing without a range kind.
+extern const StiParamTable kFillMotifHeadShown;
+extern const StiParamTable kSpecialHeadUnranged;
 extern const StiParamTable kCrossHeadDefaults;
 extern const StiParamTable kGradualHeadDefaults;
 extern const StiParamTable kMultiPatternHeadDefaults;

@@ -35,7 +35,12 @@
 // CStitch_Line_Motif, CTBValues_Line_Motif: the spacing of the motif's copies and whether the
 // repeat is evened so that the run divides evenly.
 #define STI_LINE_MOTIF_FIELDS(P)                                                                             \
-    P(double, MotifSize, STI_FROM(Motif, MotifSize).barStarting(0).recordAt(kStiAtSubFloat + 23))            \
+    P(double, MotifSize,                                                                                     \
+      STI_FROM(Motif, MotifSize)                                                                             \
+          .barStarting(0)                                                                                    \
+          .recordAt(kStiAtSubFloat + 23)                                                                     \
+          .shownBy(16555, kStiShowDecimal)                                                                   \
+          .rangedOn(true, 0, 99.9))                                                                          \
     P(BYTE, EvenSpacing, .starting(0).keeping(kStiStoredAny))
 
 // CStitch_Manual: the length of the manual stitches, which the walking line's bar shows as its

@@ -8,18 +8,30 @@
 
 // CStitch_Special_Parallel, CTBValues_Special_Parallel: the stitch length and the parallel
 // percentage, which is stored and shown but never taken from a bar (the stitch bar's defaults set
-// it to 100).
+// it to 100, the only value its edit takes, and its ResetValues keeps it). The stitch length edit
+// keeps its own rule.
 #define STI_PARALLEL_FIELDS(P)                                                                               \
-    P(double, StitchLength, STI_FROM(Parallel, StitchLength))                                                \
-    P(int, RowCount, .starting(0).userFixed(100).taken(kStiBarShown).keyed(5).recordAt(71))
+    P(double, StitchLength, STI_FROM(Parallel, StitchLength).unranged())                                     \
+    P(int, RowCount,                                                                                         \
+      .starting(0)                                                                                           \
+          .userFixed(100)                                                                                    \
+          .taken(kStiBarShown)                                                                               \
+          .keyed(5)                                                                                          \
+          .recordAt(71)                                                                                      \
+          .shownBy(16508, kStiShowWhole)                                                                     \
+          .rangedOn(false, 100, 100)                                                                         \
+          .keptByReset())
 
 // CStitch_Special_Contour, CTBValues_Special_Contour: the two contour lengths, the stitch length,
 // the shortest stitch of the resampling, the mode 1-8 and the alternate flag (0 or 1).
 #define STI_CONTOUR_FIELDS(P)                                                                                \
-    P(double, ContourLengthA, STI_FROM(Contour, ContourLengthA).recordAt(kStiAtSubFloat + 17))               \
-    P(double, ContourLengthB, STI_FROM(Contour, ContourLengthB).recordAt(kStiAtSubFloat + 21))               \
-    P(double, StitchLength, STI_FROM(Contour, StitchLength).unkeyed().recordAt(10))                          \
-    P(double, MinLength, STI_FROM(Contour, ContourLengthE).recordAt(14))                                     \
+    P(double, ContourLengthA,                                                                                \
+      STI_FROM(Contour, ContourLengthA).recordAt(kStiAtSubFloat + 17).shownBy(16545, kStiShowDecimal, 13))   \
+    P(double, ContourLengthB,                                                                                \
+      STI_FROM(Contour, ContourLengthB).recordAt(kStiAtSubFloat + 21).shownBy(16548, kStiShowDecimal, 12))   \
+    P(double, StitchLength,                                                                                  \
+      STI_FROM(Contour, StitchLength).unkeyed().recordAt(10).shownBy(16564, kStiShowDecimal, 21))            \
+    P(double, MinLength, STI_FROM(Contour, ContourLengthE).recordAt(14).shownBy(16565, kStiShowDecimal, 22)) \
     P(int, Mode, .starting(1).taken(kStiBarAlways).recordAt(kStiAtSubByte + 15, kStiRecRem10))               \
     P(int, Flag, .starting(0).taken(kStiBarAlways).recordAt(kStiAtSubByte + 16, kStiRecZeroOne))
 
@@ -39,8 +51,10 @@
     P(int, UnderlayPercent, .starting(2).userDefault(STI_DEFAULT(Overlap, UnderlayPercent)))                 \
     P(double, UnderlayStitchLength, .starting(4.0).userDefault(STI_DEFAULT(Overlap, UnderlayStitchLength)))  \
     P(double, StitchLength, .starting(2.5).userDefault(STI_DEFAULT(Overlap, StitchLength)))                  \
-    P(int, BleedsPercentB, .starting(100).userDefault(STI_DEFAULT(Overlap, BleedsPercentB)))                 \
-    P(int, BleedsPercentA, .starting(70).userDefault(STI_DEFAULT(Overlap, BleedsPercentA)))                  \
+    P(int, BleedsPercentB,                                                                                   \
+      .starting(100).userDefault(STI_DEFAULT(Overlap, BleedsPercentB)).rangedOn(false, 0, 100))              \
+    P(int, BleedsPercentA,                                                                                   \
+      .starting(70).userDefault(STI_DEFAULT(Overlap, BleedsPercentA)).rangedOn(false, 0, 100))               \
     P(int, BleedDirection, .starting(-1))
 
 // CTBValues_ChgSettgs, the change-settings bar (fixed group ID_STITCH_GROUP_MIXED and type

@@ -38,10 +38,10 @@ const BarTables kBars[] = {
     {ID_STITCH_BEAN, {&kLineParams, &kLineDoubleParams}},
     {ID_STITCH_ETYPE, {&kLineParams, &kLineETypeParams}},
     {ID_STITCH_MOTIF_LINE, {&kLineMotifParams}},
-    {ID_STITCH_MOTIF_FILL, {&kFillMotifHeadDefaults, &kFillMotifParams}, &kFillParams},
-    {ID_STITCH_CROSS, {&kCrossHeadDefaults, &kCrossParams}, &kSpecialParams},
+    {ID_STITCH_MOTIF_FILL, {&kFillMotifHeadDefaults, &kFillMotifParams}, &kFillMotifHeadShown},
+    {ID_STITCH_CROSS, {&kCrossHeadDefaults, &kCrossParams}, &kSpecialHeadUnranged},
     {ID_STITCH_CONTOUR, {&kContourHeadDefaults, &kContourParams}, &kSpecialParams},
-    {ID_STITCH_PARALLEL, {&kParallelHeadDefaults, &kParallelParams}, &kSpecialParams},
+    {ID_STITCH_PARALLEL, {&kParallelHeadDefaults, &kParallelParams}, &kSpecialHeadUnranged},
     {ID_STITCH_MULTI_PATTERN, {&kMultiPatternHeadDefaults, &kMultiPatternParams}, &kSpecialParams},
     {ID_STITCH_OVERLAP, {&kOverlapHeadDefaults, &kOverlapParams}, &kSpecialParams},
     {ID_STITCH_LETTERING_FILL, {&kFontFillParams, &kFontFillBorder}},
@@ -71,7 +71,7 @@ const StiParamTable* const* stiBarTables(int typeId)
 
 StiBarValue stiBarValueOf(CTBValues* block, int controlId)
 {
-    StiBarValue none = {nullptr, kStiDouble, kStiShowNone, -1};
+    StiBarValue none = {nullptr, kStiDouble, kStiShowNone, -1, false, false, 0, 0, false};
     const BarTables* bar = block != nullptr ? barOf(block->GetTypeId()) : nullptr;
     for (int t = 0; bar != nullptr && bar->tables[t] != nullptr; t++) {
         const StiParamTable& table = t == 0 && bar->shownHead != nullptr ? *bar->shownHead : *bar->tables[t];
@@ -81,8 +81,15 @@ StiBarValue stiBarValueOf(CTBValues* block, int controlId)
             if (p.control != controlId || p.bar == kStiBarNone)
                 continue;
             const bool own = p.barOffset < 0;
-            return {static_cast<char*>(fields) + (own ? p.offset : p.barOffset), own ? p.kind : p.barKind,
-                    p.show, p.range};
+            return {static_cast<char*>(fields) + (own ? p.offset : p.barOffset),
+                    own ? p.kind : p.barKind,
+                    p.show,
+                    p.range,
+                    p.ownRange,
+                    p.rangeIsFloat,
+                    p.rangeMinimum,
+                    p.rangeMaximum,
+                    p.keptOnReset};
         }
     }
     return none;

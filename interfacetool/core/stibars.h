@@ -17,12 +17,17 @@ const StiParamTable* const* stiBarTables(int typeId);
 
 // A bar block's value that a row of its type's tables shows on a control (the head's own table
 // standing for a first table that holds only the head's defaults of that type): its place in the
-// block (null when no row shows the control) and kind as the block holds it, the row's format and
-// the range kind of its edit.
+// block (null when no row shows the control) and kind as the block holds it, the row's format,
+// the range kind of its edit (or the range of its own) and whether the bar's ResetValues keeps it.
 struct StiBarValue {
     void* value;
     StiKind kind;
     StiShow show;
     int range;
+    bool ownRange;
+    bool rangeIsFloat;
+    double rangeMinimum;
+    double rangeMaximum;
+    bool keptOnReset;
 };
 StiBarValue stiBarValueOf(CTBValues* block, int controlId);
