@@ -11,13 +11,16 @@
 
 namespace
 {
-const UINT kUnitId = 16500;           // the unit combo and its edit: 16500 percent, 16501 millimetres
-const UINT kUnderlayId = 16514;       // three underlay pictures: 16514 to 16516
-const UINT kRadialUnderlayId = 16535; // nine underlay pictures: 16535 to 16543
-const UINT kBorderTypeId = 16556;     // six pictures: 16556 to 16561
-const int kUnitPictures[] = {166, 183};
-const int kUnderlayPictures[] = {184, 185, 186};
-const int kRadialUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
+const UINT kUnitId = IDC_UNIT_PERCENT; // the unit combo: percent, millimetres at the next id
+const UINT kUnderlayId = IDC_UNDERLAY_FIRST;
+const UINT kRadialUnderlayId = IDC_RADIAL_UNDERLAY_FIRST;
+const UINT kBorderTypeId = IDC_BORDER_TYPE_FIRST;
+const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
+const int kUnderlayPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
+const int kRadialUnderlayPictures[] = {
+    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
+    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
+    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
 const int kBorderTypePictures[] = {IDB_PICK_LETTERING_1, IDB_PICK_LETTERING_2, IDB_PICK_LETTERING_3,
                                    IDB_PICK_LETTERING_4, IDB_PICK_LETTERING_5, IDB_PICK_LETTERING_6};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
@@ -59,6 +62,24 @@ void pickPicture(CComboBox& combo, UINT firstId)
 {
     CTBStitch::ShowPictureIndex(&combo, firstId, combo.GetCurSel());
 }
+
+// The values shown by other means and by the picture combos, with the values of the groups' edits
+// that the rows of the block type's tables bind to their ids.
+std::vector<TBField> withTableFields(CTBValues& block, const std::vector<TBControlGroup>& groups,
+                                     std::vector<TBField> fields)
+{
+    tbAddTableFields(block, groups.data(), (int)groups.size(), fields);
+    return fields;
+}
+
+// The groups' controls made, each edit set to the range of its row: 0 when the builder fails.
+int makeGroups(CTBStitch* bar, CTBValues& block, std::vector<TBControlGroup> groups)
+{
+    if (!bar->CreateControlGroups(groups.data(), (int)groups.size()))
+        return 0;
+    tbSetTableRanges(block, groups.data(), (int)groups.size());
+    return 1;
+}
 } // namespace
 
 // ---- CTBStitch_Font_Radial ----
@@ -68,26 +89,26 @@ ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitPicked)
 ON_CONTROL_RANGE(CBN_SELENDOK, IDC_RADIAL_UNDERLAY_FIRST, IDC_RADIAL_UNDERLAY_LAST, OnUnderlayPicked)
 END_MESSAGE_MAP()
 
+std::vector<TBControlGroup> CTBStitch_Font_Radial::groups()
+{
+    return {
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[1],
+                &m_cUnderlay, kRadialUnderlayId),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[3],
+                &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[5],
+                &m_eSpacing, IDC_ROW_SPACING),
+        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, IDC_LENGTH, &m_labels[7], &m_eMaxSpacing,
+                IDC_SPACING),
+        tbUnitGroup(&m_covers[4], &m_cUnit, kUnitId, &m_eAdjust),
+    };
+}
+
 int CTBStitch_Font_Radial::CreateControls()
 {
-    TBControlGroup groups[] = {
-        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, 16512, &m_labels[1], &m_cUnderlay,
-                kRadialUnderlayId),
-        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, 16518, &m_labels[3],
-                &m_eUnderlayStitchLength, 16520),
-        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, 16522, &m_labels[5], &m_eSpacing, 16524),
-        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, 16530, &m_labels[7], &m_eMaxSpacing, 16534),
-        {&m_covers[4], 77, {&m_cUnit, &m_eAdjust, NULL, NULL}, {3, 2, 0, 0}, {kUnitId, 16502, 0, 0}},
-    };
-    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+    if (!makeGroups(this, Values, groups()))
         return 0;
-    m_eUnderlaySpacing.SetRangeKind(18);
-    m_eUnderlayPercent.SetRangeKind(19);
-    m_eUnderlayStitchLength.SetRangeKind(20);
-    m_eStitchLength.SetRangeKind(17);
-    m_eSpacing.SetRangeKind(16);
-    m_eWidth.SetRangeKind(24);
-    m_eMaxSpacing.SetRangeKind(25);
+    // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
     tbAddPictures(m_cUnderlay, kRadialUnderlayPictures, (int)std::size(kRadialUnderlayPictures));
     lengthenDropList(m_cUnderlay);
@@ -100,17 +121,10 @@ int CTBStitch_Font_Radial::CreateControls()
 std::vector<TBField> CTBStitch_Font_Radial::fields()
 {
     CTBValues_Font_Radial& v = Values;
-    return {tbClearedField(v.AdjustIsPercent),
-            tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
-            tbPictureField(v.UnderlayKind, m_cUnderlay, kRadialUnderlayId),
-            tbField(v.UnderlayPercent, m_eUnderlayPercent),
-            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
-            tbField(v.StitchLength, m_eStitchLength),
-            tbField(v.Spacing, m_eSpacing),
-            tbField(v.Width, m_eWidth, false),
-            tbField(v.MaxSpacing, m_eMaxSpacing),
-            tbClearedField(v.AdjustPercent),
-            tbClearedField(v.AdjustDistance)};
+    return withTableFields(v, groups(),
+                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
+                            tbClearedField(v.AdjustDistance),
+                            tbPictureField(v.UnderlayKind, m_cUnderlay, kRadialUnderlayId)});
 }
 
 int CTBStitch_Font_Radial::ShowValues(bool save)
@@ -165,42 +179,33 @@ ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlay
 ON_CONTROL_RANGE(CBN_SELENDOK, IDC_BORDER_TYPE_FIRST, IDC_BORDER_TYPE_LAST, OnBorderTypePicked)
 END_MESSAGE_MAP()
 
+std::vector<TBControlGroup> CTBStitch_Font_Fill::groups()
+{
+    return {
+        tbUnitGroup(&m_covers[0], &m_cUnit, kUnitId, &m_eAdjust, &m_labels[0], &m_eExtraPercent,
+                    IDC_ROW_END_SETTING),
+        tbGroup(&m_covers[1], 59, &m_labels[1], &m_eDivisions, IDC_OFFSET_CYCLE, &m_labels[2], &m_eAuxLength,
+                IDC_ROW_SHIFT),
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eWidth, IDC_LENGTH, &m_labels[4], &m_eAngle, IDC_ANGLE),
+        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[6],
+                &m_cUnderlay, kUnderlayId),
+        tbGroup(&m_covers[4], 59, &m_labels[7], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[8],
+                &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&m_covers[5], 59, &m_labels[9], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[10],
+                &m_eSpacing, IDC_ROW_SPACING),
+        tbGroup(&m_covers[6], 59, &m_labels[11], &m_eBorderWidth, IDC_LETTERING_STROKE_LENGTH, &m_labels[12],
+                &m_cBorderType, kBorderTypeId),
+        tbGroup(&m_covers[7], 59, &m_labels[13], &m_eBorderStitchLength, IDC_LETTERING_OUTLINE_LENGTH,
+                &m_labels[14], &m_eBorderSpacing, IDC_LETTERING_ROW_SPACING),
+    };
+}
+
 int CTBStitch_Font_Fill::CreateControls()
 {
-    TBControlGroup groups[] = {
-        {&m_covers[0],
-         77,
-         {&m_cUnit, &m_eAdjust, &m_labels[0], &m_eExtraPercent},
-         {3, 2, 1, 2},
-         {kUnitId, 16502, tbLabelOf(16504), 16504}},
-        tbGroup(&m_covers[1], 59, &m_labels[1], &m_eDivisions, 16506, &m_labels[2], &m_eAuxLength, 16508),
-        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eWidth, 16530, &m_labels[4], &m_eAngle, 16510),
-        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eUnderlaySpacing, 16512, &m_labels[6], &m_cUnderlay,
-                kUnderlayId),
-        tbGroup(&m_covers[4], 59, &m_labels[7], &m_eUnderlayPercent, 16518, &m_labels[8],
-                &m_eUnderlayStitchLength, 16520),
-        tbGroup(&m_covers[5], 59, &m_labels[9], &m_eStitchLength, 16522, &m_labels[10], &m_eSpacing, 16524),
-        tbGroup(&m_covers[6], 59, &m_labels[11], &m_eBorderWidth, 16563, &m_labels[12], &m_cBorderType,
-                kBorderTypeId),
-        tbGroup(&m_covers[7], 59, &m_labels[13], &m_eBorderStitchLength, 16562, &m_labels[14],
-                &m_eBorderSpacing, 16567),
-    };
-    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+    if (!makeGroups(this, Values, groups()))
         return 0;
+    // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
-    m_eExtraPercent.SetRangeKind(2);
-    m_eDivisions.SetRangeKind(6);
-    m_eAuxLength.SetRangeKind(5);
-    m_eWidth.SetRangeKind(24);
-    m_eAngle.SetRangeKind(7);
-    m_eUnderlaySpacing.SetRangeKind(18);
-    m_eUnderlayPercent.SetRangeKind(19);
-    m_eUnderlayStitchLength.SetRangeKind(20);
-    m_eStitchLength.SetRangeKind(17);
-    m_eSpacing.SetRangeKind(16);
-    m_eBorderWidth.SetRangeKind(32);
-    m_eBorderStitchLength.SetRangeKind(31);
-    m_eBorderSpacing.SetRangeKind(33);
     tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
     tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
@@ -211,24 +216,11 @@ int CTBStitch_Font_Fill::CreateControls()
 std::vector<TBField> CTBStitch_Font_Fill::fields()
 {
     CTBValues_Font_Fill& v = Values;
-    return {tbClearedField(v.AdjustIsPercent),
-            tbClearedField(v.AdjustPercent),
-            tbClearedField(v.AdjustDistance),
-            tbField(v.ExtraPercent, m_eExtraPercent),
-            tbField(v.Divisions, m_eDivisions),
-            tbField(v.AuxLength, m_eAuxLength),
-            tbField(v.Width, m_eWidth, false),
-            tbField(v.Angle, m_eAngle),
-            tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
-            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
-            tbField(v.UnderlayPercent, m_eUnderlayPercent),
-            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
-            tbField(v.StitchLength, m_eStitchLength),
-            tbField(v.Spacing, m_eSpacing),
-            tbField(v.BorderWidth, m_eBorderWidth),
-            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId),
-            tbField(v.BorderStitchLength, m_eBorderStitchLength),
-            tbField(v.BorderSpacing, m_eBorderSpacing)};
+    return withTableFields(v, groups(),
+                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
+                            tbClearedField(v.AdjustDistance),
+                            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
+                            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId)});
 }
 
 int CTBStitch_Font_Fill::ShowValues(bool save)
@@ -277,21 +269,26 @@ ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNDERLAY_FIRST, IDC_UNDERLAY_LAST, OnUnderlay
 ON_CONTROL_RANGE(CBN_SELENDOK, IDC_BORDER_TYPE_FIRST, IDC_BORDER_TYPE_LAST, OnBorderTypePicked)
 END_MESSAGE_MAP()
 
+std::vector<TBControlGroup> CTBStitch_Font_Column::groups()
+{
+    return {
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[1],
+                &m_cUnderlay, kUnderlayId),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[3],
+                &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[5],
+                &m_eSpacing, IDC_ROW_SPACING),
+        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, IDC_LENGTH, &m_labels[7], &m_eAngle, IDC_ANGLE),
+        tbGroup(&m_covers[4], 59, &m_labels[8], &m_eBorderWidth, IDC_LETTERING_STROKE_LENGTH, &m_labels[9],
+                &m_cBorderType, kBorderTypeId),
+        tbGroup(&m_covers[5], 59, &m_labels[10], &m_eBorderStitchLength, IDC_LETTERING_OUTLINE_LENGTH,
+                &m_labels[11], &m_eBorderSpacing, IDC_LETTERING_ROW_SPACING),
+    };
+}
+
 int CTBStitch_Font_Column::CreateControls()
 {
-    TBControlGroup groups[] = {
-        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, 16512, &m_labels[1], &m_cUnderlay,
-                kUnderlayId),
-        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, 16518, &m_labels[3],
-                &m_eUnderlayStitchLength, 16520),
-        tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, 16522, &m_labels[5], &m_eSpacing, 16524),
-        tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, 16530, &m_labels[7], &m_eAngle, 16510),
-        tbGroup(&m_covers[4], 59, &m_labels[8], &m_eBorderWidth, 16563, &m_labels[9], &m_cBorderType,
-                kBorderTypeId),
-        tbGroup(&m_covers[5], 59, &m_labels[10], &m_eBorderStitchLength, 16562, &m_labels[11],
-                &m_eBorderSpacing, 16567),
-    };
-    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+    if (!makeGroups(this, Values, groups()))
         return 0;
     tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
     lengthenDropList(m_cUnderlay);
@@ -303,18 +300,9 @@ int CTBStitch_Font_Column::CreateControls()
 std::vector<TBField> CTBStitch_Font_Column::fields()
 {
     CTBValues_Font_Column& v = Values;
-    return {tbField(v.UnderlaySpacing, m_eUnderlaySpacing),
-            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
-            tbField(v.UnderlayPercent, m_eUnderlayPercent),
-            tbField(v.UnderlayStitchLength, m_eUnderlayStitchLength),
-            tbField(v.StitchLength, m_eStitchLength),
-            tbField(v.Spacing, m_eSpacing),
-            tbField(v.Width, m_eWidth),
-            tbField(v.Angle, m_eAngle),
-            tbField(v.BorderWidth, m_eBorderWidth),
-            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId),
-            tbField(v.BorderStitchLength, m_eBorderStitchLength),
-            tbField(v.BorderSpacing, m_eBorderSpacing)};
+    return withTableFields(v, groups(),
+                           {tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
+                            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId)});
 }
 
 int CTBStitch_Font_Column::ShowValues(bool save)
@@ -359,28 +347,26 @@ BEGIN_MESSAGE_MAP(CTBStitch_Font_FillBleeds, CTBStitch_Font_FillBleeds::Base)
 ON_CONTROL_RANGE(CBN_SELENDOK, IDC_UNIT_PERCENT, IDC_UNIT_MM, OnUnitPicked)
 END_MESSAGE_MAP()
 
-int CTBStitch_Font_FillBleeds::CreateControls()
+std::vector<TBControlGroup> CTBStitch_Font_FillBleeds::groups()
 {
     UINT unitId = Values.AdjustIsPercent ? kUnitId : kUnitId + 1;
-    TBControlGroup groups[] = {
-        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, 16526, &m_labels[1], &m_eBleedsA, 16528),
-        {&m_covers[1],
-         77,
-         {&m_cUnit, &m_eAdjust, &m_labels[2], &m_eExtraPercent},
-         {3, 2, 1, 2},
-         {unitId, 16502, tbLabelOf(16504), 16504}},
-        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eDivisions, 16506, &m_labels[4], &m_eAuxLength, 16508),
-        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eAngle, 16510),
-        tbGroup(&m_covers[4], 59, &m_labels[6], &m_eStitchLength, 16522, &m_labels[7], &m_eSpacing, 16524),
+    return {
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, IDC_FIRST_BLEED, &m_labels[1], &m_eBleedsA,
+                IDC_SECOND_BLEED),
+        tbUnitGroup(&m_covers[1], &m_cUnit, unitId, &m_eAdjust, &m_labels[2], &m_eExtraPercent,
+                    IDC_ROW_END_SETTING),
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eDivisions, IDC_OFFSET_CYCLE, &m_labels[4], &m_eAuxLength,
+                IDC_ROW_SHIFT),
+        tbGroup(&m_covers[3], 59, &m_labels[5], &m_eAngle, IDC_ANGLE),
+        tbGroup(&m_covers[4], 59, &m_labels[6], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[7],
+                &m_eSpacing, IDC_ROW_SPACING),
     };
-    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
+}
+
+int CTBStitch_Font_FillBleeds::CreateControls()
+{
+    if (!makeGroups(this, Values, groups()))
         return 0;
-    // Kind 0 is the edits' own rule, decimals 0 to 10.
-    m_eExtraPercent.SetRangeKind(0);
-    m_eDivisions.SetRangeKind(0);
-    m_eAngle.SetRangeKind(0);
-    m_eBleedsB.SetRange(false, 0, 100);
-    m_eBleedsA.SetRange(false, 0, 100);
     tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     m_cUnit.SetCurSel(Values.AdjustIsPercent ? 0 : 1);
     return 1;
@@ -389,17 +375,9 @@ int CTBStitch_Font_FillBleeds::CreateControls()
 std::vector<TBField> CTBStitch_Font_FillBleeds::fields()
 {
     CTBValues_Font_FillBleeds& v = Values;
-    return {tbField(v.BleedsPercentB, m_eBleedsB),
-            tbField(v.BleedsPercentA, m_eBleedsA),
-            tbClearedField(v.AdjustIsPercent),
-            tbClearedField(v.AdjustPercent),
-            tbClearedField(v.AdjustDistance),
-            tbWholeField(v.ExtraPercent, m_eExtraPercent),
-            tbField(v.Divisions, m_eDivisions),
-            tbField(v.AuxLength, m_eAuxLength),
-            tbField(v.Angle, m_eAngle),
-            tbField(v.StitchLength, m_eStitchLength),
-            tbField(v.Spacing, m_eSpacing)};
+    return withTableFields(v, groups(),
+                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
+                            tbClearedField(v.AdjustDistance)});
 }
 
 int CTBStitch_Font_FillBleeds::ShowValues(bool save)
@@ -441,26 +419,25 @@ void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
 
 // ---- CTBStitch_Font_ColumnBleeds ----
 
+std::vector<TBControlGroup> CTBStitch_Font_ColumnBleeds::groups()
+{
+    return {
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, IDC_FIRST_BLEED, &m_labels[1], &m_eBleedsA,
+                IDC_SECOND_BLEED),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eAngle, IDC_ANGLE),
+        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[4],
+                &m_eSpacing, IDC_ROW_SPACING),
+    };
+}
+
 int CTBStitch_Font_ColumnBleeds::CreateControls()
 {
-    TBControlGroup groups[] = {
-        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, 16526, &m_labels[1], &m_eBleedsA, 16528),
-        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eAngle, 16510),
-        tbGroup(&m_covers[2], 59, &m_labels[3], &m_eStitchLength, 16522, &m_labels[4], &m_eSpacing, 16524),
-    };
-    if (!CreateControlGroups(groups, (int)(sizeof groups / sizeof groups[0])))
-        return 0;
-    m_eBleedsB.SetRange(false, 0, 100);
-    m_eBleedsA.SetRange(false, 0, 100);
-    return 1;
+    return makeGroups(this, Values, groups());
 }
 
 std::vector<TBField> CTBStitch_Font_ColumnBleeds::fields()
 {
-    CTBValues_Font_ColumnBleeds& v = Values;
-    return {tbField(v.BleedsPercentB, m_eBleedsB), tbField(v.BleedsPercentA, m_eBleedsA),
-            tbField(v.Angle, m_eAngle), tbField(v.StitchLength, m_eStitchLength),
-            tbField(v.Spacing, m_eSpacing)};
+    return withTableFields(Values, groups(), {});
 }
 
 int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)

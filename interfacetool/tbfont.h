@@ -21,6 +21,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The control groups; their edits show the values the rows of the bar's tables bind to their ids.
+    std::vector<TBControlGroup> groups();
     // The values of the block with their controls (none for the values shown by other means).
     std::vector<TBField> fields();
 
@@ -45,6 +47,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The control groups; their edits show the values the rows of the bar's tables bind to their ids.
+    std::vector<TBControlGroup> groups();
     // The values of the block with their controls (none for the values shown by other means).
     std::vector<TBField> fields();
 
@@ -62,7 +66,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// No range kinds are set: every edit, the angle too, takes decimals 0 to 10.
+// Its tables set no range kinds: every edit, the angle too, takes decimals 0 to 10.
 class CTBStitch_Font_Column : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_Column>
 {
 public:
@@ -72,6 +76,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The control groups; their edits show the values the rows of the bar's tables bind to their ids.
+    std::vector<TBControlGroup> groups();
     // The values of the block with their controls (none for the values shown by other means).
     std::vector<TBField> fields();
 
@@ -96,6 +102,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The control groups; their edits show the values the rows of the bar's tables bind to their ids.
+    std::vector<TBControlGroup> groups();
     // The values of the block with their controls (none for the values shown by other means).
     std::vector<TBField> fields();
 
@@ -110,7 +118,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// No range kinds are set: the bleeds take whole numbers 0 to 100, the others decimals 0 to 10.
+// Its tables set no range kinds: the bleeds take whole numbers 0 to 100, the others decimals 0 to 10.
 class CTBStitch_Font_ColumnBleeds : public CTBStitchOf<CTBStitch_Font, CTBValues_Font_ColumnBleeds>
 {
 public:
@@ -120,6 +128,8 @@ public:
     int ShowValues(bool save) override;
     void ResetValues() override;
     bool IsValid() override;
+    // The control groups; their edits show the values the rows of the bar's tables bind to their ids.
+    std::vector<TBControlGroup> groups();
     // The values of the block with their controls (none for the values shown by other means).
     std::vector<TBField> fields();
 

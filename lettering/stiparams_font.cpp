@@ -8,12 +8,20 @@
 
 namespace
 {
+// The rows of a table whose bar sets no range kinds on its edits.
+template <size_t N> constexpr std::array<StiParam, N> unranged(std::array<StiParam, N> rows)
+{
+    for (StiParam& p : rows)
+        p = p.unranged();
+    return rows;
+}
+
 constexpr auto kFont = STI_ROWS(FontFields, STI_FONT_FIELDS);
 constexpr auto kBorder = STI_ROWS(FontBorderFields, STI_FONT_BORDER_FIELDS);
 constexpr auto kFill = STI_ROWS(FontFillFields, STI_FONT_FILL_FIELDS);
-constexpr auto kColumn = STI_ROWS(FontColumnFields, STI_FONT_COLUMN_FIELDS);
-constexpr auto kFillBleeds = STI_ROWS(FontFillBleedsFields, STI_FONT_FILLBLEEDS_FIELDS);
-constexpr auto kColumnBleeds = STI_ROWS(FontColumnBleedsFields, STI_FONT_COLUMNBLEEDS_FIELDS);
+constexpr auto kColumn = unranged(STI_ROWS(FontColumnFields, STI_FONT_COLUMN_FIELDS));
+constexpr auto kFillBleeds = unranged(STI_ROWS(FontFillBleedsFields, STI_FONT_FILLBLEEDS_FIELDS));
+constexpr auto kColumnBleeds = unranged(STI_ROWS(FontColumnBleedsFields, STI_FONT_COLUMNBLEEDS_FIELDS));
 constexpr auto kPattern = STI_ROWS(FontPatternFields, STI_FONT_PATTERN_FIELDS);
 constexpr auto kMotif = STI_ROWS(FontMotifFields, STI_FONT_MOTIF_FIELDS);
 constexpr auto kGradual = STI_ROWS(FontGradualFields, STI_FONT_GRADUAL_FIELDS);
@@ -37,11 +45,11 @@ constexpr Rows fillBorderRows()
     return rows;
 }
 
-// The column lettering's bar starts its border with values of its own and keeps its border type
-// when the defaults are loaded.
+// The column lettering's bar starts its border with values of its own, keeps its border type
+// when the defaults are loaded and sets no range kinds.
 constexpr Rows columnBorderRows()
 {
-    Rows rows = kBorder;
+    Rows rows = unranged(kBorder);
     rows = stiChanged(rows, "BorderWidth", [](StiParam p) { return p.barStarting(2.0); });
     rows = stiChanged(rows, "BorderType", [](StiParam p) { return p.barStarting(0).noUserDefault(); });
     rows = stiChanged(rows, "BorderStitchLength", [](StiParam p) { return p.barStarting(2.0); });

@@ -15,10 +15,15 @@
 // any other value none) and of their bars; no bar shows BorderRatioPercent, and an archive read
 // back gives it 50. The tables of each type say how its bar starts and where its record keeps it.
 #define STI_FONT_BORDER_FIELDS(P)                                                                            \
-    P(double, BorderWidth, STI_FROM(FontFill, BorderWidth).recordAt(kStiAtSubFloat + 15))                    \
+    P(double, BorderWidth,                                                                                   \
+      STI_FROM(FontFill, BorderWidth).recordAt(kStiAtSubFloat + 15).shownBy(16563, kStiShowDecimal, 32))     \
     P(int, BorderType, STI_FROM(FontFill, BorderType).recordAt(kStiAtSubByte + 14))                          \
-    P(double, BorderStitchLength, STI_FROM(FontFill, BorderStitchLength).recordAt(kStiAtSubFloat + 19))      \
-    P(double, BorderSpacing, STI_FROM(FontFill, BorderSpacing).recordAt(kStiAtSubFloat + 23))                \
+    P(double, BorderStitchLength,                                                                            \
+      STI_FROM(FontFill, BorderStitchLength)                                                                 \
+          .recordAt(kStiAtSubFloat + 19)                                                                     \
+          .shownBy(16562, kStiShowDecimal, 31))                                                              \
+    P(double, BorderSpacing,                                                                                 \
+      STI_FROM(FontFill, BorderSpacing).recordAt(kStiAtSubFloat + 23).shownBy(16567, kStiShowDecimal, 33))   \
     P(int, BorderRatioPercent,                                                                               \
       STI_FROM(FontFill, BorderRatioPercent)                                                                 \
           .noUserDefault()                                                                                   \
@@ -27,7 +32,8 @@
           .recordAt(71, kStiRecCount71))
 
 // CStitch_Font_Fill, CTBValues_Font_Fill: the tatami lettering (Width is kept for the bar, which
-// shows it but never gives it back; the members do not use it).
+// shows it but never gives it back nor clears it; the members do not use it). The lettering bars
+// show the angle as "%d".
 #define STI_FONT_FILL_FIELDS(P)                                                                              \
     P(BYTE, AdjustIsPercent, STI_FROM(FontFill, AdjustIsPercent).barStarting(1))                             \
     P(double, AdjustDistance, STI_FROM(FontFill, AdjustDistance).barStarting(0))                             \
@@ -35,8 +41,8 @@
     P(int, ExtraPercent, STI_FROM(FontFill, ExtraPercent).barStarting(0))                                    \
     P(int, Divisions, STI_FROM(FontFill, Divisions).barStarting(0))                                          \
     P(double, AuxLength, STI_FROM(FontFill, AuxLength).barStarting(0))                                       \
-    P(double, Width, STI_FROM(FontFill, Width).barStarting(4.0).taken(kStiBarShown))                         \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0))                                                  \
+    P(double, Width, STI_FROM(FontFill, Width).barStarting(4.0).taken(kStiBarShown).keptByReset())           \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
     P(double, UnderlaySpacing, STI_FROM(FontFill, UnderlaySpacing).barStarting(2.5))                         \
     P(int, UnderlayMode, STI_FROM(FontFill, UnderlayMode).barStarting(0))                                    \
     P(int, UnderlayPercent, STI_FROM(FontFill, UnderlayPercent).barStarting(4))                              \
@@ -45,10 +51,11 @@
     P(double, Spacing, STI_FROM(FontFill, Spacing).barStarting(0.2))
 
 // CStitch_Font_Column, CTBValues_Font_Column: the column lettering; the short-stitch option is
-// cleared by every generation and never stored.
+// cleared by every generation and never stored. Its bar's edits, like those of the bleeds
+// lettering, keep their own rule (no range kinds).
 #define STI_FONT_COLUMN_FIELDS(P)                                                                            \
     P(double, Width, STI_FROM(FontFill, Width).barStarting(2.0))                                             \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0))                                                  \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
     P(double, UnderlaySpacing, STI_FROM(FontFill, UnderlaySpacing).barStarting(4.0))                         \
     P(int, UnderlayMode, STI_FROM(FontFill, UnderlayMode).barStarting(0))                                    \
     P(int, UnderlayPercent, STI_FROM(FontFill, UnderlayPercent).barStarting(2))                              \
@@ -58,17 +65,19 @@
     P(BYTE, ShortStitchOption, .starting(0).keeping(kStiNotStored).recordFlag(0x200).unshownOnBar())
 
 // CStitch_Font_FillBleeds, CTBValues_Font_FillBleeds: the bleeds lettering (ExtraPercent a whole
-// number; the bleed direction is not stored and starts at 0 on the object).
+// number; the bleed direction is not stored and starts at 0 on the object). The bleeds take whole
+// numbers 0 to 100 on the bar.
 #define STI_FONT_FILLBLEEDS_FIELDS(P)                                                                        \
-    P(int, BleedsPercentB, STI_FROM(FontFill, BleedsPercentB).barStarting(100))                              \
-    P(int, BleedsPercentA, STI_FROM(FontFill, BleedsPercentA).barStarting(70))                               \
+    P(int, BleedsPercentB, STI_FROM(FontFill, BleedsPercentB).barStarting(100).rangedOn(false, 0, 100))      \
+    P(int, BleedsPercentA, STI_FROM(FontFill, BleedsPercentA).barStarting(70).rangedOn(false, 0, 100))       \
     P(BYTE, AdjustIsPercent, STI_FROM(FontFill, AdjustIsPercent).barStarting(1))                             \
     P(double, AdjustDistance, STI_FROM(FontFill, AdjustDistance).barStarting(0))                             \
     P(double, AdjustPercent, STI_FROM(FontFill, AdjustPercent).barStarting(0))                               \
-    P(double, ExtraPercent, STI_FROM(FontFill, ExtraPercent).barStarting(0).keyed(3, kStiKeyWhole))          \
+    P(double, ExtraPercent,                                                                                  \
+      STI_FROM(FontFill, ExtraPercent).barStarting(0).keyed(3, kStiKeyWhole).shownBy(16504, kStiShowCut))    \
     P(int, Divisions, STI_FROM(FontFill, Divisions).barStarting(3))                                          \
     P(double, AuxLength, STI_FROM(FontFill, AuxLength).barStarting(0))                                       \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0))                                                  \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
     P(double, StitchLength, STI_FROM(FontFill, StitchLength).barStarting(4.0))                               \
     P(double, Spacing, STI_FROM(FontFill, Spacing).barStarting(0.2))                                         \
     P(int, BleedDirection, .starting(0).barStarting(-1).keeping(kStiNotStored).unshownOnBar())
@@ -76,9 +85,10 @@
 // CStitch_Font_ColumnBleeds, CTBValues_Font_ColumnBleeds: the angle, stitch length and spacing are
 // taken from the bar whatever onlySet asks.
 #define STI_FONT_COLUMNBLEEDS_FIELDS(P)                                                                      \
-    P(int, BleedsPercentB, STI_FROM(FontFill, BleedsPercentB).barStarting(100))                              \
-    P(int, BleedsPercentA, STI_FROM(FontFill, BleedsPercentA).barStarting(70))                               \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).taken(kStiBarAlways))                             \
+    P(int, BleedsPercentB, STI_FROM(FontFill, BleedsPercentB).barStarting(100).rangedOn(false, 0, 100))      \
+    P(int, BleedsPercentA, STI_FROM(FontFill, BleedsPercentA).barStarting(70).rangedOn(false, 0, 100))       \
+    P(int, Angle,                                                                                            \
+      STI_FROM(FontFill, Angle).barStarting(0).taken(kStiBarAlways).shownBy(16510, kStiShowWhole))           \
     P(double, StitchLength, STI_FROM(FontFill, StitchLength).barStarting(4.0).taken(kStiBarAlways))          \
     P(double, Spacing, STI_FROM(FontFill, Spacing).barStarting(0.2).taken(kStiBarAlways))                    \
     P(int, BleedDirection, .starting(0).barStarting(-1).keeping(kStiNotStored).unshownOnBar())
@@ -178,8 +188,9 @@
     P(double, MotifSpacing, .starting(0).keeping(kStiNotStored).recordAt(55))                                \
     P(BYTE, EvenSpacing, .starting(0).keeping(kStiNotStored))
 
-// CStitch_Font_Radial, CTBValues_Font_Radial: the radial lettering (Width is kept for the bar;
-// the members do not use it); its three flags follow in STI_FONT_RADIAL_FLAG_FIELDS.
+// CStitch_Font_Radial, CTBValues_Font_Radial: the radial lettering (Width is kept for the bar,
+// whose ResetValues keeps it; the members do not use it); its three flags follow in
+// STI_FONT_RADIAL_FLAG_FIELDS.
 #define STI_FONT_RADIAL_FIELDS(P)                                                                            \
     P(BYTE, AdjustIsPercent, STI_FROM(FontRadial, AdjustIsPercent))                                          \
     P(double, AdjustDistance, STI_FROM(FontRadial, AdjustDistance))                                          \
@@ -190,7 +201,7 @@
     P(double, UnderlayStitchLength, STI_FROM(FontRadial, UnderlayStitchLength))                              \
     P(double, StitchLength, STI_FROM(FontRadial, StitchLength))                                              \
     P(double, Spacing, STI_FROM(FontRadial, Spacing))                                                        \
-    P(double, Width, STI_FROM(FontRadial, Width))                                                            \
+    P(double, Width, STI_FROM(FontRadial, Width).keptByReset())                                              \
     P(double, MaxSpacing, STI_FROM(FontRadial, MaxSpacing))
 
 // The radial lettering's flags, which its bar keeps as FlagA (options ID_OPTION_TWO_LINES_FIXED /
