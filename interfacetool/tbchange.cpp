@@ -4,6 +4,7 @@
 
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/stitchtypeids.h"
 #include "interfacetool/barview.h"
@@ -16,9 +17,9 @@
 
 namespace
 {
-const int kChangeGroupImage = 364;
+const int kChangeGroupImage = IDB_GROUP_CHANGE;
 const int kChangeTypeIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
-const int kChangeTypeImages[3] = {365, 366, 367};
+const int kChangeTypeImages[3] = {IDB_CHANGE_COUNT, IDB_CHANGE_SIZE, IDB_CHANGE_DENSITY};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
 
 // Rounded half away from zero.
@@ -110,7 +111,7 @@ int CTBStitch_ChgNumSize_Count::CreateControls()
                             59,
                             {NULL, &m_eCount, &m_label, &m_ePercent},
                             {1, 2, 1, 2},
-                            {0, 16650, tbLabelOf(16652), 16652}};
+                            {0, IDC_CHANGE_COUNT, tbLabelOf(IDC_CHANGE_PERCENT), IDC_CHANGE_PERCENT}};
     if (!CreateControlGroups(&group, 1))
         return 0;
     // Counts reach the design stitch limit.
@@ -190,8 +191,10 @@ void showSizeOfPercent(CStNumEdit& percentEdit, CStNumEdit& size, double held)
 int CTBStitch_ChgNumSize_Size::CreateControls()
 {
     TBControlGroup groups[] = {
-        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eWidth, 16654, &m_labels[1], &m_eWidthPercent, 16656),
-        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eHeight, 16658, &m_labels[3], &m_eHeightPercent, 16660),
+        tbGroup(&m_covers[0], 59, &m_labels[0], &m_eWidth, IDC_CHANGE_WIDTH, &m_labels[1], &m_eWidthPercent,
+                IDC_CHANGE_WIDTH_PERCENT),
+        tbGroup(&m_covers[1], 59, &m_labels[2], &m_eHeight, IDC_CHANGE_HEIGHT, &m_labels[3],
+                &m_eHeightPercent, IDC_CHANGE_HEIGHT_PERCENT),
     };
     if (!CreateControlGroups(groups, 2))
         return 0;
@@ -246,8 +249,8 @@ void CTBStitch_ChgNumSize_Size::OnHeightPercentLeft()
 
 int CTBStitch_ChgNumSize_Density::CreateControls()
 {
-    TBControlGroup group =
-        tbGroup(&m_cover, 59, &m_labels[0], &m_eFillPercent, 16662, &m_labels[1], &m_eRadialPercent, 16664);
+    TBControlGroup group = tbGroup(&m_cover, 59, &m_labels[0], &m_eFillPercent, IDC_CHANGE_FIRST_DENSITY,
+                                   &m_labels[1], &m_eRadialPercent, IDC_CHANGE_SECOND_DENSITY);
     if (!CreateControlGroups(&group, 1))
         return 0;
     m_eFillPercent.SetRange(false, 0, 10000);

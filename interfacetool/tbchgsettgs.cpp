@@ -1,6 +1,7 @@
 // The change-settings bar.
 #include "interfacetool/tbchgsettgs.h"
 
+#include "Zuvo/res/toolids.h"
 #include "interfacetool/tbids.h"
 #include "interfacetool/unitbox.h"
 
@@ -14,8 +15,10 @@ namespace
 const struct {
     UINT id;
     int kind;
-} kEdits[11] = {{16502, 3},  {16504, 2},  {16506, 6},  {16508, 5},  {16530, 24}, {16510, 7},
-                {16512, 18}, {16518, 19}, {16520, 20}, {16522, 17}, {16524, 16}};
+} kEdits[11] = {{IDC_ROW_END_ADJUSTMENT, 3}, {IDC_ROW_END_SETTING, 2}, {IDC_OFFSET_CYCLE, 6},
+                {IDC_ROW_SHIFT, 5},          {IDC_LENGTH, 24},         {IDC_ANGLE, 7},
+                {IDC_UNDERLAY_SPACING, 18},  {IDC_UNDERLAY_INSET, 19}, {IDC_UNDERLAY_STITCH_LENGTH, 20},
+                {IDC_STITCH_LENGTH, 17},     {IDC_ROW_SPACING, 16}};
 enum {
     kAdjust,
     kExtra,
@@ -29,7 +32,7 @@ enum {
     kStitchLength,
     kSpacing
 };
-const UINT kUnitId = 16500;
+const UINT kUnitId = IDC_UNIT_PERCENT;
 
 bool isZero(double value)
 {
@@ -87,32 +90,38 @@ int CTBStitch_ChgSettgs::CreateControls()
          77,
          {&m_unitCombo, &e[kAdjust], &l[0], &e[kExtra]},
          {3, 2, 1, 2},
-         {kUnitId, 16502, MAKELONG(16503, 167), 16504}},
+         {kUnitId, IDC_ROW_END_ADJUSTMENT, MAKELONG(IDS_ROW_END_SETTING, IDB_LABEL_FILL_SETTING),
+          IDC_ROW_END_SETTING}},
         {&m_covers[1],
          59,
          {&l[1], &e[kDivisions], &l[2], &e[kAuxLength]},
          {1, 2, 1, 2},
-         {MAKELONG(16505, 174), 16506, MAKELONG(16507, 175), 16508}},
+         {MAKELONG(IDS_OFFSET_CYCLE, IDB_LABEL_OFFSET_ROWS), IDC_OFFSET_CYCLE,
+          MAKELONG(IDS_ROW_SHIFT, IDB_LABEL_ROW_SHIFT), IDC_ROW_SHIFT}},
         {&m_covers[2],
          59,
          {&l[3], &e[kWidth], &l[4], &e[kAngle]},
          {1, 2, 1, 2},
-         {MAKELONG(16529, 189), 16530, MAKELONG(16509, 176), 16510}},
+         {MAKELONG(IDS_LENGTH, IDB_LABEL_LENGTH_SETTING), IDC_LENGTH, MAKELONG(IDS_ANGLE, IDB_LABEL_ANGLE),
+          IDC_ANGLE}},
         {&m_covers[3],
          59,
          {&l[5], &e[kUnderlaySpacing], &l[6], &m_underlayCombo},
          {1, 2, 1, 3},
-         {MAKELONG(16511, 177), 16512, MAKELONG(16513, 178), underlayFirstId()}},
+         {MAKELONG(IDS_UNDERLAY_SPACING, IDB_LABEL_UNDERLAY_SPACING), IDC_UNDERLAY_SPACING,
+          MAKELONG(IDS_UNDERLAY, IDB_LABEL_UNDERLAY), underlayFirstId()}},
         {&m_covers[4],
          59,
          {&l[7], &e[kUnderlayPercent], &l[8], &e[kUnderlayLength]},
          {1, 2, 1, 2},
-         {MAKELONG(16517, 179), 16518, MAKELONG(16519, 180), 16520}},
+         {MAKELONG(IDS_UNDERLAY_INSET, IDB_LABEL_UNDERLAY_INSET), IDC_UNDERLAY_INSET,
+          MAKELONG(IDS_UNDERLAY_STITCH_LENGTH, IDB_LABEL_UNDERLAY_LENGTH), IDC_UNDERLAY_STITCH_LENGTH}},
         {&m_covers[5],
          59,
          {&l[9], &e[kStitchLength], &l[10], &e[kSpacing]},
          {1, 2, 1, 2},
-         {MAKELONG(16521, 181), 16522, MAKELONG(16523, 182), 16524}},
+         {MAKELONG(IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH), IDC_STITCH_LENGTH,
+          MAKELONG(IDS_ROW_SPACING, IDB_LABEL_ROW_SPACING), IDC_ROW_SPACING}},
     };
     if (!CreateControlGroups(groups, 6))
         return 0;
@@ -121,8 +130,12 @@ int CTBStitch_ChgSettgs::CreateControls()
     for (int picture : {166, 183})
         m_unitCombo.AddBitmap(MAKEINTRESOURCEA(picture));
     m_unitCombo.SetCurSel(0);
-    static const int kRadialPictures[] = {184, 185, 186};
-    static const int kOtherPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
+    static const int kRadialPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE,
+                                          IDB_PICK_UNDERLAY_TWO};
+    static const int kOtherPictures[] = {
+        IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
+        IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
+        IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
     if (Values.RadialFlag) {
         for (int picture : kRadialPictures)
             m_underlayCombo.AddBitmap(MAKEINTRESOURCEA(picture));

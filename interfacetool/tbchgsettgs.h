@@ -5,9 +5,11 @@
 // pictures.
 #pragma once
 
+#include "Zuvo/res/toolids.h"
 #include "elements/stitchtypeids.h"
 #include "interfacetool/flatcombo.h"
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbstitch.h"
 
 class CTBStitch_ChgSettgs : public CTBStitch
@@ -18,14 +20,17 @@ public:
     ~CTBStitch_ChgSettgs() override;
 
     CTBValues_ChgSettgs* GetValues() override { return &Values; }
-    // The fixed group and type buttons (375 / ID_STITCH_GROUP_MIXED, 376 / ID_STITCH_MIXED_SETTINGS).
+    // The fixed group and type buttons (IDB_FIXED_GROUP / ID_STITCH_GROUP_MIXED, IDB_FIXED_TYPE /
+    // ID_STITCH_MIXED_SETTINGS).
     int SetFixedButtons()
     {
-        return SetGroupTypeButtons(375, ID_STITCH_GROUP_MIXED, 376, ID_STITCH_MIXED_SETTINGS);
+        return SetGroupTypeButtons(IDB_FIXED_GROUP, ID_STITCH_GROUP_MIXED, IDB_FIXED_TYPE,
+                                   ID_STITCH_MIXED_SETTINGS);
     }
 
-    // Six control groups; the underlay combo offers three pictures (ids 16514-16516) when the
-    // radial flag is 1, else nine (16535-16543). 0 when the groups cannot be made.
+    // Six control groups; the underlay combo offers three pictures (ids IDC_UNDERLAY_FIRST to
+    // IDC_UNDERLAY_LAST) when the radial flag is 1, else nine (IDC_RADIAL_UNDERLAY_FIRST to
+    // IDC_RADIAL_UNDERLAY_LAST). 0 when the groups cannot be made.
     int CreateControls() override;
     int ShowValues(bool save) override;
     // Zero for everything but the radial flag.
@@ -35,15 +40,20 @@ public:
 
     CTBValues_ChgSettgs Values;
     CStaticCoverSep m_covers[6];
-    CBitmapComboBox m_unitCombo;     // 16500 percent, 16501 millimetres
-    CBitmapComboBox m_underlayCombo; // 16514 + index, or 16535 + index
-    // 16502, 16504, 16506, 16508, 16530, 16510, 16512, 16518, 16520, 16522, 16524
+    CBitmapComboBox m_unitCombo;     // IDC_UNIT_PERCENT percent, IDC_UNIT_MM millimetres
+    CBitmapComboBox m_underlayCombo; // IDC_UNDERLAY_FIRST + index, or IDC_RADIAL_UNDERLAY_FIRST + index
+    // IDC_ROW_END_ADJUSTMENT, IDC_ROW_END_SETTING, IDC_OFFSET_CYCLE, IDC_ROW_SHIFT, IDC_LENGTH, IDC_ANGLE,
+    // IDC_UNDERLAY_SPACING, IDC_UNDERLAY_INSET, IDC_UNDERLAY_STITCH_LENGTH, IDC_STITCH_LENGTH,
+    // IDC_ROW_SPACING
     CTBStitchEdit m_edits[11];
     CBitmapLabel m_labels[11];
 
 protected:
     // The first control id of the underlay combo's pictures, by the radial flag.
-    UINT underlayFirstId() const { return Values.RadialFlag ? 16514 : 16535; }
+    UINT underlayFirstId() const
+    {
+        return Values.RadialFlag ? IDC_UNDERLAY_FIRST : IDC_RADIAL_UNDERLAY_FIRST;
+    }
 
     afx_msg void OnUnitSelEndOk(UINT id);
     afx_msg void OnUnderlaySelEndOk(UINT id);

@@ -98,7 +98,7 @@ DWORD tbLabelOf(UINT controlId);
 // row when the second control is null.
 TBControlGroup tbGroup(CStaticCoverSep* cover, int width, CBitmapLabel* label1, CWnd* control1, UINT id1,
                        CBitmapLabel* label2 = NULL, CWnd* control2 = NULL, UINT id2 = 0);
-// The group of the unit pair, 77 pixels wide: the unit combo (comboId) and its edit 16502 in the
-// first row, and a labelled control in the second unless it is null.
+// The group of the unit pair, 77 pixels wide: the unit combo (comboId) and its edit IDC_ROW_END_ADJUSTMENT in
+// the first row, and a labelled control in the second unless it is null.
 TBControlGroup tbUnitGroup(CStaticCoverSep* cover, CComboBox* combo, UINT comboId, CWnd* edit,
                            CBitmapLabel* label2 = NULL, CWnd* control2 = NULL, UINT id2 = 0);

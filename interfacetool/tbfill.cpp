@@ -11,9 +11,13 @@
 
 namespace
 {
-enum { kUnitComboId = 16500, kUnitEditId = 16502, kUnderlayComboId = 16514 };
-const int kUnitPictures[] = {166, 183}; // percent, millimetres
-const int kUnderlayPictures[] = {184, 185, 186};
+enum {
+    kUnitComboId = IDC_UNIT_PERCENT,
+    kUnitEditId = IDC_ROW_END_ADJUSTMENT,
+    kUnderlayComboId = IDC_UNDERLAY_FIRST
+};
+const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES}; // percent, millimetres
+const int kUnderlayPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
 // The range kind of the unit edit while it shows percent.
 enum { kPercentKind = 3 };
 } // namespace
@@ -63,11 +67,11 @@ void addEdits(TBFillParts& parts, TBFillEditControls& c, UINT first, UINT second
         nextGroup(parts, tbGroup(&c.cover, 59, &c.label1, &c.edit1, first));
 }
 
-// Group 1: the unit pair and setting 16504, 77 pixels wide.
+// Group 1: the unit pair and setting IDC_ROW_END_SETTING, 77 pixels wide.
 template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v)
 {
     nextGroup(parts, tbUnitGroup(&c.cover, &c.unitCombo, kUnitComboId, &c.unitEdit, &c.label16503,
-                                 &c.edit16504, 16504));
+                                 &c.edit16504, IDC_ROW_END_SETTING));
     parts.unitCombo = &c.unitCombo;
     parts.unitEdit = &c.unitEdit;
     parts.unitFlag = &v.AdjustIsPercent;
@@ -81,34 +85,34 @@ template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v)
 // Rows per offset cycle and row shift.
 void addOffset(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, 16506, 16508);
+    addEdits(parts, c, IDC_OFFSET_CYCLE, IDC_ROW_SHIFT);
 }
 
 // The underlay: spacing and combo, then inset and stitch length. The tatami bar's combo takes the
 // id of the index shown (takesId).
 template <class V> void addUnderlay(TBFillParts& parts, TBFillUnderlayControls& c, V& v, bool takesId = false)
 {
-    nextGroup(parts, tbGroup(&c.cover, 59, &c.label16511, &c.edit16512, 16512, &c.label16513, &c.combo,
-                             kUnderlayComboId));
+    nextGroup(parts, tbGroup(&c.cover, 59, &c.label16511, &c.edit16512, IDC_UNDERLAY_SPACING, &c.label16513,
+                             &c.combo, kUnderlayComboId));
     parts.underlayCombo = &c.combo;
     parts.fields.push_back(tbPictureField(v.UnderlayMode, c.combo, takesId ? kUnderlayComboId : 0));
-    addEdits(parts, c.inset, 16518, 16520);
+    addEdits(parts, c.inset, IDC_UNDERLAY_INSET, IDC_UNDERLAY_STITCH_LENGTH);
 }
 
 // Stitch length and row spacing.
 void addLength(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, 16522, 16524);
+    addEdits(parts, c, IDC_STITCH_LENGTH, IDC_ROW_SPACING);
 }
 
 void addBleeds(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, 16526, 16528);
+    addEdits(parts, c, IDC_FIRST_BLEED, IDC_SECOND_BLEED);
 }
 
 void addAngle(TBFillParts& parts, TBFillEditControls& c)
 {
-    addEdits(parts, c, 16510);
+    addEdits(parts, c, IDC_ANGLE);
 }
 
 // The groups of the column and pattern-fill bars.
@@ -334,7 +338,7 @@ void CTBStitch_Special_Gradual::DescribeParts(TBFillParts& parts)
 {
     addUnit(parts, unit, Values);
     addOffset(parts, offset);
-    addEdits(parts, spacing, 16566, 16510);
+    addEdits(parts, spacing, IDC_SECOND_ROW_SPACING, IDC_ANGLE);
     addLength(parts, length);
     addShortStitchOptions(parts, Values.ShortStitchOption);
     for (int option = 1; option <= 4; option++)

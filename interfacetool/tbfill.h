@@ -31,11 +31,11 @@ public:
     // True while every value that ResetValues zeroes is zero (doubles within 0.0001).
     bool IsValid() override;
 
-    // CBN_SELENDOK of the unit combo (16500-16501): the edit's number goes into the value of the
-    // unit shown before the pick, the edit then shows the picked unit's value.
+    // CBN_SELENDOK of the unit combo (IDC_UNIT_PERCENT to IDC_UNIT_MM): the edit's number goes into the value
+    // of the unit shown before the pick, the edit then shows the picked unit's value.
     afx_msg void OnUnitSelEndOk(UINT id);
-    // CBN_SELENDOK of the underlay combo (16514-16516): the combo's id becomes 16514 plus its
-    // index; the value is taken when the bar is read back.
+    // CBN_SELENDOK of the underlay combo (IDC_UNDERLAY_FIRST to IDC_UNDERLAY_LAST): the combo's id becomes
+    // IDC_UNDERLAY_FIRST plus its index; the value is taken when the bar is read back.
     afx_msg void OnUnderlaySelEndOk(UINT id);
 
 protected:
@@ -47,7 +47,7 @@ private:
 };
 
 // The controls of group 1 of the bars with a unit pair: the unit combo (percent, millimetres) and
-// its edit 16502, and setting 16504.
+// its edit IDC_ROW_END_ADJUSTMENT, and setting IDC_ROW_END_SETTING.
 struct TBFillUnitControls {
     CStaticCoverSep cover;
     CBitmapComboBox unitCombo;
@@ -65,8 +65,8 @@ struct TBFillEditControls {
     CTBStitchEdit edit2;
 };
 
-// The underlay: spacing 16512 and the picture combo 16514-16516 (no, one, two layers), then the
-// inset 16518 and the stitch length 16520.
+// The underlay: spacing IDC_UNDERLAY_SPACING and the picture combo IDC_UNDERLAY_FIRST to IDC_UNDERLAY_LAST
+// (no, one, two layers), then the inset IDC_UNDERLAY_INSET and the stitch length IDC_UNDERLAY_STITCH_LENGTH.
 struct TBFillUnderlayControls {
     CStaticCoverSep cover;
     CBitmapLabel label16511;
@@ -79,9 +79,9 @@ struct TBFillUnderlayControls {
 // The controls of the column and pattern-fill bars.
 struct TBFillColumnControls {
     TBFillUnitControls unit;
-    TBFillEditControls angle; // 16510
+    TBFillEditControls angle; // IDC_ANGLE
     TBFillUnderlayControls underlay;
-    TBFillEditControls length; // 16522, 16524
+    TBFillEditControls length; // IDC_STITCH_LENGTH, IDC_ROW_SPACING
 };
 
 class CTBStitch_Fill_Fill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Fill>
@@ -89,10 +89,10 @@ class CTBStitch_Fill_Fill : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fil
     DECLARE_DYNAMIC(CTBStitch_Fill_Fill)
 public:
     TBFillUnitControls unit;
-    TBFillEditControls offset; // 16506, 16508
-    TBFillEditControls angle;  // 16510
+    TBFillEditControls offset; // IDC_OFFSET_CYCLE, IDC_ROW_SHIFT
+    TBFillEditControls angle;  // IDC_ANGLE
     TBFillUnderlayControls underlay;
-    TBFillEditControls length; // 16522, 16524
+    TBFillEditControls length; // IDC_STITCH_LENGTH, IDC_ROW_SPACING
 
 protected:
     void DescribeParts(TBFillParts& parts) override;
@@ -106,10 +106,10 @@ public:
     CTBStitch_Fill_FillBleeds();
 
     TBFillUnitControls unit;
-    TBFillEditControls offset; // 16506, 16508
-    TBFillEditControls angle;  // 16510
-    TBFillEditControls bleeds; // 16526, 16528
-    TBFillEditControls length; // 16522, 16524
+    TBFillEditControls offset; // IDC_OFFSET_CYCLE, IDC_ROW_SHIFT
+    TBFillEditControls angle;  // IDC_ANGLE
+    TBFillEditControls bleeds; // IDC_FIRST_BLEED, IDC_SECOND_BLEED
+    TBFillEditControls length; // IDC_STITCH_LENGTH, IDC_ROW_SPACING
 
 protected:
     void DescribeParts(TBFillParts& parts) override;
@@ -119,9 +119,9 @@ protected:
 class CTBStitch_Fill_ColumnBleeds : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_ColumnBleeds>
 {
 public:
-    TBFillEditControls bleeds; // 16526, 16528
-    TBFillEditControls length; // 16522, 16524
-    TBFillEditControls angle;  // 16510
+    TBFillEditControls bleeds; // IDC_FIRST_BLEED, IDC_SECOND_BLEED
+    TBFillEditControls length; // IDC_STITCH_LENGTH, IDC_ROW_SPACING
+    TBFillEditControls angle;  // IDC_ANGLE
 
 protected:
     void DescribeParts(TBFillParts& parts) override;
@@ -152,9 +152,9 @@ class CTBStitch_Special_Gradual : public CTBStitchFillOf<CTBStitch_Special, CTBV
 {
 public:
     TBFillUnitControls unit;
-    TBFillEditControls offset;  // 16506, 16508
-    TBFillEditControls spacing; // 16566 (second row spacing), 16510 (angle)
-    TBFillEditControls length;  // 16522, 16524
+    TBFillEditControls offset;  // IDC_OFFSET_CYCLE, IDC_ROW_SHIFT
+    TBFillEditControls spacing; // IDC_SECOND_ROW_SPACING (second row spacing), IDC_ANGLE (angle)
+    TBFillEditControls length;  // IDC_STITCH_LENGTH, IDC_ROW_SPACING
 
 protected:
     void DescribeParts(TBFillParts& parts) override;
@@ -165,8 +165,8 @@ protected:
 class CTBStitch_Fill_Melco : public CTBStitchFillOf<CTBStitch_Fill, CTBValues_Fill_Melco>
 {
 public:
-    TBFillEditControls length; // 16522, 16524
-    TBFillEditControls angle;  // 16510
+    TBFillEditControls length; // IDC_STITCH_LENGTH, IDC_ROW_SPACING
+    TBFillEditControls angle;  // IDC_ANGLE
 
 protected:
     void DescribeParts(TBFillParts& parts) override;

@@ -3,6 +3,7 @@
 
 #include "Zuvo/res/toolids.h"
 #include "interfacetool/tbfields.h"
+#include "interfacetool/tbids.h"
 
 #include <vector>
 
@@ -19,13 +20,13 @@ struct LineParts {
 };
 
 // The line percentage shares the id of the fills' row shift but has a picture of its own.
-const DWORD kRatioLabel = MAKELONG(16507, IDB_LABEL_LINE_PERCENT);
+const DWORD kRatioLabel = MAKELONG(IDS_ROW_SHIFT, IDB_LABEL_LINE_PERCENT);
 
 LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_Walk, 1, 1, 1>& bar)
 {
     CTBValues_Line_Walk& v = bar.Values;
     LineParts parts;
-    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522)};
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], IDC_STITCH_LENGTH)};
     parts.options = {tbOption(ID_OPTION_LINE_CORNERS_KEPT, v.Corner, 1),
                      tbOption(ID_OPTION_LINE_CORNERS_FREE, v.Corner, 0)};
     parts.optionButtons = 3;
@@ -38,9 +39,9 @@ template <class B> LineParts patternLineParts(B& bar)
 {
     auto& v = bar.Values;
     LineParts parts;
-    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522, &bar.m_labels[1],
-                            &bar.m_edits[1], 16524),
-                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16508)};
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], IDC_STITCH_LENGTH,
+                            &bar.m_labels[1], &bar.m_edits[1], IDC_ROW_SPACING),
+                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], IDC_ROW_SHIFT)};
     parts.groups[1].ids[0] = kRatioLabel;
     parts.options = {tbOption(ID_OPTION_LINE_CORNERS_KEPT, v.Corner, 1),
                      tbOption(ID_OPTION_LINE_CORNERS_FREE, v.Corner, 0)};
@@ -61,10 +62,10 @@ LineParts lineParts(CTBStitch_LineOf<CTBValues_Line_EType, 2, 4, 4>& bar)
 {
     CTBValues_Line_EType& v = bar.Values;
     LineParts parts;
-    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], 16522, &bar.m_labels[1],
-                            &bar.m_edits[1], 16524),
-                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], 16530, &bar.m_labels[3],
-                            &bar.m_edits[3], 16508)};
+    parts.groups = {tbGroup(&bar.m_covers[0], 59, &bar.m_labels[0], &bar.m_edits[0], IDC_STITCH_LENGTH,
+                            &bar.m_labels[1], &bar.m_edits[1], IDC_ROW_SPACING),
+                    tbGroup(&bar.m_covers[1], 59, &bar.m_labels[2], &bar.m_edits[2], IDC_LENGTH,
+                            &bar.m_labels[3], &bar.m_edits[3], IDC_ROW_SHIFT)};
     parts.groups[1].ids[2] = kRatioLabel;
     parts.options = {tbOption(ID_OPTION_ETYPE_PRONGS_UP, v.Side, 1),
                      tbOption(ID_OPTION_ETYPE_PRONGS_DOWN, v.Side, 0),

@@ -11,13 +11,16 @@
 
 namespace
 {
-constexpr UINT kUnitId = 16500;
-constexpr UINT kUnderlayFirst = 16535;
-constexpr UINT kPatternFirst = 16552;
+constexpr UINT kUnitId = IDC_UNIT_PERCENT;
+constexpr UINT kUnderlayFirst = IDC_RADIAL_UNDERLAY_FIRST;
+constexpr UINT kPatternFirst = IDC_RADIAL_PATTERN_FIRST;
 
-const int kUnitPictures[] = {166, 183};
-const int kUnderlayPictures[] = {184, 192, 193, 194, 195, 196, 197, 198, 199};
-const int kPatternPictures[] = {184, 214};
+const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
+const int kUnderlayPictures[] = {
+    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
+    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
+    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
+const int kPatternPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_PATTERN_UNDERLAY};
 
 // How a radial bar is made of its controls: the groups (whose edits show the values the tables of
 // the bar's type bind to their ids, tbAddTableFields), the values shown by other means (the unit
@@ -57,7 +60,7 @@ void setUnderlay(RadialParts& parts, B& bar, int combo, UINT firstId, const int 
     parts.fields.push_back(tbPictureField(bar.Values.UnderlayKind, bar.m_combos[combo], firstId));
 }
 
-// The bar's own tool tips outside the main frame, the nine-picture combo's from string 16514
+// The bar's own tool tips outside the main frame, the nine-picture combo's from string IDC_UNDERLAY_FIRST
 // whatever index its id carries.
 void installRadialTips(CTBStitch* bar, CBitmapComboBox* underlay)
 {
@@ -65,7 +68,7 @@ void installRadialTips(CTBStitch* bar, CBitmapComboBox* underlay)
     if (bar->m_toolTips.m_hWnd == NULL || underlay->m_hWnd == NULL)
         return;
     bar->m_toolTips.DelTool(underlay);
-    bar->m_toolTips.AddToolById(underlay, 16514);
+    bar->m_toolTips.AddToolById(underlay, IDC_UNDERLAY_FIRST);
 }
 
 // The option values the radial stitches share after their own.
@@ -95,11 +98,13 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& b
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], 16512, &l[1], &bar.m_combos[0], kUnderlayFirst),
-        tbGroup(&bar.m_covers[1], 59, &l[2], &e[1], 16518, &l[3], &e[2], 16520),
-        tbGroup(&bar.m_covers[2], 59, &l[4], &e[3], 16522, &l[5], &e[4], 16524),
-        tbGroup(&bar.m_covers[3], 59, &l[6], &e[5], 16530, &l[7], &e[6], 16532),
-        tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], 16534),
+        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], IDC_UNDERLAY_SPACING, &l[1], &bar.m_combos[0],
+                kUnderlayFirst),
+        tbGroup(&bar.m_covers[1], 59, &l[2], &e[1], IDC_UNDERLAY_INSET, &l[3], &e[2],
+                IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&bar.m_covers[2], 59, &l[4], &e[3], IDC_STITCH_LENGTH, &l[5], &e[4], IDC_ROW_SPACING),
+        tbGroup(&bar.m_covers[3], 59, &l[6], &e[5], IDC_LENGTH, &l[7], &e[6], IDC_PERCENTAGE),
+        tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 1, 7);
     setUnderlay(parts, bar, 0, kUnderlayFirst, kUnderlayPictures);
@@ -121,11 +126,13 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>&
     RadialParts parts;
     parts.groups = {
         tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
-        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], 16506, &l[1], &e[2], 16508),
-        tbGroup(&bar.m_covers[2], 59, &l[2], &e[3], 16512, &l[3], &bar.m_combos[1], kUnderlayFirst),
-        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], 16518, &l[5], &e[5], 16520),
-        tbGroup(&bar.m_covers[4], 59, &l[6], &e[6], 16522, &l[7], &e[7], 16524),
-        tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], 16534),
+        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], IDC_OFFSET_CYCLE, &l[1], &e[2], IDC_ROW_SHIFT),
+        tbGroup(&bar.m_covers[2], 59, &l[2], &e[3], IDC_UNDERLAY_SPACING, &l[3], &bar.m_combos[1],
+                kUnderlayFirst),
+        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], IDC_UNDERLAY_INSET, &l[5], &e[5],
+                IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&bar.m_covers[4], 59, &l[6], &e[6], IDC_STITCH_LENGTH, &l[7], &e[7], IDC_ROW_SPACING),
+        tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kUnderlayFirst, kUnderlayPictures);
@@ -149,10 +156,10 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8,
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0], &l[0], &e[1], 16504),
-        tbGroup(&bar.m_covers[1], 59, &l[1], &e[2], 16506, &l[2], &e[3], 16508),
-        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16526, &l[4], &e[5], 16528),
-        tbGroup(&bar.m_covers[3], 59, &l[5], &e[6], 16522, &l[6], &e[7], 16524),
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0], &l[0], &e[1], IDC_ROW_END_SETTING),
+        tbGroup(&bar.m_covers[1], 59, &l[1], &e[2], IDC_OFFSET_CYCLE, &l[2], &e[3], IDC_ROW_SHIFT),
+        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], IDC_FIRST_BLEED, &l[4], &e[5], IDC_SECOND_BLEED),
+        tbGroup(&bar.m_covers[3], 59, &l[5], &e[6], IDC_STITCH_LENGTH, &l[6], &e[7], IDC_ROW_SPACING),
     };
     setUnit(parts, bar, 0, 0);
     addBleedOptions(parts.options, v);
@@ -166,9 +173,9 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], 16526, &l[1], &e[1], 16528),
-        tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], kUnitId, &e[2], &l[2], &e[3], 16524),
-        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], 16522, &l[4], &e[5], 16534),
+        tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], IDC_FIRST_BLEED, &l[1], &e[1], IDC_SECOND_BLEED),
+        tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], kUnitId, &e[2], &l[2], &e[3], IDC_ROW_SPACING),
+        tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], IDC_STITCH_LENGTH, &l[4], &e[5], IDC_SPACING),
     };
     setUnit(parts, bar, 0, 2);
     addBleedOptions(parts.options, v);
@@ -184,9 +191,11 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6
     RadialParts parts;
     parts.groups = {
         tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
-        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], 16512, &l[1], &bar.m_combos[1], kPatternFirst),
-        tbGroup(&bar.m_covers[2], 59, &l[2], &e[2], 16518, &l[3], &e[3], 16520),
-        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], 16522, &l[5], &e[5], 16524),
+        tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], IDC_UNDERLAY_SPACING, &l[1], &bar.m_combos[1],
+                kPatternFirst),
+        tbGroup(&bar.m_covers[2], 59, &l[2], &e[2], IDC_UNDERLAY_INSET, &l[3], &e[3],
+                IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], IDC_STITCH_LENGTH, &l[5], &e[5], IDC_ROW_SPACING),
     };
     setUnit(parts, bar, 0, 0);
     setUnderlay(parts, bar, 1, kPatternFirst, kPatternPictures);

@@ -1,8 +1,8 @@
 // The radial-group parameter bars (group ID_STITCH_GROUP_RADIAL): radial line, two lines, bleeds fill, bleeds
-// satin and pattern fill. Every one shows the row-end adjustment as a unit pair (combo 16500 of percent and
-// millimetres with edit 16502, both carrying 16500 plus the unit's index), the stitch length and the row
-// spacing, and values of its own; the underlay picture combos hold an index value. The bars always show
-// millimetres, whatever the measurement unit.
+// satin and pattern fill. Every one shows the row-end adjustment as a unit pair (combo IDC_UNIT_PERCENT of
+// percent and millimetres with edit IDC_ROW_END_ADJUSTMENT, both carrying IDC_UNIT_PERCENT plus the unit's
+// index), the stitch length and the row spacing, and values of its own; the underlay picture combos hold an
+// index value. The bars always show millimetres, whatever the measurement unit.
 #pragma once
 
 #include "interfacetool/flatcombo.h"

@@ -66,7 +66,7 @@ public:
 
 // The contour stitch (ID_STITCH_CONTOUR): four contour values and the row spacing; the contour mode and flag
 // from options ID_OPTION_CONTOUR_MODE_1 to ID_OPTION_CONTOUR_ALTERNATING. The label and the edit of contour
-// value 2 share the id 16548.
+// value 2 share the id IDC_CONTOUR_VALUE_2 (IDS_MOTIF_ROW_SPACING).
 class CTBStitch_Special_Contour : public CTBStitchOf<CTBStitch_Special, CTBValues_Special_Contour>
 {
 public:

@@ -15,7 +15,8 @@ namespace
 {
 const int kGroups[5] = {ID_STITCH_GROUP_FILL, ID_STITCH_GROUP_RADIAL, ID_STITCH_GROUP_LINE,
                         ID_STITCH_GROUP_LETTERING, ID_STITCH_GROUP_SPECIAL};
-const int kGroupImages[5] = {173, 172, 218, 219, 220};
+const int kGroupImages[5] = {IDB_GROUP_FILL, IDB_GROUP_RADIAL, IDB_GROUP_LINE, IDB_GROUP_LETTERING,
+                             IDB_GROUP_SPECIAL};
 const int kTypes[5][20] = {
     {ID_STITCH_TATAMI_FILL, ID_STITCH_FILL_BLEEDS, ID_STITCH_GRADUAL_FILL, ID_STITCH_PATTERN_FILL,
      ID_STITCH_MELCO_FILL},
@@ -25,12 +26,16 @@ const int kTypes[5][20] = {
     {ID_STITCH_MOTIF_LINE},
 };
 const int kTypeImages[5][20] = {
-    {168, 169, 234, 212, 168}, {171, 170}, {221, 222, 224}, {226, 227}, {225},
+    {IDB_TYPE_FILL, IDB_TYPE_FILL_BLEEDS, IDB_TYPE_GRADUAL, IDB_TYPE_PATTERN_FILL, IDB_TYPE_FILL},
+    {IDB_TYPE_RADIAL_LINE, IDB_TYPE_RADIAL_TWO_LINES},
+    {IDB_TYPE_WALK, IDB_TYPE_LINE_DOUBLE, IDB_TYPE_LINE_ETYPE},
+    {IDB_TYPE_LETTERING_RADIAL, IDB_TYPE_LETTERING_FILL},
+    {IDB_TYPE_LINE_MOTIF},
 };
 
 // The fixed leading buttons of modes 1 and 2.
-const int kFixedGroupImage = 375;
-const int kFixedTypeImage = 376;
+const int kFixedGroupImage = IDB_FIXED_GROUP;
+const int kFixedTypeImage = IDB_FIXED_TYPE;
 
 // The control id of every group's cover static.
 const UINT kCoverId = 200;

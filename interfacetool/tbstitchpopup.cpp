@@ -4,6 +4,7 @@
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
 #include "elements/elegroup.h"
@@ -19,7 +20,7 @@ namespace
 {
 // The group of the frame-made change bars and its three fixed entries.
 const int kFixedIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
-const int kFixedImages[3] = {365, 366, 367};
+const int kFixedImages[3] = {IDB_CHANGE_COUNT, IDB_CHANGE_SIZE, IDB_CHANGE_DENSITY};
 constexpr int kMaxButtons = 20;
 
 // Lettering kind bits of an element's kind word.
