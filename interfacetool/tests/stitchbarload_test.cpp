@@ -1,6 +1,7 @@
 // The main frame's default stitch parameters in its docked stitch bar: a bar shows the values of
 // the part of the set that belongs to its type, as the set stands when the bar is shown.
 #include "elements/stitchtypeids.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
 TEST_F(StitchBarTest, DockedBarShowsItsPartOfTheSetAsChangedBeforeIt)
@@ -18,14 +19,14 @@ TEST_F(StitchBarTest, DockedBarShowsItsPartOfTheSetAsChangedBeforeIt)
     d.Line.StitchLength = 1.5;
     d.Cross.Angle = 30;
     const Case cases[] = {
-        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, 16522,
+        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_FILL, IDC_STITCH_LENGTH,
          "5.50"}, // lettering fill: the fill lettering part
-        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL, 16522,
+        {ID_STITCH_GROUP_LETTERING, ID_STITCH_LETTERING_RADIAL, IDC_STITCH_LENGTH,
          "2.75"}, // radial lettering: the radial lettering part
-        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_PATTERN_FILL, 16522,
+        {ID_STITCH_GROUP_RADIAL, ID_STITCH_RADIAL_PATTERN_FILL, IDC_STITCH_LENGTH,
          "6.25"}, // radial pattern fill: the radial part, not the line part
-        {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, 16522, "1.50"},
-        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CROSS, 16510, "30"},
+        {ID_STITCH_GROUP_LINE, ID_STITCH_WALK, IDC_STITCH_LENGTH, "1.50"},
+        {ID_STITCH_GROUP_SPECIAL, ID_STITCH_CROSS, IDC_ANGLE, "30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -6,6 +6,7 @@
 
 #include "interfacetool/core/numedit.h"
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
 #include <cstring>
@@ -88,15 +89,15 @@ protected:
 
     // The controls of the case on the bar: labels, edits with their range kinds and texts, combos
     // with their selections. Without the frame's defaults (shown false) only the controls and
-    // range kinds are checked; a unit pair then shows percent (16500, range kind 3), as its bar
+    // range kinds are checked; a unit pair then shows percent (IDC_UNIT_PERCENT, range kind 3), as its bar
     // leaves it.
     void checkControls(CTBStitch* bar, const TBBarCase& c, bool shown)
     {
         for (int id : c.labels)
             EXPECT_NE(childOf(bar, id, "Static"), nullptr) << "label " << id;
         for (const TBEditCase& e : c.edits) {
-            const bool unit = !shown && e.id == 16501;
-            CStNumEdit* edit = editOf(bar, unit ? 16500 : e.id);
+            const bool unit = !shown && e.id == IDC_UNIT_MM;
+            CStNumEdit* edit = editOf(bar, unit ? IDC_UNIT_PERCENT : e.id);
             ASSERT_NE(edit, nullptr) << "edit " << e.id;
             NumEditRange range = numEditRangeOfKind(unit ? 3 : e.kind);
             EXPECT_EQ(edit->m_range.isFloat, range.isFloat) << e.id;
@@ -107,7 +108,7 @@ protected:
             }
         }
         for (const TBComboCase& k : c.combos) {
-            CWnd* combo = comboOf(bar, !shown && k.id == 16501 ? 16500 : k.id);
+            CWnd* combo = comboOf(bar, !shown && k.id == IDC_UNIT_MM ? IDC_UNIT_PERCENT : k.id);
             ASSERT_NE(combo, nullptr) << "combo " << k.id;
             if (shown) {
                 EXPECT_EQ(selection(combo), k.selection) << k.id;

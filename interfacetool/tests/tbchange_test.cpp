@@ -101,11 +101,20 @@ TEST_F(ChangeAndShapeBars, EachKindShowsItsBarAndAnotherKindNone)
         std::vector<std::pair<UINT, std::string>> texts;
         std::vector<std::pair<UINT, NumEditRange>> ranges;
     } cases[] = {
-        {0, {{16650, "1024"}, {16652, "100"}}, {{16650, {false, 0, 3600100}}, {16652, {false, 0, 100000}}}},
+        {0,
+         {{IDC_CHANGE_COUNT, "1024"}, {IDC_CHANGE_PERCENT, "100"}},
+         {{IDC_CHANGE_COUNT, {false, 0, 3600100}}, {IDC_CHANGE_PERCENT, {false, 0, 100000}}}},
         {1,
-         {{16654, "100.00"}, {16656, "100"}, {16658, "100.00"}, {16660, "100"}},
-         {{16654, {true, 0, 1000000}}, {16656, {false, 0, 1000000}}, {16660, {false, 0, 1000000}}}},
-        {2, {{16662, "1"}, {16664, "50"}}, {{16662, {false, 0, 10000}}, {16664, {false, 0, 10000}}}},
+         {{IDC_CHANGE_WIDTH, "100.00"},
+          {IDC_CHANGE_WIDTH_PERCENT, "100"},
+          {IDC_CHANGE_HEIGHT, "100.00"},
+          {IDC_CHANGE_HEIGHT_PERCENT, "100"}},
+         {{IDC_CHANGE_WIDTH, {true, 0, 1000000}},
+          {IDC_CHANGE_WIDTH_PERCENT, {false, 0, 1000000}},
+          {IDC_CHANGE_HEIGHT_PERCENT, {false, 0, 1000000}}}},
+        {2,
+         {{IDC_CHANGE_FIRST_DENSITY, "1"}, {IDC_CHANGE_SECOND_DENSITY, "50"}},
+         {{IDC_CHANGE_FIRST_DENSITY, {false, 0, 10000}}, {IDC_CHANGE_SECOND_DENSITY, {false, 0, 10000}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -126,7 +135,7 @@ TEST_F(ChangeAndShapeBars, EachKindShowsItsBarAndAnotherKindNone)
     ASSERT_NE(density, nullptr);
     density->Values.FillPercent = 12.5;
     density->ShowValues(false);
-    EXPECT_EQ(text(16662), "13");
+    EXPECT_EQ(text(IDC_CHANGE_FIRST_DENSITY), "13");
 }
 
 TEST_F(ChangeAndShapeBars, CountEditsLinkedThroughTheHeldCount)
@@ -140,12 +149,14 @@ TEST_F(ChangeAndShapeBars, CountEditsLinkedThroughTheHeldCount)
         UINT other;
         const char* shown;
     } cases[] = {
-        {1000, 16652, "150", 16650, "1500"},
-        {1000, 16650, "250", 16652, "25"},
-        {0, 16650, "500", 16652, "0"},
-        {3600100, 16652, "100000", 16650, "3600100"}, // beyond the int range before the limit
-        {1000, 16652, "200000", 16650, "1000"},       // refused by its edit: the count follows the 100 back
-        {7, 16652, "50", 16650, "3"},                 // truncated
+        {1000, IDC_CHANGE_PERCENT, "150", IDC_CHANGE_COUNT, "1500"},
+        {1000, IDC_CHANGE_COUNT, "250", IDC_CHANGE_PERCENT, "25"},
+        {0, IDC_CHANGE_COUNT, "500", IDC_CHANGE_PERCENT, "0"},
+        {3600100, IDC_CHANGE_PERCENT, "100000", IDC_CHANGE_COUNT,
+         "3600100"}, // beyond the int range before the limit
+        {1000, IDC_CHANGE_PERCENT, "200000", IDC_CHANGE_COUNT,
+         "1000"}, // refused by its edit: the count follows the 100 back
+        {7, IDC_CHANGE_PERCENT, "50", IDC_CHANGE_COUNT, "3"}, // truncated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.held << " " << c.typed);
@@ -173,9 +184,11 @@ TEST_F(ChangeAndShapeBars, SizeEditsLinkedThroughTheHeldSize)
         UINT other;
         const char* shown;
     } cases[] = {
-        {20.0, 16656, "50", 16654, "10.00"}, {20.0, 16654, "30", 16656, "150"},
-        {0.00005, 16654, "10", 16656, "0"},  {20.0, 16660, "25", 16658, "5.00"},
-        {40.0, 16658, "10", 16660, "25"},
+        {20.0, IDC_CHANGE_WIDTH_PERCENT, "50", IDC_CHANGE_WIDTH, "10.00"},
+        {20.0, IDC_CHANGE_WIDTH, "30", IDC_CHANGE_WIDTH_PERCENT, "150"},
+        {0.00005, IDC_CHANGE_WIDTH, "10", IDC_CHANGE_WIDTH_PERCENT, "0"},
+        {20.0, IDC_CHANGE_HEIGHT_PERCENT, "25", IDC_CHANGE_HEIGHT, "5.00"},
+        {40.0, IDC_CHANGE_HEIGHT, "10", IDC_CHANGE_HEIGHT_PERCENT, "25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.held << " " << c.typed);

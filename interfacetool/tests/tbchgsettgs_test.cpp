@@ -4,6 +4,7 @@
 
 #include "elements/stitchtypeids.h"
 #include "interfacetool/tbchgsettgs.h"
+#include "interfacetool/tbids.h"
 
 #include <cstdlib>
 #include <string>
@@ -18,15 +19,16 @@ std::string tipOf(CToolTipCtrl& tips, CWnd* control)
 }
 } // namespace
 
-// Radial flag 1 offers three underlay pictures (ids 16514-16516), 0 nine (16535-16543); a pick
-// gives the combo the id of its picture, and its tip follows.
+// Radial flag 1 offers three underlay pictures (ids IDC_UNDERLAY_FIRST to IDC_UNDERLAY_LAST), 0 nine
+// (IDC_RADIAL_UNDERLAY_FIRST to IDC_RADIAL_UNDERLAY_LAST); a pick gives the combo the id of its picture, and
+// its tip follows.
 TEST_F(StitchBarTest, ChangeSettingsUnderlayPicturesByRadialFlag)
 {
     struct {
         BYTE radial;
         int pictures;
         UINT firstId;
-    } cases[] = {{1, 3, 16514}, {0, 9, 16535}};
+    } cases[] = {{1, 3, IDC_UNDERLAY_FIRST}, {0, 9, IDC_RADIAL_UNDERLAY_FIRST}};
     for (const auto& c : cases) {
         CTBStitch_ChgSettgs* bar = new CTBStitch_ChgSettgs;
         bar->Values.RadialFlag = c.radial;
@@ -99,7 +101,7 @@ TEST_F(StitchBarTest, ChangeSettingsShowsAndReadsValues)
     v.Spacing = 0.25;
     bar->ShowValues(false);
     EXPECT_EQ(text(&bar->m_edits[0]), "13");
-    EXPECT_EQ(bar->m_edits[0].GetDlgCtrlID(), 16500);
+    EXPECT_EQ(bar->m_edits[0].GetDlgCtrlID(), IDC_UNIT_PERCENT);
     EXPECT_EQ(text(&bar->m_edits[1]), "3"); // half away from zero
     EXPECT_EQ(text(&bar->m_edits[5]), " 7");
     EXPECT_EQ(text(&bar->m_edits[7]), "13");

@@ -2,6 +2,7 @@
 // numbers read as the program reads typed numbers and held within the int range, rounded values
 // shown within it.
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbline.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tests/tbbars_fixture.h"
@@ -18,14 +19,14 @@ TEST_F(BarFields, WholeNumbersReadAsTypedNumbersWithinTheIntRange)
         int expected;
     };
     const Case cases[] = {
-        {17433, 17435, 16508, "1e2", 100}, // the double line's percentage
-        {17433, 17435, 16508, "12.7", 12}, // cut toward zero
-        {17433, 17435, 16508, "99999999999", INT_MAX},
-        {17433, 17435, 16508, "-99999999999", INT_MIN},
-        {17433, 17435, 16508, "0x10", 0},  // no hexadecimal numbers
-        {17427, 17429, 16506, "1e2", 100}, // the radial lines' divisions
-        {17420, 17421, 16506, "1e2", 100}, // the tatami fill's rows per offset cycle
-        {17420, 17421, 16506, "99999999999", INT_MAX},
+        {17433, 17435, IDC_ROW_SHIFT, "1e2", 100}, // the double line's percentage
+        {17433, 17435, IDC_ROW_SHIFT, "12.7", 12}, // cut toward zero
+        {17433, 17435, IDC_ROW_SHIFT, "99999999999", INT_MAX},
+        {17433, 17435, IDC_ROW_SHIFT, "-99999999999", INT_MIN},
+        {17433, 17435, IDC_ROW_SHIFT, "0x10", 0},     // no hexadecimal numbers
+        {17427, 17429, IDC_OFFSET_CYCLE, "1e2", 100}, // the radial lines' divisions
+        {17420, 17421, IDC_OFFSET_CYCLE, "1e2", 100}, // the tatami fill's rows per offset cycle
+        {17420, 17421, IDC_OFFSET_CYCLE, "99999999999", INT_MAX},
     };
     for (const Case& c : cases) {
         CTBStitch* bar = dockedBar(c.group, c.type);
@@ -56,6 +57,6 @@ TEST_F(BarFields, RoundedValuesShowWithinTheIntRange)
     for (const auto& c : cases) {
         bar->Values.UnderlayPercent = c.value;
         bar->ShowValues(false);
-        EXPECT_EQ(text(bar, 16518), c.shown) << c.value;
+        EXPECT_EQ(text(bar, IDC_UNDERLAY_INSET), c.shown) << c.value;
     }
 }

@@ -4,6 +4,7 @@
 // of the whole numbers, the option values read from the option bar; a tatami fill's parameters
 // through the bar and back into a fresh object.
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 #include "stitches/fill.h"
 
@@ -37,71 +38,80 @@ const BarCase kBars[] = {
      "0.40",
      1,
      " 7",
-     {{16504, 2, "0"},
-      {16506, 6, "3"},
-      {16508, 5, "1.00"},
-      {16510, 7, " 0"},
-      {16512, 18, "2.00"},
-      {16518, 19, "10"},
-      {16520, 20, "3.50"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}}},
+     {{IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_OFFSET_CYCLE, 6, "3"},
+      {IDC_ROW_SHIFT, 5, "1.00"},
+      {IDC_ANGLE, 7, " 0"},
+      {IDC_UNDERLAY_SPACING, 18, "2.00"},
+      {IDC_UNDERLAY_INSET, 19, "10"},
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "3.50"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}}},
     {17422,
      0,
      "0",
      -1,
      " 7",
-     {{16504, 2, "0"},
-      {16506, 6, "3"},
-      {16508, 5, "1.00"},
-      {16510, 7, " 0"},
-      {16526, 9, "100"},
-      {16528, 8, "70"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}}},
+     {{IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_OFFSET_CYCLE, 6, "3"},
+      {IDC_ROW_SHIFT, 5, "1.00"},
+      {IDC_ANGLE, 7, " 0"},
+      {IDC_FIRST_BLEED, 9, "100"},
+      {IDC_SECOND_BLEED, 8, "70"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}}},
     {17423,
      -1,
      "",
      -1,
      " 7",
-     {{16526, 9, "100"}, {16528, 8, "70"}, {16522, 17, "4.00"}, {16524, 16, "0.20"}, {16510, 7, " 0"}}},
+     {{IDC_FIRST_BLEED, 9, "100"},
+      {IDC_SECOND_BLEED, 8, "70"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"},
+      {IDC_ANGLE, 7, " 0"}}},
     {17424,
      0,
      "0",
      0,
      " 7",
-     {{16504, 2, "0"},
-      {16510, 7, " 0"},
-      {16512, 18, "4.00"},
-      {16518, 19, "3"}, // 2.5, half away from zero
-      {16520, 20, "4.00"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}}},
+     {{IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_ANGLE, 7, " 0"},
+      {IDC_UNDERLAY_SPACING, 18, "4.00"},
+      {IDC_UNDERLAY_INSET, 19, "3"}, // 2.5, half away from zero
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "4.00"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}}},
     {17425,
      0,
      "0",
      1,
      " 7",
-     {{16504, 2, "0"},
-      {16510, 7, " 0"},
-      {16512, 18, "2.00"},
-      {16518, 19, "10"},
-      {16520, 20, "3.50"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}}},
+     {{IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_ANGLE, 7, " 0"},
+      {IDC_UNDERLAY_SPACING, 18, "2.00"},
+      {IDC_UNDERLAY_INSET, 19, "10"},
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "3.50"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}}},
     {17458,
      0,
      "0",
      -1,
      "7",
-     {{16504, 2, "0"},
-      {16506, 6, "3"},
-      {16508, 5, "1.00"},
-      {16566, 25, "1.00"},
-      {16510, 7, "0"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}}},
-    {17474, -1, "", -1, " 7", {{16522, 17, "4.00"}, {16524, 16, "0.20"}, {16510, 7, " 0"}}},
+     {{IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_OFFSET_CYCLE, 6, "3"},
+      {IDC_ROW_SHIFT, 5, "1.00"},
+      {IDC_SECOND_ROW_SPACING, 25, "1.00"},
+      {IDC_ANGLE, 7, "0"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}}},
+    {17474,
+     -1,
+     "",
+     -1,
+     " 7",
+     {{IDC_STITCH_LENGTH, 17, "4.00"}, {IDC_ROW_SPACING, 16, "0.20"}, {IDC_ANGLE, 7, " 0"}}},
 };
 
 // The angle of a fill bar's block, whichever family holds it.
@@ -134,8 +144,8 @@ protected:
     }
     CComboBox* unitCombo(CTBStitch* bar)
     {
-        CWnd* combo = control(bar, 16500);
-        return (CComboBox*)(combo != NULL ? combo : control(bar, 16501));
+        CWnd* combo = control(bar, IDC_UNIT_PERCENT);
+        return (CComboBox*)(combo != NULL ? combo : control(bar, IDC_UNIT_MM));
     }
     // The unit edit, which shares its id with the combo before it.
     CWnd* unitEdit(CTBStitch* bar)
@@ -146,14 +156,15 @@ protected:
     // The underlay combo, whichever of its ids it carries.
     CWnd* underlayCombo(CTBStitch* bar)
     {
-        for (int id = 16514; id <= 16516; id++)
+        for (int id = IDC_UNDERLAY_FIRST; id <= IDC_UNDERLAY_LAST; id++)
             if (CWnd* combo = control(bar, id))
                 return combo;
         return NULL;
     }
     CTBStitchEdit* field(CTBStitch* bar, UINT id)
     {
-        return dynamic_cast<CTBStitchEdit*>(id == 16500 || id == 16501 ? unitEdit(bar) : control(bar, id));
+        return dynamic_cast<CTBStitchEdit*>(id == IDC_UNIT_PERCENT || id == IDC_UNIT_MM ? unitEdit(bar)
+                                                                                        : control(bar, id));
     }
     // How far a combo's drop-down list reaches below its field.
     static int listReach(CWnd* combo)
@@ -200,14 +211,15 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
         ASSERT_EQ(unitCombo(bar) != nullptr, c.unitIndex >= 0);
         if (c.unitIndex >= 0) {
             EXPECT_EQ(unitCombo(bar)->GetCurSel(), c.unitIndex);
-            EXPECT_EQ(unitCombo(bar)->GetDlgCtrlID(), 16500 + c.unitIndex);
+            EXPECT_EQ(unitCombo(bar)->GetDlgCtrlID(), IDC_UNIT_PERCENT + c.unitIndex);
             ASSERT_NE(unitEdit(bar), nullptr);
-            EXPECT_EQ(unitEdit(bar)->GetDlgCtrlID(), 16500 + c.unitIndex);
-            EXPECT_EQ(shown(bar, 16500), c.unitText);
-            EXPECT_EQ(field(bar, 16500)->m_range.isFloat, c.unitIndex == 1);
+            EXPECT_EQ(unitEdit(bar)->GetDlgCtrlID(), IDC_UNIT_PERCENT + c.unitIndex);
+            EXPECT_EQ(shown(bar, IDC_UNIT_PERCENT), c.unitText);
+            EXPECT_EQ(field(bar, IDC_UNIT_PERCENT)->m_range.isFloat, c.unitIndex == 1);
         }
         // Only the tatami bar's combo takes the id of the index shown.
-        CComboBox* underlay = (CComboBox*)control(bar, c.type == 17421 ? 16514 + c.underlayIndex : 16514);
+        CComboBox* underlay = (CComboBox*)control(bar, c.type == 17421 ? IDC_UNDERLAY_FIRST + c.underlayIndex
+                                                                       : IDC_UNDERLAY_FIRST);
         if (c.underlayIndex >= 0) {
             ASSERT_NE(underlay, nullptr);
             EXPECT_EQ(underlay->GetCurSel(), c.underlayIndex);
@@ -226,7 +238,7 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
         // The angle's format.
         *angleOf(bar) = 7;
         bar->ShowValues(false);
-        EXPECT_EQ(shown(bar, 16510), c.angleText);
+        EXPECT_EQ(shown(bar, IDC_ANGLE), c.angleText);
 
         // The empty bar: shown, read back still empty; one value typed into any field, or percent
         // picked, makes it non-empty.
@@ -234,7 +246,7 @@ TEST_F(FillBars, ControlsDefaultsReadBackAndTheEmptyBar)
         for (const EditCase& e : c.edits)
             fields.push_back(e.id);
         if (c.unitIndex >= 0)
-            fields.push_back(16501); // the empty bar shows millimetres
+            fields.push_back(IDC_UNIT_MM); // the empty bar shows millimetres
         for (UINT id : fields) {
             bar->ResetValues();
             bar->ShowValues(false);
@@ -268,32 +280,32 @@ TEST_F(FillBars, TheUnitPairKeepsBothNumbers)
     v.AdjustDistance = 0.55;
     bar->ShowValues(false);
     EXPECT_EQ(bar->unit.unitCombo.GetCurSel(), 1);
-    EXPECT_EQ(shown(bar, 16501), "0.55");
+    EXPECT_EQ(shown(bar, IDC_UNIT_MM), "0.55");
 
     // Reading back while millimetres show leaves the percent value.
-    typeInto(bar, 16501, "0.75");
+    typeInto(bar, IDC_UNIT_MM, "0.75");
     bar->ShowValues(true);
     EXPECT_EQ(v.AdjustIsPercent, 0);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 0.75);
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 12);
 
     // To percent and back: each unit's number is kept.
-    typeInto(bar, 16501, "0.80");
+    typeInto(bar, IDC_UNIT_MM, "0.80");
     choose(&bar->unit.unitCombo, 0);
-    EXPECT_EQ(bar->unit.unitCombo.GetDlgCtrlID(), 16500);
-    EXPECT_EQ(bar->unit.unitEdit.GetDlgCtrlID(), 16500);
-    EXPECT_EQ(shown(bar, 16500), "12");
+    EXPECT_EQ(bar->unit.unitCombo.GetDlgCtrlID(), IDC_UNIT_PERCENT);
+    EXPECT_EQ(bar->unit.unitEdit.GetDlgCtrlID(), IDC_UNIT_PERCENT);
+    EXPECT_EQ(shown(bar, IDC_UNIT_PERCENT), "12");
     EXPECT_EQ(v.AdjustIsPercent, 1);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 0.8);
-    typeInto(bar, 16500, "20");
+    typeInto(bar, IDC_UNIT_PERCENT, "20");
     choose(&bar->unit.unitCombo, 1);
-    EXPECT_EQ(shown(bar, 16501), "0.80");
+    EXPECT_EQ(shown(bar, IDC_UNIT_MM), "0.80");
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 20);
 
     // Picking the unit shown again leaves the other unit's value.
-    typeInto(bar, 16501, "1.25");
+    typeInto(bar, IDC_UNIT_MM, "1.25");
     choose(&bar->unit.unitCombo, 1);
-    EXPECT_EQ(shown(bar, 16501), "1.25");
+    EXPECT_EQ(shown(bar, IDC_UNIT_MM), "1.25");
     EXPECT_DOUBLE_EQ(v.AdjustPercent, 20);
     EXPECT_DOUBLE_EQ(v.AdjustDistance, 1.25);
     EXPECT_EQ(v.AdjustIsPercent, 0);
@@ -318,8 +330,8 @@ TEST_F(FillBars, Formats)
         v.AdjustPercent = c.percent;
         v.ExtraPercent = c.setting;
         bar->ShowValues(false);
-        EXPECT_EQ(shown(bar, 16500), c.percentText) << c.percent;
-        EXPECT_EQ(shown(bar, 16504), c.settingText) << c.setting;
+        EXPECT_EQ(shown(bar, IDC_UNIT_PERCENT), c.percentText) << c.percent;
+        EXPECT_EQ(shown(bar, IDC_ROW_END_SETTING), c.settingText) << c.setting;
     }
 }
 
@@ -332,10 +344,10 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
         UINT id;       // the combo's id then
     };
     const Case cases[] = {
-        {17421, 2, 2, 16516},
+        {17421, 2, 2, IDC_UNDERLAY_LAST},
         {17421, 5, -1, 16515}, // an index the combo does not hold: no selection, the id of index 1 stays
-        {17424, 2, 2, 16514},  // the column bar keeps its id until the next pick
-        {17425, 5, -1, 16514},
+        {17424, 2, 2, IDC_UNDERLAY_FIRST}, // the column bar keeps its id until the next pick
+        {17425, 5, -1, IDC_UNDERLAY_FIRST},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -448,10 +460,10 @@ TEST_F(FillBars, ATatamiFillThroughTheBarIntoAFreshObject)
     source.UnderlayMode = 2;
     source.ShortStitchOption = 1;
     ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
-    EXPECT_EQ(shown(bar, 16510), "45");
-    EXPECT_EQ(shown(bar, 16500), "20");
-    EXPECT_EQ(shown(bar, 16524), "0.35");
-    CComboBox* underlay = (CComboBox*)control(bar, 16516);
+    EXPECT_EQ(shown(bar, IDC_ANGLE), "45");
+    EXPECT_EQ(shown(bar, IDC_UNIT_PERCENT), "20");
+    EXPECT_EQ(shown(bar, IDC_ROW_SPACING), "0.35");
+    CComboBox* underlay = (CComboBox*)control(bar, IDC_UNDERLAY_LAST);
     ASSERT_NE(underlay, nullptr);
     EXPECT_EQ(underlay->GetCurSel(), 2);
 
@@ -495,7 +507,7 @@ TEST_F(FillBars, DockedOrInARow)
         CTBStitch* docked = dockedBar(17420, c.type);
         ASSERT_NE(docked, nullptr);
         EXPECT_EQ(frame->GetStitchToolBar(), docked);
-        EXPECT_NE(control(docked, 16522), nullptr);
+        EXPECT_NE(control(docked, IDC_STITCH_LENGTH), nullptr);
         EXPECT_EQ(docked->m_toolTips.m_hWnd, nullptr);
 
         CTBStitch* bar = make(c.type);
@@ -522,9 +534,9 @@ TEST_F(FillBars, TheMainRoadBar)
     CTBStitch* bar = frame->GetStitchToolBar();
     ASSERT_NE(dynamic_cast<CTBStitch_Fill_Fill*>(bar), nullptr);
     EXPECT_EQ(selection(unitCombo(bar)), 1);
-    EXPECT_EQ(shown(bar, 16501), "0.40");
-    EXPECT_EQ(shown(bar, 16510), " 0");
+    EXPECT_EQ(shown(bar, IDC_UNIT_MM), "0.40");
+    EXPECT_EQ(shown(bar, IDC_ANGLE), " 0");
     EXPECT_EQ(selection(control(bar, 16515)), 1);
-    EXPECT_EQ(shown(bar, 16522), "4.00");
-    EXPECT_EQ(shown(bar, 16524), "0.20");
+    EXPECT_EQ(shown(bar, IDC_STITCH_LENGTH), "4.00");
+    EXPECT_EQ(shown(bar, IDC_ROW_SPACING), "0.20");
 }

@@ -5,6 +5,7 @@
 // the fill bleeds, the column bar's angle, the cleared values of the fill bar, the options the bars
 // read from their option bar, and a lettering object's values shown and taken back by another.
 #include "interfacetool/tbfont.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 #include "lettering/fontfill.h"
 
@@ -67,66 +68,66 @@ TEST_F(LetteringBars, EachBarShowsReadsAndClearsItsValues)
         UINT filledEdit; // a cleared value typed in
     } cases[] = {
         {17440,
-         {{16512, kind(18), "1.50"},
-          {16518, kind(19), "10"},
-          {16520, kind(20), "2.00"},
-          {16522, kind(17), "3.00"},
-          {16524, kind(16), "0.20"},
-          {16530, kind(24), "2.00"},
-          {16534, kind(25), "1.00"},
-          {16500, kind(3), "0"}},
-         {{16541, 9}, {16500, 2}},
-         16534},
+         {{IDC_UNDERLAY_SPACING, kind(18), "1.50"},
+          {IDC_UNDERLAY_INSET, kind(19), "10"},
+          {IDC_UNDERLAY_STITCH_LENGTH, kind(20), "2.00"},
+          {IDC_STITCH_LENGTH, kind(17), "3.00"},
+          {IDC_ROW_SPACING, kind(16), "0.20"},
+          {IDC_LENGTH, kind(24), "2.00"},
+          {IDC_SPACING, kind(25), "1.00"},
+          {IDC_UNIT_PERCENT, kind(3), "0"}},
+         {{16541, 9}, {IDC_UNIT_PERCENT, 2}},
+         IDC_SPACING},
         {17441,
-         {{16500, kind(3), "0"},
-          {16504, kind(2), "0"},
-          {16506, kind(6), "0"},
-          {16508, kind(5), "0.00"},
-          {16530, kind(24), "4.00"},
-          {16510, kind(7), "0"},
-          {16512, kind(18), "2.50"},
-          {16518, kind(19), "4"},
-          {16520, kind(20), "3.00"},
-          {16522, kind(17), "4.00"},
-          {16524, kind(16), "0.20"},
-          {16563, kind(32), "2.00"},
-          {16562, kind(31), "4.00"},
-          {16567, kind(33), "0.20"}},
-         {{16500, 2}, {16514, 3}, {16556, 6}},
-         16508},
+         {{IDC_UNIT_PERCENT, kind(3), "0"},
+          {IDC_ROW_END_SETTING, kind(2), "0"},
+          {IDC_OFFSET_CYCLE, kind(6), "0"},
+          {IDC_ROW_SHIFT, kind(5), "0.00"},
+          {IDC_LENGTH, kind(24), "4.00"},
+          {IDC_ANGLE, kind(7), "0"},
+          {IDC_UNDERLAY_SPACING, kind(18), "2.50"},
+          {IDC_UNDERLAY_INSET, kind(19), "4"},
+          {IDC_UNDERLAY_STITCH_LENGTH, kind(20), "3.00"},
+          {IDC_STITCH_LENGTH, kind(17), "4.00"},
+          {IDC_ROW_SPACING, kind(16), "0.20"},
+          {IDC_LETTERING_STROKE_LENGTH, kind(32), "2.00"},
+          {IDC_LETTERING_OUTLINE_LENGTH, kind(31), "4.00"},
+          {IDC_LETTERING_ROW_SPACING, kind(33), "0.20"}},
+         {{IDC_UNIT_PERCENT, 2}, {IDC_UNDERLAY_FIRST, 3}, {IDC_BORDER_TYPE_FIRST, 6}},
+         IDC_ROW_SHIFT},
         {17442,
-         {{16512, kPlainRange, "4.00"},
-          {16518, kPlainRange, "2"},
-          {16520, kPlainRange, "4.00"},
-          {16522, kPlainRange, "4.00"},
-          {16524, kPlainRange, "0.20"},
-          {16530, kPlainRange, "2.00"},
-          {16510, kPlainRange, "0"},
-          {16563, kPlainRange, "2.00"},
-          {16562, kPlainRange, "2.00"},
-          {16567, kPlainRange, "0.18"}},
-         {{16514, 3}, {16556, 6}},
-         16510},
+         {{IDC_UNDERLAY_SPACING, kPlainRange, "4.00"},
+          {IDC_UNDERLAY_INSET, kPlainRange, "2"},
+          {IDC_UNDERLAY_STITCH_LENGTH, kPlainRange, "4.00"},
+          {IDC_STITCH_LENGTH, kPlainRange, "4.00"},
+          {IDC_ROW_SPACING, kPlainRange, "0.20"},
+          {IDC_LENGTH, kPlainRange, "2.00"},
+          {IDC_ANGLE, kPlainRange, "0"},
+          {IDC_LETTERING_STROKE_LENGTH, kPlainRange, "2.00"},
+          {IDC_LETTERING_OUTLINE_LENGTH, kPlainRange, "2.00"},
+          {IDC_LETTERING_ROW_SPACING, kPlainRange, "0.18"}},
+         {{IDC_UNDERLAY_FIRST, 3}, {IDC_BORDER_TYPE_FIRST, 6}},
+         IDC_ANGLE},
         {17443,
-         {{16526, kBleedRange, "100"},
-          {16528, kBleedRange, "70"},
-          {16502, kPlainRange, "0.00"},
-          {16504, kPlainRange, "0"},
-          {16506, kPlainRange, "3"},
-          {16508, kPlainRange, "0.00"},
-          {16510, kPlainRange, "0"},
-          {16522, kPlainRange, "4.00"},
-          {16524, kPlainRange, "0.20"}},
-         {{16500, 2}},
-         16504},
+         {{IDC_FIRST_BLEED, kBleedRange, "100"},
+          {IDC_SECOND_BLEED, kBleedRange, "70"},
+          {IDC_ROW_END_ADJUSTMENT, kPlainRange, "0.00"},
+          {IDC_ROW_END_SETTING, kPlainRange, "0"},
+          {IDC_OFFSET_CYCLE, kPlainRange, "3"},
+          {IDC_ROW_SHIFT, kPlainRange, "0.00"},
+          {IDC_ANGLE, kPlainRange, "0"},
+          {IDC_STITCH_LENGTH, kPlainRange, "4.00"},
+          {IDC_ROW_SPACING, kPlainRange, "0.20"}},
+         {{IDC_UNIT_PERCENT, 2}},
+         IDC_ROW_END_SETTING},
         {17444,
-         {{16526, kBleedRange, "100"},
-          {16528, kBleedRange, "70"},
-          {16510, kPlainRange, "0"},
-          {16522, kPlainRange, "4.00"},
-          {16524, kPlainRange, "0.20"}},
+         {{IDC_FIRST_BLEED, kBleedRange, "100"},
+          {IDC_SECOND_BLEED, kBleedRange, "70"},
+          {IDC_ANGLE, kPlainRange, "0"},
+          {IDC_STITCH_LENGTH, kPlainRange, "4.00"},
+          {IDC_ROW_SPACING, kPlainRange, "0.20"}},
          {},
-         16528},
+         IDC_SECOND_BLEED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -172,7 +173,7 @@ TEST_F(LetteringBars, EachBarShowsReadsAndClearsItsValues)
         ASSERT_NE(docked, nullptr);
         EXPECT_EQ(frame->GetStitchToolBar(), docked);
         for (const Edit& e : c.edits) {
-            if (e.id > 16502) { // the unit pair's ids follow the unit of the defaults
+            if (e.id > IDC_ROW_END_ADJUSTMENT) { // the unit pair's ids follow the unit of the defaults
                 EXPECT_NE(child(docked, e.id, "Edit"), nullptr) << e.id;
             }
         }
@@ -208,15 +209,15 @@ TEST_F(LetteringBars, EachUnitKeepsItsOwnNumber)
         *percent = 12;
         *distance = 0.5;
         bar->ShowValues(false);
-        EXPECT_EQ(unit->GetDlgCtrlID(), 16500);
+        EXPECT_EQ(unit->GetDlgCtrlID(), IDC_UNIT_PERCENT);
 
         choose(unit, 1);
         EXPECT_EQ(text(edit), "0.50");
-        EXPECT_EQ(unit->GetDlgCtrlID(), 16501);
+        EXPECT_EQ(unit->GetDlgCtrlID(), IDC_UNIT_MM);
         EXPECT_EQ(*isPercent, 0);
         choose(unit, 0);
         EXPECT_EQ(text(edit), "12");
-        EXPECT_EQ(unit->GetDlgCtrlID(), 16500);
+        EXPECT_EQ(unit->GetDlgCtrlID(), IDC_UNIT_PERCENT);
         EXPECT_EQ(*isPercent, 1);
         EXPECT_DOUBLE_EQ(*percent, 12);
         EXPECT_DOUBLE_EQ(*distance, 0.5);
@@ -249,15 +250,15 @@ TEST_F(LetteringBars, NumbersShownAndReadAsTheBarsHoldThem)
     }
     // A picture choice names itself by its id; read back it is the value.
     choose(&fill->m_cUnderlay, 2);
-    EXPECT_EQ(fill->m_cUnderlay.GetDlgCtrlID(), 16516);
+    EXPECT_EQ(fill->m_cUnderlay.GetDlgCtrlID(), IDC_UNDERLAY_LAST);
     fill->ShowValues(true);
     EXPECT_EQ(fill->Values.UnderlayMode, 2);
-    // Setting 16530 is no cleared value.
+    // Setting IDC_LENGTH is no cleared value.
     fill->ResetValues();
     EXPECT_TRUE(fill->IsValid());
     EXPECT_DOUBLE_EQ(fill->Values.Width, 4.0);
 
-    // The whole number of setting 16504 in the fill bleeds.
+    // The whole number of setting IDC_ROW_END_SETTING in the fill bleeds.
     CTBStitch* bleedsBar = makeBar(17443);
     auto* bleeds = dynamic_cast<CTBStitch_Font_FillBleeds*>(bleedsBar);
     ASSERT_NE(bleeds, nullptr);

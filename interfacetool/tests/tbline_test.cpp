@@ -1,5 +1,6 @@
 // The line-group bars: their controls and defaults from one table, the options each reads from the
 // option bar, and the walking line's single edit.
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbline.h"
 #include "interfacetool/tests/tbbars_fixture.h"
 #include "stitches/line.h"
@@ -7,28 +8,37 @@
 namespace
 {
 const std::vector<TBBarCase> kLineBars = {
-    {17433, 17434, sizeof(CTBValues_Line_Walk), {16521}, {{16522, 17, "4.00"}}, {}, {16522, 0, "3.00"}},
+    {17433,
+     17434,
+     sizeof(CTBValues_Line_Walk),
+     {IDS_STITCH_LENGTH},
+     {{IDC_STITCH_LENGTH, 17, "4.00"}},
+     {},
+     {IDC_STITCH_LENGTH, 0, "3.00"}},
     {17433,
      17435,
      sizeof(CTBValues_Line_Double),
-     {16521, 16523, 16507},
-     {{16522, 17, "4.00"}, {16524, 16, "1.00"}, {16508, 23, "50"}},
+     {IDS_STITCH_LENGTH, IDS_ROW_SPACING, IDS_ROW_SHIFT},
+     {{IDC_STITCH_LENGTH, 17, "4.00"}, {IDC_ROW_SPACING, 16, "1.00"}, {IDC_ROW_SHIFT, 23, "50"}},
      {},
-     {16524, 0, "0.50"}},
+     {IDC_ROW_SPACING, 0, "0.50"}},
     {17433,
      17436,
      sizeof(CTBValues_Line_Bean),
-     {16521, 16523, 16507},
-     {{16522, 17, "4.00"}, {16524, 16, "1.00"}, {16508, 23, "50"}},
+     {IDS_STITCH_LENGTH, IDS_ROW_SPACING, IDS_ROW_SHIFT},
+     {{IDC_STITCH_LENGTH, 17, "4.00"}, {IDC_ROW_SPACING, 16, "1.00"}, {IDC_ROW_SHIFT, 23, "50"}},
      {},
-     {16508, 0, "40"}},
+     {IDC_ROW_SHIFT, 0, "40"}},
     {17433,
      17437,
      sizeof(CTBValues_Line_EType),
-     {16521, 16523, 16529, 16507},
-     {{16522, 17, "4.00"}, {16524, 16, "1.00"}, {16530, 24, "2.00"}, {16508, 23, "50"}},
+     {IDS_STITCH_LENGTH, IDS_ROW_SPACING, IDS_LENGTH, IDS_ROW_SHIFT},
+     {{IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "1.00"},
+      {IDC_LENGTH, 24, "2.00"},
+      {IDC_ROW_SHIFT, 23, "50"}},
      {},
-     {16530, 0, "1.50"}},
+     {IDC_LENGTH, 0, "1.50"}},
 };
 } // namespace
 
@@ -91,7 +101,7 @@ TEST_F(LineBars, EmptiedWalkIgnoresTheSpacingItNeverShows)
     bar->Values.Width = 3.0;
     bar->ResetValues();
     bar->ShowValues(false);
-    EXPECT_EQ(text(editOf(bar, 16522)), "0.00");
+    EXPECT_EQ(text(editOf(bar, IDC_STITCH_LENGTH)), "0.00");
     EXPECT_TRUE(bar->IsValid());
     EXPECT_EQ(bar->Values.Width, 3.0);
 }
@@ -100,9 +110,9 @@ TEST_F(LineBars, PercentageOutsideItsRangeIsRefused)
 {
     CTBStitch* bar = dockedBar(17433, 17435);
     ASSERT_NE(bar, nullptr);
-    enterEdit(bar, 16508, "150");
-    EXPECT_EQ(text(editOf(bar, 16508)), "50");
-    enterEdit(bar, 16508, "75");
+    enterEdit(bar, IDC_ROW_SHIFT, "150");
+    EXPECT_EQ(text(editOf(bar, IDC_ROW_SHIFT)), "50");
+    enterEdit(bar, IDC_ROW_SHIFT, "75");
     bar->ShowValues(true);
     EXPECT_EQ(((CTBStitch_Line_Double*)bar)->Values.Ratio, 75);
 }
@@ -117,7 +127,7 @@ TEST_F(LineBars, DoubleAndBeanShowTheSameDefaults)
     for (int i = 0; i < 2; i++) {
         CTBStitch* bar = dockedBar(17433, types[i]);
         ASSERT_NE(bar, nullptr);
-        for (int id : {16522, 16524, 16508})
+        for (int id : {IDC_STITCH_LENGTH, IDC_ROW_SPACING, IDC_ROW_SHIFT})
             shown[i].push_back(text(editOf(bar, id)));
     }
     EXPECT_EQ(shown[0], (std::vector<std::string>{"3.30", "0.80", "30"}));
@@ -157,7 +167,7 @@ TEST_F(LineBars, FrameLoadsTheLineDefaultsEachBarShows)
     EXPECT_EQ(etype->Values.Width, 0.7);
     EXPECT_EQ(etype->Values.Ratio, 35);
     EXPECT_EQ(etype->Values.EWidth, 1.4);
-    EXPECT_EQ(text(editOf(etype, 16530)), "1.40");
+    EXPECT_EQ(text(editOf(etype, IDC_LENGTH)), "1.40");
 }
 
 TEST_F(LineBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
@@ -171,8 +181,8 @@ TEST_F(LineBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
     source.EWidth = 1.5;
     source.Ratio = 65;
     ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
-    EXPECT_EQ(text(editOf(bar, 16522)), "3.25");
-    EXPECT_EQ(text(editOf(bar, 16508)), "65");
+    EXPECT_EQ(text(editOf(bar, IDC_STITCH_LENGTH)), "3.25");
+    EXPECT_EQ(text(editOf(bar, IDC_ROW_SHIFT)), "65");
 
     CStitch_Line_EType taken;
     taken.ApplyParamPage(bar->GetValues(), FALSE);

@@ -2,83 +2,88 @@
 // underlay pictures as the user picks them, the options each reads, the change-settings road and
 // the bar of the free-hand radial command.
 #include "Zuvo/services/stringload.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbradial.h"
 #include "interfacetool/tests/tbbars_fixture.h"
 #include "stitches/radial.h"
 
 namespace
 {
-// The frame's defaults give the unit pair in millimetres: combo and edit carry 16501.
+// The frame's defaults give the unit pair in millimetres: combo and edit carry IDC_UNIT_MM.
 const std::vector<TBBarCase> kRadialBars = {
     {17427,
      17428,
      sizeof(CTBValues_Radial_Line),
-     {16511, 16513, 16517, 16519, 16521, 16523, 16529, 16531, 16533},
-     {{16512, 18, "2.00"},
-      {16518, 19, "10"},
-      {16520, 20, "3.00"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"},
-      {16530, 24, "2.00"},
-      {16532, 23, "50"},
-      {16501, 4, "0.20"},
-      {16534, 25, "1.00"}},
-     {{16540, 5}, {16501, 1}},
-     {16532, 0, "20"}},
+     {IDS_UNDERLAY_SPACING, IDS_UNDERLAY, IDS_UNDERLAY_INSET, IDS_UNDERLAY_STITCH_LENGTH, IDS_STITCH_LENGTH,
+      IDS_ROW_SPACING, IDS_LENGTH, IDS_PERCENTAGE, IDS_SPACING},
+     {{IDC_UNDERLAY_SPACING, 18, "2.00"},
+      {IDC_UNDERLAY_INSET, 19, "10"},
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "3.00"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"},
+      {IDC_LENGTH, 24, "2.00"},
+      {IDC_PERCENTAGE, 23, "50"},
+      {IDC_UNIT_MM, 4, "0.20"},
+      {IDC_SPACING, 25, "1.00"}},
+     {{16540, 5}, {IDC_UNIT_MM, 1}},
+     {IDC_PERCENTAGE, 0, "20"}},
     {17427,
      17429,
      sizeof(CTBValues_Radial_2Lines),
-     {16505, 16507, 16511, 16513, 16517, 16519, 16521, 16523, 16533},
-     {{16501, 4, "0.20"},
-      {16506, 6, "3"},
-      {16508, 5, "1.00"},
-      {16512, 18, "2.00"},
-      {16518, 19, "10"},
-      {16520, 20, "3.00"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"},
-      {16534, 25, "1.00"}},
-     {{16501, 1}, {16540, 5}},
-     {16506, 0, "2"}},
+     {IDS_OFFSET_CYCLE, IDS_ROW_SHIFT, IDS_UNDERLAY_SPACING, IDS_UNDERLAY, IDS_UNDERLAY_INSET,
+      IDS_UNDERLAY_STITCH_LENGTH, IDS_STITCH_LENGTH, IDS_ROW_SPACING, IDS_SPACING},
+     {{IDC_UNIT_MM, 4, "0.20"},
+      {IDC_OFFSET_CYCLE, 6, "3"},
+      {IDC_ROW_SHIFT, 5, "1.00"},
+      {IDC_UNDERLAY_SPACING, 18, "2.00"},
+      {IDC_UNDERLAY_INSET, 19, "10"},
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "3.00"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"},
+      {IDC_SPACING, 25, "1.00"}},
+     {{IDC_UNIT_MM, 1}, {16540, 5}},
+     {IDC_OFFSET_CYCLE, 0, "2"}},
     {17427,
      17430,
      sizeof(CTBValues_Radial_BleedsFill),
-     {16503, 16505, 16507, 16525, 16527, 16521, 16523},
-     {{16501, 4, "0.20"},
-      {16504, 2, "0"},
-      {16506, 6, "3"},
-      {16508, 5, "1.00"},
-      {16526, 9, "100"},
-      {16528, 8, "70"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}},
-     {{16501, 1}},
-     {16504, 0, "5"}},
+     {IDS_ROW_END_SETTING, IDS_OFFSET_CYCLE, IDS_ROW_SHIFT, IDS_FIRST_BLEED, IDS_SECOND_BLEED,
+      IDS_STITCH_LENGTH, IDS_ROW_SPACING},
+     {{IDC_UNIT_MM, 4, "0.20"},
+      {IDC_ROW_END_SETTING, 2, "0"},
+      {IDC_OFFSET_CYCLE, 6, "3"},
+      {IDC_ROW_SHIFT, 5, "1.00"},
+      {IDC_FIRST_BLEED, 9, "100"},
+      {IDC_SECOND_BLEED, 8, "70"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}},
+     {{IDC_UNIT_MM, 1}},
+     {IDC_ROW_END_SETTING, 0, "5"}},
     {17427,
      17431,
      sizeof(CTBValues_Radial_BleedsSatin),
-     {16525, 16527, 16523, 16521, 16533},
-     {{16526, 9, "100"},
-      {16528, 8, "70"},
-      {16501, 4, "0.20"},
-      {16524, 16, "0.20"},
-      {16522, 17, "4.00"},
-      {16534, 25, "1.00"}},
-     {{16501, 1}},
-     {16534, 0, "2.00"}},
+     {IDS_FIRST_BLEED, IDS_SECOND_BLEED, IDS_ROW_SPACING, IDS_STITCH_LENGTH, IDS_SPACING},
+     {{IDC_FIRST_BLEED, 9, "100"},
+      {IDC_SECOND_BLEED, 8, "70"},
+      {IDC_UNIT_MM, 4, "0.20"},
+      {IDC_ROW_SPACING, 16, "0.20"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_SPACING, 25, "1.00"}},
+     {{IDC_UNIT_MM, 1}},
+     {IDC_SPACING, 0, "2.00"}},
     // The pattern fill's two pictures cannot show the radial underlay index 5.
     {17427,
      17432,
      sizeof(CTBValues_Radial_PatternFill),
-     {16511, 16513, 16517, 16519, 16521, 16523},
-     {{16501, 4, "0.20"},
-      {16512, 18, "2.00"},
-      {16518, 19, "10"},
-      {16520, 20, "3.00"},
-      {16522, 17, "4.00"},
-      {16524, 16, "0.20"}},
-     {{16501, 1}, {16552, -1}},
-     {16501, 0, "0.30"}},
+     {IDS_UNDERLAY_SPACING, IDS_UNDERLAY, IDS_UNDERLAY_INSET, IDS_UNDERLAY_STITCH_LENGTH, IDS_STITCH_LENGTH,
+      IDS_ROW_SPACING},
+     {{IDC_UNIT_MM, 4, "0.20"},
+      {IDC_UNDERLAY_SPACING, 18, "2.00"},
+      {IDC_UNDERLAY_INSET, 19, "10"},
+      {IDC_UNDERLAY_STITCH_LENGTH, 20, "3.00"},
+      {IDC_STITCH_LENGTH, 17, "4.00"},
+      {IDC_ROW_SPACING, 16, "0.20"}},
+     {{IDC_UNIT_MM, 1}, {IDC_RADIAL_PATTERN_FIRST, -1}},
+     {IDC_UNIT_MM, 0, "0.30"}},
 };
 } // namespace
 
@@ -100,12 +105,12 @@ TEST_F(RadialBars, UnitComboStartsAtPercentAndShowsTheLoadedUnit)
     bar.Values.AdjustIsPercent = 0;
     ASSERT_EQ(bar.CreateControls(), 1);
     EXPECT_EQ(bar.Values.AdjustIsPercent, 1);
-    EXPECT_EQ(selection(comboOf(&bar, 16500)), 0);
+    EXPECT_EQ(selection(comboOf(&bar, IDC_UNIT_PERCENT)), 0);
     bar.Values.AdjustIsPercent = 0;
     bar.Values.AdjustDistance = 1.5;
     bar.ShowValues(false);
-    EXPECT_EQ(selection(comboOf(&bar, 16501)), 1);
-    EXPECT_EQ(text(editOf(&bar, 16501)), "1.50");
+    EXPECT_EQ(selection(comboOf(&bar, IDC_UNIT_MM)), 1);
+    EXPECT_EQ(text(editOf(&bar, IDC_UNIT_MM)), "1.50");
     bar.DestroyWindow();
 }
 
@@ -117,29 +122,29 @@ TEST_F(RadialBars, SwitchingUnitsKeepsBothNumbers)
     bar->Values.AdjustPercent = 12;
     bar->Values.AdjustDistance = 0.35;
     bar->ShowValues(false);
-    EXPECT_EQ(text(editOf(bar, 16500)), "12");
+    EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "12");
 
-    enterEdit(bar, 16500, "7");
-    choose(comboOf(bar, 16500), 1);
-    EXPECT_EQ(text(editOf(bar, 16501)), "0.35");
-    EXPECT_EQ(editOf(bar, 16501)->m_range.maximum, numEditRangeOfKind(4).maximum);
+    enterEdit(bar, IDC_UNIT_PERCENT, "7");
+    choose(comboOf(bar, IDC_UNIT_PERCENT), 1);
+    EXPECT_EQ(text(editOf(bar, IDC_UNIT_MM)), "0.35");
+    EXPECT_EQ(editOf(bar, IDC_UNIT_MM)->m_range.maximum, numEditRangeOfKind(4).maximum);
     EXPECT_EQ(bar->Values.AdjustPercent, 7);
     EXPECT_EQ(bar->Values.AdjustIsPercent, 0);
-    choose(comboOf(bar, 16501), 0);
-    EXPECT_EQ(text(editOf(bar, 16500)), "7");
+    choose(comboOf(bar, IDC_UNIT_MM), 0);
+    EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "7");
     EXPECT_EQ(bar->Values.AdjustDistance, 0.35);
     EXPECT_EQ(bar->Values.AdjustIsPercent, 1);
 
     // Picking the unit shown stores what was typed for it and leaves the other unit's value.
-    enterEdit(bar, 16500, "9");
-    choose(comboOf(bar, 16500), 0);
+    enterEdit(bar, IDC_UNIT_PERCENT, "9");
+    choose(comboOf(bar, IDC_UNIT_PERCENT), 0);
     EXPECT_EQ(bar->Values.AdjustPercent, 9);
     EXPECT_EQ(bar->Values.AdjustDistance, 0.35);
-    EXPECT_EQ(text(editOf(bar, 16500)), "9");
+    EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "9");
 
     // Read back in millimetres, the percent value stays.
-    choose(comboOf(bar, 16500), 1);
-    enterEdit(bar, 16501, "0.45");
+    choose(comboOf(bar, IDC_UNIT_PERCENT), 1);
+    enterEdit(bar, IDC_UNIT_MM, "0.45");
     bar->ShowValues(true);
     EXPECT_EQ(bar->Values.AdjustIsPercent, 0);
     EXPECT_EQ(bar->Values.AdjustDistance, 0.45);
@@ -161,8 +166,8 @@ TEST_F(RadialBars, UnderlayPictureNamesItselfByItsId)
     EXPECT_EQ(pattern->Values.UnderlayKind, 5);
     pattern->ShowValues(true);
     EXPECT_EQ(pattern->Values.UnderlayKind, 5);
-    choose(comboOf(pattern, 16552), 1);
-    EXPECT_NE(comboOf(pattern, 16553), nullptr);
+    choose(comboOf(pattern, IDC_RADIAL_PATTERN_FIRST), 1);
+    EXPECT_NE(comboOf(pattern, IDC_RADIAL_PATTERN_LAST), nullptr);
     pattern->ShowValues(true);
     EXPECT_EQ(pattern->Values.UnderlayKind, 1);
 }
@@ -210,8 +215,8 @@ TEST_F(RadialBars, ChangeSettingsTakeOnlyWhatWasTyped)
     useOptions(bar, {});
     bar->ResetValues();
     bar->ShowValues(false);
-    EXPECT_EQ(selection(comboOf(bar, 16501)), 1);
-    enterEdit(bar, 16501, "0.40");
+    EXPECT_EQ(selection(comboOf(bar, IDC_UNIT_MM)), 1);
+    enterEdit(bar, IDC_UNIT_MM, "0.40");
     bar->ShowValues(true);
     EXPECT_FALSE(bar->IsValid());
 
@@ -225,7 +230,7 @@ TEST_F(RadialBars, ChangeSettingsTakeOnlyWhatWasTyped)
     // A unit combo left at percent counts as an entry.
     bar->ResetValues();
     bar->ShowValues(false);
-    choose(comboOf(bar, 16501), 0);
+    choose(comboOf(bar, IDC_UNIT_MM), 0);
     bar->ShowValues(true);
     EXPECT_EQ(bar->Values.AdjustIsPercent, 1);
     EXPECT_FALSE(bar->IsValid());
@@ -241,7 +246,7 @@ TEST_F(RadialBars, LineBarHasToolTipsOnlyInARow)
     ASSERT_NE(inRow, nullptr);
     ASSERT_NE(inRow->m_toolTips.m_hWnd, (HWND)NULL);
     char expected[300];
-    LoadStringBuf(16514, expected, sizeof expected);
+    LoadStringBuf(IDC_UNDERLAY_FIRST, expected, sizeof expected);
     if (char* end = std::strchr(expected, '\n'))
         *end = '\0';
     CString tip;
@@ -260,7 +265,7 @@ TEST_F(RadialBars, FreeHandRadialBarShowsItsButtonsAndControls)
     ASSERT_GE(bar->GetCount(), 2);
     EXPECT_EQ(bar->GetItemID(0), 17427u);
     EXPECT_EQ(bar->GetItemID(1), 17461u);
-    EXPECT_EQ(text(editOf(bar, 16522)), "3.25");
+    EXPECT_EQ(text(editOf(bar, IDC_STITCH_LENGTH)), "3.25");
     EXPECT_NE(comboOf(bar, 16540), nullptr);
 }
 
@@ -295,7 +300,7 @@ TEST_F(RadialBars, FrameLoadsTheRadialDefaultsEachBarShows)
         EXPECT_EQ(v->AdjustDistance, 0.6) << type;
         EXPECT_EQ(v->StitchLength, 3.5) << type;
         EXPECT_EQ(v->Spacing, 0.3) << type;
-        EXPECT_EQ(text(editOf(bar, 16500)), "8") << type;
+        EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "8") << type;
         if (RadialUnderlayFields* u = dynamic_cast<RadialUnderlayFields*>(v)) {
             EXPECT_EQ(u->UnderlaySpacing, 2.5) << type;
             EXPECT_EQ(u->UnderlayKind, 1) << type;
@@ -342,9 +347,9 @@ TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
     source.UnderlayPercent = 20;
     source.UnderlayStitchLength = 2.5;
     ASSERT_TRUE(source.FillParamPage(bar->GetValues()));
-    EXPECT_EQ(text(editOf(bar, 16500)), "14");
-    EXPECT_EQ(text(editOf(bar, 16506)), "7");
-    EXPECT_EQ(text(editOf(bar, 16518)), "20");
+    EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "14");
+    EXPECT_EQ(text(editOf(bar, IDC_OFFSET_CYCLE)), "7");
+    EXPECT_EQ(text(editOf(bar, IDC_UNDERLAY_INSET)), "20");
     EXPECT_EQ(selection(comboOf(bar, 16538)), 3);
 
     CStitch_Radial_2Lines taken;

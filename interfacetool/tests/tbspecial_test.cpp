@@ -2,6 +2,7 @@
 // ranges, the texts of the factory defaults and their read back, ResetValues and IsValid, then the
 // options each bar reads from its option bar and the entries its edits refuse.
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbids.h"
 #include "interfacetool/tbspecial.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
@@ -25,27 +26,33 @@ struct BarCase {
 
 const BarCase kBars[] = {
     {17426,
-     {{16547, {true, 0, 99.9}, "0.00"},
-      {16551, {true, 0, 99.9}, "0.00"},
-      {16545, {true, 0, 99.9}, "0.00"},
-      {16549, {true, 0, 99.9}, "0.00"},
-      {16510, {false, 0, 359}, "0"}},
-     16510},
-    {17438, {{16555, {true, 0, 99.9}, "0.00"}}, 16555},
+     {{IDC_MOTIF_VALUE_1, {true, 0, 99.9}, "0.00"},
+      {IDC_MOTIF_VALUE_2, {true, 0, 99.9}, "0.00"},
+      {IDC_MOTIF_VALUE_3, {true, 0, 99.9}, "0.00"},
+      {IDC_MOTIF_VALUE_4, {true, 0, 99.9}, "0.00"},
+      {IDC_ANGLE, {false, 0, 359}, "0"}},
+     IDC_ANGLE},
+    {17438, {{IDC_MOTIF_LINE_SPACING, {true, 0, 99.9}, "0.00"}}, IDC_MOTIF_LINE_SPACING},
     {17455,
-     {{16522, {true, 0, 10}, "4.00"}, {16524, {true, 0, 10}, "0.25"}, {16510, {false, 0, 100}, "45"}},
-     16522},
+     {{IDC_STITCH_LENGTH, {true, 0, 10}, "4.00"},
+      {IDC_ROW_SPACING, {true, 0, 10}, "0.25"},
+      {IDC_ANGLE, {false, 0, 100}, "45"}},
+     IDC_STITCH_LENGTH},
     {17457,
-     {{16545, {true, 0, 99.9}, "0.00"},
-      {16548, {true, 0, 99.9}, "0.00"},
-      {16524, {true, 0.1, 9.99}, "0.50"},
-      {16564, {true, 1, 12.7}, "4.00"},
-      {16565, {true, 0.1, 10}, "0.15"}},
-     16545},
+     {{IDC_MOTIF_VALUE_3, {true, 0, 99.9}, "0.00"},
+      {IDC_CONTOUR_VALUE_2, {true, 0, 99.9}, "0.00"},
+      {IDC_ROW_SPACING, {true, 0.1, 9.99}, "0.50"},
+      {IDC_CONTOUR_STITCH_LENGTH, {true, 1, 12.7}, "4.00"},
+      {IDC_CONTOUR_SPACING, {true, 0.1, 10}, "0.15"}},
+     IDC_MOTIF_VALUE_3},
     {17459,
-     {{16522, {true, 0, 10}, "4.00"}, {16524, {true, 0, 10}, "0.25"}, {16508, {false, 100, 100}, "100"}},
-     16524},
-    {17460, {{16526, {false, 0, 100}, "100"}, {16528, {false, 0, 100}, "70"}}, 16528},
+     {{IDC_STITCH_LENGTH, {true, 0, 10}, "4.00"},
+      {IDC_ROW_SPACING, {true, 0, 10}, "0.25"},
+      {IDC_ROW_SHIFT, {false, 100, 100}, "100"}},
+     IDC_ROW_SPACING},
+    {17460,
+     {{IDC_FIRST_BLEED, {false, 0, 100}, "100"}, {IDC_SECOND_BLEED, {false, 0, 100}, "70"}},
+     IDC_SECOND_BLEED},
 };
 
 // The bar's edit of a control id (a label may share it).
@@ -176,8 +183,8 @@ TEST_F(TBSpecialTest, OptionsAreReadFromTheirButtonsAndALaterIdWins)
     b = makeBar(17460);
     auto* overlap = (CTBValues_Special_Overlap*)b->GetValues();
     giveOptions(b, {17209});
-    type(b, 16526, "0");
-    type(b, 16528, "0");
+    type(b, IDC_FIRST_BLEED, "0");
+    type(b, IDC_SECOND_BLEED, "0");
     b->ShowValues(true);
     EXPECT_EQ(overlap->BleedDirection, 1);
     EXPECT_TRUE(b->IsValid()) << "both bleeds 0 is nothing entered";
@@ -187,18 +194,18 @@ TEST_F(TBSpecialTest, EditsRefuseEntriesOutsideTheirRanges)
 {
     // The cross angle takes 0 to 100 although its default is 45.
     CTBStitch* b = makeBar(17455);
-    type(b, 16510, "135");
-    EXPECT_EQ(text(editOf(b, 16510)), "45");
-    type(b, 16510, "90");
-    EXPECT_EQ(text(editOf(b, 16510)), "90");
+    type(b, IDC_ANGLE, "135");
+    EXPECT_EQ(text(editOf(b, IDC_ANGLE)), "45");
+    type(b, IDC_ANGLE, "90");
+    EXPECT_EQ(text(editOf(b, IDC_ANGLE)), "90");
 
     // The parallel percentage takes 100 only: another entry brings 100 back, and so does an entry
     // after an object's own number was shown.
     b = makeBar(17459);
-    type(b, 16508, "50");
-    EXPECT_EQ(text(editOf(b, 16508)), "100");
+    type(b, IDC_ROW_SHIFT, "50");
+    EXPECT_EQ(text(editOf(b, IDC_ROW_SHIFT)), "100");
     ((CTBValues_Special_Parallel*)b->GetValues())->RowCount = 6;
     b->ShowValues(false);
-    type(b, 16508, "7");
-    EXPECT_EQ(text(editOf(b, 16508)), "100");
+    type(b, IDC_ROW_SHIFT, "7");
+    EXPECT_EQ(text(editOf(b, IDC_ROW_SHIFT)), "100");
 }

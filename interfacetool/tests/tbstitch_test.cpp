@@ -9,6 +9,7 @@
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbfamilies.h"
 #include "interfacetool/tbfill.h"
+#include "interfacetool/tbids.h"
 #include "stitches/fill.h"
 
 #include <vector>
@@ -46,23 +47,30 @@ public:
              59,
              {&labels[0], &edits[0], NULL, NULL},
              {1, 2, 0, 0},
-             {MAKELONG(16521, 181), 16522, 0, 0}},
-            {&covers[1], 77, {&combos[0], &edits[1], NULL, NULL}, {3, 2, 0, 0}, {16500, 16502, 0, 0}},
+             {MAKELONG(IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH), IDC_STITCH_LENGTH, 0, 0}},
+            {&covers[1],
+             77,
+             {&combos[0], &edits[1], NULL, NULL},
+             {3, 2, 0, 0},
+             {IDC_UNIT_PERCENT, IDC_ROW_END_ADJUSTMENT, 0, 0}},
             {&covers[2],
              59,
              {&labels[1], &edits[2], &labels[2], &edits[3]},
              {1, 2, 1, 2},
-             {MAKELONG(16505, 174), 16506, MAKELONG(16507, 175), 16508}},
+             {MAKELONG(IDS_OFFSET_CYCLE, IDB_LABEL_OFFSET_ROWS), IDC_OFFSET_CYCLE,
+              MAKELONG(IDS_ROW_SHIFT, IDB_LABEL_ROW_SHIFT), IDC_ROW_SHIFT}},
             {&covers[3],
              77,
              {&combos[1], &edits[4], &labels[3], &edits[5]},
              {3, 2, 1, 2},
-             {16535, 16512, MAKELONG(16503, 167), 16504}},
+             {IDC_RADIAL_UNDERLAY_FIRST, IDC_UNDERLAY_SPACING,
+              MAKELONG(IDS_ROW_END_SETTING, IDB_LABEL_FILL_SETTING), IDC_ROW_END_SETTING}},
             {&covers[4],
              59,
              {&labels[4], &edits[6], &labels[5], &combos[2]},
              {1, 2, 1, 3},
-             {MAKELONG(16517, 179), 16518, MAKELONG(16513, 178), 16514}},
+             {MAKELONG(IDS_UNDERLAY_INSET, IDB_LABEL_UNDERLAY_INSET), IDC_UNDERLAY_INSET,
+              MAKELONG(IDS_UNDERLAY, IDB_LABEL_UNDERLAY), IDC_UNDERLAY_FIRST}},
         };
         if (!CreateControlGroups(groups, 5))
             return 0;
@@ -193,31 +201,31 @@ TEST_F(StitchBarTest, FiveLayoutsOfControlGroups)
         std::vector<Place> places;
         int lineLeft, lineY, lineTopTwice, lineRight;
     } cases[] = {
-        {0, {{16521, 0, 2, 0, 19, 13}, {16522, 22, 1, 0, 34, 15}}, 0, 20, 0, 55},
-        {1, {{16500, 0, 0, 0, 41, 0}, {16502, 43, 1, 0, 34, 15}}, 0, 20, 0, 76},
+        {0, {{IDS_STITCH_LENGTH, 0, 2, 0, 19, 13}, {IDC_STITCH_LENGTH, 22, 1, 0, 34, 15}}, 0, 20, 0, 55},
+        {1, {{IDC_UNIT_PERCENT, 0, 0, 0, 41, 0}, {IDC_ROW_END_ADJUSTMENT, 43, 1, 0, 34, 15}}, 0, 20, 0, 76},
         {2,
-         {{16505, 0, 2, 0, 19, 13},
-          {16506, 22, 1, 0, 34, 15},
-          {16507, 0, 27, 1, 19, 13},
-          {16508, 22, 26, 1, 34, 15}},
+         {{IDS_OFFSET_CYCLE, 0, 2, 0, 19, 13},
+          {IDC_OFFSET_CYCLE, 22, 1, 0, 34, 15},
+          {IDS_ROW_SHIFT, 0, 27, 1, 19, 13},
+          {IDC_ROW_SHIFT, 22, 26, 1, 34, 15}},
          0,
          20,
          1,
          55},
         {3,
-         {{16535, 0, 0, 0, 39, 0},
-          {16512, 41, 1, 0, 34, 15},
-          {16503, 2, 27, 0, 19, 13},
-          {16504, 41, 26, 1, 34, 15}},
+         {{IDC_RADIAL_UNDERLAY_FIRST, 0, 0, 0, 39, 0},
+          {IDC_UNDERLAY_SPACING, 41, 1, 0, 34, 15},
+          {IDS_ROW_END_SETTING, 2, 27, 0, 19, 13},
+          {IDC_ROW_END_SETTING, 41, 26, 1, 34, 15}},
          2,
          20,
          0,
          74},
         {4,
-         {{16517, 0, 2, 0, 19, 13},
-          {16518, 22, 1, 0, 34, 15},
-          {16513, 0, 27, 0, 19, 13},
-          {16514, 20, 25, 0, 39, 0}},
+         {{IDS_UNDERLAY_INSET, 0, 2, 0, 19, 13},
+          {IDC_UNDERLAY_INSET, 22, 1, 0, 34, 15},
+          {IDS_UNDERLAY, 0, 27, 0, 19, 13},
+          {IDC_UNDERLAY_FIRST, 20, 25, 0, 39, 0}},
          0,
          20,
          0,
@@ -354,9 +362,10 @@ TEST_F(StitchBarTest, TabWalksTheControls)
         bool shift;
         int to;
     } cases[] = {
-        {16514, false, 16522}, // wraps to the first non-static child
-        {16522, false, 16500}, // the label and the cover static are passed over
-        {16500, false, 16502}, {16522, true, 16514}, {16502, true, 16500}, {16504, true, 16512},
+        {IDC_UNDERLAY_FIRST, false, IDC_STITCH_LENGTH}, // wraps to the first non-static child
+        {IDC_STITCH_LENGTH, false, IDC_UNIT_PERCENT},   // the label and the cover static are passed over
+        {IDC_UNIT_PERCENT, false, IDC_ROW_END_ADJUSTMENT}, {IDC_STITCH_LENGTH, true, IDC_UNDERLAY_FIRST},
+        {IDC_ROW_END_ADJUSTMENT, true, IDC_UNIT_PERCENT},  {IDC_ROW_END_SETTING, true, IDC_UNDERLAY_SPACING},
     };
     for (const auto& c : cases) {
         BYTE state[256];
@@ -385,7 +394,9 @@ TEST_F(StitchBarTest, ComboChoiceFocusesNearestEditOnCurrentBar)
     ASSERT_NE(dock(docked), nullptr);
     struct {
         int combo, focused;
-    } cases[] = {{16500, 16502}, {16535, 16512}, {16514, 16518}};
+    } cases[] = {{IDC_UNIT_PERCENT, IDC_ROW_END_ADJUSTMENT},
+                 {IDC_RADIAL_UNDERLAY_FIRST, IDC_UNDERLAY_SPACING},
+                 {IDC_UNDERLAY_FIRST, IDC_UNDERLAY_INSET}};
     for (const auto& c : cases) {
         docked->edits[0].SetFocus();
         choose(docked, c.combo, 1);
@@ -394,7 +405,7 @@ TEST_F(StitchBarTest, ComboChoiceFocusesNearestEditOnCurrentBar)
     CLayoutBar* other = new CLayoutBar;
     ASSERT_NE(rowOf(other, 0), nullptr);
     other->edits[0].SetFocus();
-    choose(other, 16500, 1);
+    choose(other, IDC_UNIT_PERCENT, 1);
     EXPECT_EQ(GetFocus(), other->edits[0].m_hWnd);
 }
 
@@ -453,15 +464,18 @@ TEST_F(StitchBarTest, PictureComboShowsAndReadsIndex)
 {
     CLayoutBar* bar = new CLayoutBar;
     ASSERT_NE(rowOf(bar, 0), nullptr);
-    CBitmapComboBox& combo = bar->combos[2]; // pictures 184 and 185, id 16514
+    CBitmapComboBox& combo = bar->combos[2]; // pictures 184 and 185, id IDC_UNDERLAY_FIRST
     struct {
         int shown, selection, id, readGiven, read;
     } cases[] = {
-        {1, 1, 16515, 9, 1},     {5, -1, 16515, 5, 5}, {0, 0, 16514, 3, 0},
-        {-1, -1, 16514, -1, -1}, {2, -1, 16514, 2, 2},
+        {1, 1, 16515, 9, 1},
+        {5, -1, 16515, 5, 5},
+        {0, 0, IDC_UNDERLAY_FIRST, 3, 0},
+        {-1, -1, IDC_UNDERLAY_FIRST, -1, -1},
+        {2, -1, IDC_UNDERLAY_FIRST, 2, 2},
     };
     for (const auto& c : cases) {
-        CTBStitch::ShowPictureIndex(&combo, 16514, c.shown);
+        CTBStitch::ShowPictureIndex(&combo, IDC_UNDERLAY_FIRST, c.shown);
         EXPECT_EQ(selection(&combo), c.selection) << c.shown;
         EXPECT_EQ(combo.GetDlgCtrlID(), c.id) << c.shown;
         EXPECT_EQ(CTBStitch::ReadPictureIndex(&combo, c.readGiven), c.read) << c.shown;
