@@ -16,14 +16,18 @@
 // back gives it 50. The tables of each type say how its bar starts and where its record keeps it.
 #define STI_FONT_BORDER_FIELDS(P)                                                                            \
     P(double, BorderWidth,                                                                                   \
-      STI_FROM(FontFill, BorderWidth).recordAt(kStiAtSubFloat + 15).shownBy(16563, kStiShowDecimal, 32))     \
+      STI_FROM(FontFill, BorderWidth)                                                                        \
+          .recordAt(kStiAtSubFloat + 15)                                                                     \
+          .shownBy(IDC_LETTERING_STROKE_LENGTH, kStiShowDecimal, 32))                                        \
     P(int, BorderType, STI_FROM(FontFill, BorderType).recordAt(kStiAtSubByte + 14))                          \
     P(double, BorderStitchLength,                                                                            \
       STI_FROM(FontFill, BorderStitchLength)                                                                 \
           .recordAt(kStiAtSubFloat + 19)                                                                     \
-          .shownBy(16562, kStiShowDecimal, 31))                                                              \
+          .shownBy(IDC_LETTERING_OUTLINE_LENGTH, kStiShowDecimal, 31))                                       \
     P(double, BorderSpacing,                                                                                 \
-      STI_FROM(FontFill, BorderSpacing).recordAt(kStiAtSubFloat + 23).shownBy(16567, kStiShowDecimal, 33))   \
+      STI_FROM(FontFill, BorderSpacing)                                                                      \
+          .recordAt(kStiAtSubFloat + 23)                                                                     \
+          .shownBy(IDC_LETTERING_ROW_SPACING, kStiShowDecimal, 33))                                          \
     P(int, BorderRatioPercent,                                                                               \
       STI_FROM(FontFill, BorderRatioPercent)                                                                 \
           .noUserDefault()                                                                                   \
@@ -42,7 +46,7 @@
     P(int, Divisions, STI_FROM(FontFill, Divisions).barStarting(0))                                          \
     P(double, AuxLength, STI_FROM(FontFill, AuxLength).barStarting(0))                                       \
     P(double, Width, STI_FROM(FontFill, Width).barStarting(4.0).taken(kStiBarShown).keptByReset())           \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(IDC_ANGLE, kStiShowWhole))                \
     P(double, UnderlaySpacing, STI_FROM(FontFill, UnderlaySpacing).barStarting(2.5))                         \
     P(int, UnderlayMode, STI_FROM(FontFill, UnderlayMode).barStarting(0))                                    \
     P(int, UnderlayPercent, STI_FROM(FontFill, UnderlayPercent).barStarting(4))                              \
@@ -55,7 +59,7 @@
 // lettering, keep their own rule (no range kinds).
 #define STI_FONT_COLUMN_FIELDS(P)                                                                            \
     P(double, Width, STI_FROM(FontFill, Width).barStarting(2.0))                                             \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(IDC_ANGLE, kStiShowWhole))                \
     P(double, UnderlaySpacing, STI_FROM(FontFill, UnderlaySpacing).barStarting(4.0))                         \
     P(int, UnderlayMode, STI_FROM(FontFill, UnderlayMode).barStarting(0))                                    \
     P(int, UnderlayPercent, STI_FROM(FontFill, UnderlayPercent).barStarting(2))                              \
@@ -74,10 +78,13 @@
     P(double, AdjustDistance, STI_FROM(FontFill, AdjustDistance).barStarting(0))                             \
     P(double, AdjustPercent, STI_FROM(FontFill, AdjustPercent).barStarting(0))                               \
     P(double, ExtraPercent,                                                                                  \
-      STI_FROM(FontFill, ExtraPercent).barStarting(0).keyed(3, kStiKeyWhole).shownBy(16504, kStiShowCut))    \
+      STI_FROM(FontFill, ExtraPercent)                                                                       \
+          .barStarting(0)                                                                                    \
+          .keyed(3, kStiKeyWhole)                                                                            \
+          .shownBy(IDC_ROW_END_SETTING, kStiShowCut))                                                        \
     P(int, Divisions, STI_FROM(FontFill, Divisions).barStarting(3))                                          \
     P(double, AuxLength, STI_FROM(FontFill, AuxLength).barStarting(0))                                       \
-    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(16510, kStiShowWhole))                    \
+    P(int, Angle, STI_FROM(FontFill, Angle).barStarting(0).shownBy(IDC_ANGLE, kStiShowWhole))                \
     P(double, StitchLength, STI_FROM(FontFill, StitchLength).barStarting(4.0))                               \
     P(double, Spacing, STI_FROM(FontFill, Spacing).barStarting(0.2))                                         \
     P(int, BleedDirection, .starting(0).barStarting(-1).keeping(kStiNotStored).unshownOnBar())
@@ -88,7 +95,7 @@
     P(int, BleedsPercentB, STI_FROM(FontFill, BleedsPercentB).barStarting(100).rangedOn(false, 0, 100))      \
     P(int, BleedsPercentA, STI_FROM(FontFill, BleedsPercentA).barStarting(70).rangedOn(false, 0, 100))       \
     P(int, Angle,                                                                                            \
-      STI_FROM(FontFill, Angle).barStarting(0).taken(kStiBarAlways).shownBy(16510, kStiShowWhole))           \
+      STI_FROM(FontFill, Angle).barStarting(0).taken(kStiBarAlways).shownBy(IDC_ANGLE, kStiShowWhole))       \
     P(double, StitchLength, STI_FROM(FontFill, StitchLength).barStarting(4.0).taken(kStiBarAlways))          \
     P(double, Spacing, STI_FROM(FontFill, Spacing).barStarting(0.2).taken(kStiBarAlways))                    \
     P(int, BleedDirection, .starting(0).barStarting(-1).keeping(kStiNotStored).unshownOnBar())

@@ -73,7 +73,7 @@ constexpr std::array<StiParam, 1> kMultiPatternHead = {
         .userDefault(STI_DEFAULT(Fill, Spacing))};
 constexpr std::array<StiParam, 1> kMotifHeadRecord = {kFill[0]};
 constexpr std::array<StiParam, 1> kMotifHeadShown = {
-    stiParam("Angle", kStiInt, offsetof(FillFields, Angle)).shownBy(16510, kStiShowWhole)};
+    stiParam("Angle", kStiInt, offsetof(FillFields, Angle)).shownBy(IDC_ANGLE, kStiShowWhole)};
 constexpr std::array<StiParam, 1> kSpecialUnranged = {
     stiParam("Spacing", kStiDouble, offsetof(SpecialFields, Spacing)).unranged()};
 } // namespace

@@ -78,13 +78,21 @@
 // CStitch_Fill_Motif, CTBValues_Fill_Motif: the motif lengths and the arrangement 1-4.
 #define STI_FILL_MOTIF_FIELDS(P)                                                                             \
     P(double, MotifLengthA,                                                                                  \
-      STI_FROM(Motif, MotifLengthA).recordAt(kStiAtSubFloat + 15).shownBy(16547, kStiShowDecimal, 10))       \
+      STI_FROM(Motif, MotifLengthA)                                                                          \
+          .recordAt(kStiAtSubFloat + 15)                                                                     \
+          .shownBy(IDC_MOTIF_VALUE_1, kStiShowDecimal, 10))                                                  \
     P(double, MotifLengthB,                                                                                  \
-      STI_FROM(Motif, MotifLengthB).recordAt(kStiAtSubFloat + 19).shownBy(16551, kStiShowDecimal, 11))       \
+      STI_FROM(Motif, MotifLengthB)                                                                          \
+          .recordAt(kStiAtSubFloat + 19)                                                                     \
+          .shownBy(IDC_MOTIF_VALUE_2, kStiShowDecimal, 11))                                                  \
     P(double, MotifSize,                                                                                     \
-      STI_FROM(Motif, MotifSize).recordAt(kStiAtSubFloat + 23).shownBy(16545, kStiShowDecimal, 13))          \
+      STI_FROM(Motif, MotifSize)                                                                             \
+          .recordAt(kStiAtSubFloat + 23)                                                                     \
+          .shownBy(IDC_MOTIF_VALUE_3, kStiShowDecimal, 13))                                                  \
     P(double, MotifLengthD,                                                                                  \
-      STI_FROM(Motif, MotifLengthD).recordAt(kStiAtSubFloat + 27).shownBy(16549, kStiShowDecimal, 12))       \
+      STI_FROM(Motif, MotifLengthD)                                                                          \
+          .recordAt(kStiAtSubFloat + 27)                                                                     \
+          .shownBy(IDC_MOTIF_VALUE_4, kStiShowDecimal, 12))                                                  \
     P(int, MotifArrangement, .starting(1))
 
 // CStitch_Special, CTBValues_Special: the special family's row spacing, whose use and defaults
@@ -95,7 +103,7 @@
 // as it is); the bar's stitch length edit keeps its own rule, its angle is a whole number 0 to 100.
 #define STI_CROSS_FIELDS(P)                                                                                  \
     P(double, StitchLength, STI_FROM(Cross, StitchLength).unranged())                                        \
-    P(int, Angle, STI_FROM(Cross, Angle).shownBy(16510, kStiShowWhole).rangedOn(false, 0, 100))
+    P(int, Angle, STI_FROM(Cross, Angle).shownBy(IDC_ANGLE, kStiShowWhole).rangedOn(false, 0, 100))
 
 // CStitch_Special_Gradual, CTBValues_Special_Gradual: the gradual fill's fields; MaxSpacing is the
 // larger row spacing the rows run to, GradientDirection 1-4 the direction.
@@ -106,8 +114,8 @@
     P(int, ExtraPercent, STI_FROM(Fill, ExtraPercent).userRounded(STI_DEFAULT(Fill, ExtraPercent)))          \
     P(int, Divisions, STI_FROM(Fill, Divisions))                                                             \
     P(double, AuxLength, STI_FROM(Fill, AuxLength))                                                          \
-    P(double, MaxSpacing, STI_FROM(Fill, MaxSpacing).shownBy(16566, kStiShowDecimal))                        \
-    P(int, Angle, STI_FROM(Fill, Angle).shownBy(16510, kStiShowWhole))                                       \
+    P(double, MaxSpacing, STI_FROM(Fill, MaxSpacing).shownBy(IDC_SECOND_ROW_SPACING, kStiShowDecimal))       \
+    P(int, Angle, STI_FROM(Fill, Angle).shownBy(IDC_ANGLE, kStiShowWhole))                                   \
     P(double, StitchLength, STI_FROM(Fill, StitchLength))                                                    \
     P(int, GradientDirection, .starting(1))                                                                  \
     P(BYTE, ShortStitchOption, .starting(0))
@@ -220,7 +228,7 @@ struct MultiPatternBarFields {
     BYTE AdjustIsPercent;
     double AdjustPercent;
     double AdjustDistance;
-    double ExtraPercent; // setting 16504
+    double ExtraPercent; // setting IDC_ROW_END_SETTING
     int Angle;
     double UnderlaySpacing;
     int UnderlayMode;

@@ -10,7 +10,8 @@
 // spacing and the bars show in the row spacing's edit.
 #define STI_LINE_FIELDS(P)                                                                                   \
     P(double, StitchLength, STI_FROM(Line, StitchLength))                                                    \
-    P(double, Width, STI_FROM(Line, Width).keyed(13).recordAt(30).shownBy(16524, kStiShowDecimal, 16))
+    P(double, Width,                                                                                         \
+      STI_FROM(Line, Width).keyed(13).recordAt(30).shownBy(IDC_ROW_SPACING, kStiShowDecimal, 16))
 
 // CStitch_Line_Walk, CTBValues_Line_Walk: the resampling keeps the outline's corners.
 #define STI_LINE_WALK_FIELDS(P) P(BYTE, Corner, .starting(0))
@@ -19,7 +20,7 @@
 // the first side and the corner option.
 #define STI_LINE_DOUBLE_FIELDS(P)                                                                            \
     P(int, Ratio,                                                                                            \
-      STI_FROM(Line, RatioPercent).keyed(5).recordRule(kStiRecOld71).shownBy(16508, kStiShowWhole))          \
+      STI_FROM(Line, RatioPercent).keyed(5).recordRule(kStiRecOld71).shownBy(IDC_ROW_SHIFT, kStiShowWhole))  \
     P(BYTE, Corner, .starting(0))
 
 // CStitch_Line_EType, CTBValues_Line_EType: the ratio, the prong length and two options (false
@@ -27,8 +28,8 @@
 // divides evenly); the object starts with both options set, the bar with neither.
 #define STI_LINE_ETYPE_FIELDS(P)                                                                             \
     P(int, Ratio,                                                                                            \
-      STI_FROM(Line, RatioPercent).keyed(5).recordRule(kStiRecOld71).shownBy(16508, kStiShowWhole))          \
-    P(double, EWidth, STI_FROM(Line, EWidth).keyed(6).recordAt(34).shownBy(16530, kStiShowDecimal, 24))      \
+      STI_FROM(Line, RatioPercent).keyed(5).recordRule(kStiRecOld71).shownBy(IDC_ROW_SHIFT, kStiShowWhole))  \
+    P(double, EWidth, STI_FROM(Line, EWidth).keyed(6).recordAt(34).shownBy(IDC_LENGTH, kStiShowDecimal, 24)) \
     P(BYTE, Side, .starting(1).barStarting(0))                                                               \
     P(BYTE, EvenSpacing, .starting(1).barStarting(0))
 
@@ -39,7 +40,7 @@
       STI_FROM(Motif, MotifSize)                                                                             \
           .barStarting(0)                                                                                    \
           .recordAt(kStiAtSubFloat + 23)                                                                     \
-          .shownBy(16555, kStiShowDecimal)                                                                   \
+          .shownBy(IDC_MOTIF_LINE_SPACING, kStiShowDecimal)                                                  \
           .rangedOn(true, 0, 99.9))                                                                          \
     P(BYTE, EvenSpacing, .starting(0).keeping(kStiStoredAny))
 

@@ -14,13 +14,14 @@ constexpr auto k2Lines = STI_ROWS(Radial2LinesFields, STI_RADIAL_2LINES_FIELDS);
 constexpr auto kBleedsFill = STI_ROWS(RadialBleedsFillFields, STI_RADIAL_BLEEDSFILL_FIELDS);
 constexpr auto kBleedsSatin = STI_ROWS(RadialBleedsSatinFields, STI_RADIAL_BLEEDSSATIN_FIELDS);
 
-// The pattern fill's bar starts without underlay and shows its kind in combo 16552.
+// The pattern fill's bar starts without underlay and shows its kind in combo IDC_RADIAL_PATTERN_FIRST.
 constexpr std::array<StiParam, kUnderlay.size()> patternUnderlayRows()
 {
     auto rows = kUnderlay;
     rows = stiChanged(rows, "UnderlaySpacing", [](StiParam p) { return p.barStarting(4.0); });
-    rows = stiChanged(rows, "UnderlayKind",
-                      [](StiParam p) { return p.barStarting(0).shownBy(16552, kStiShowPicture); });
+    rows = stiChanged(rows, "UnderlayKind", [](StiParam p) {
+        return p.barStarting(0).shownBy(IDC_RADIAL_PATTERN_FIRST, kStiShowPicture);
+    });
     rows = stiChanged(rows, "UnderlayPercent", [](StiParam p) { return p.barStarting(2.5); });
     rows = stiChanged(rows, "UnderlayStitchLength", [](StiParam p) { return p.barStarting(4.0); });
     return rows;

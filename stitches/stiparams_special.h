@@ -18,7 +18,7 @@
           .taken(kStiBarShown)                                                                               \
           .keyed(5)                                                                                          \
           .recordAt(71)                                                                                      \
-          .shownBy(16508, kStiShowWhole)                                                                     \
+          .shownBy(IDC_ROW_SHIFT, kStiShowWhole)                                                             \
           .rangedOn(false, 100, 100)                                                                         \
           .keptByReset())
 
@@ -26,12 +26,20 @@
 // the shortest stitch of the resampling, the mode 1-8 and the alternate flag (0 or 1).
 #define STI_CONTOUR_FIELDS(P)                                                                                \
     P(double, ContourLengthA,                                                                                \
-      STI_FROM(Contour, ContourLengthA).recordAt(kStiAtSubFloat + 17).shownBy(16545, kStiShowDecimal, 13))   \
+      STI_FROM(Contour, ContourLengthA)                                                                      \
+          .recordAt(kStiAtSubFloat + 17)                                                                     \
+          .shownBy(IDC_MOTIF_VALUE_3, kStiShowDecimal, 13))                                                  \
     P(double, ContourLengthB,                                                                                \
-      STI_FROM(Contour, ContourLengthB).recordAt(kStiAtSubFloat + 21).shownBy(16548, kStiShowDecimal, 12))   \
+      STI_FROM(Contour, ContourLengthB)                                                                      \
+          .recordAt(kStiAtSubFloat + 21)                                                                     \
+          .shownBy(IDC_CONTOUR_VALUE_2, kStiShowDecimal, 12))                                                \
     P(double, StitchLength,                                                                                  \
-      STI_FROM(Contour, StitchLength).unkeyed().recordAt(10).shownBy(16564, kStiShowDecimal, 21))            \
-    P(double, MinLength, STI_FROM(Contour, ContourLengthE).recordAt(14).shownBy(16565, kStiShowDecimal, 22)) \
+      STI_FROM(Contour, StitchLength)                                                                        \
+          .unkeyed()                                                                                         \
+          .recordAt(10)                                                                                      \
+          .shownBy(IDC_CONTOUR_STITCH_LENGTH, kStiShowDecimal, 21))                                          \
+    P(double, MinLength,                                                                                     \
+      STI_FROM(Contour, ContourLengthE).recordAt(14).shownBy(IDC_CONTOUR_SPACING, kStiShowDecimal, 22))      \
     P(int, Mode, .starting(1).taken(kStiBarAlways).recordAt(kStiAtSubByte + 15, kStiRecRem10))               \
     P(int, Flag, .starting(0).taken(kStiBarAlways).recordAt(kStiAtSubByte + 16, kStiRecZeroOne))
 
