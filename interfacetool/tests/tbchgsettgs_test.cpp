@@ -107,7 +107,7 @@ TEST_F(StitchBarTest, ChangeSettingsShowsAndReadsValues)
     EXPECT_EQ(text(&bar->m_edits[7]), "13");
     EXPECT_EQ(text(&bar->m_edits[10]), "0.25");
     EXPECT_EQ(selection(&bar->m_underlayCombo), 4);
-    EXPECT_EQ(bar->m_underlayCombo.GetDlgCtrlID(), 16539);
+    EXPECT_EQ(bar->m_underlayCombo.GetDlgCtrlID(), IDC_RADIAL_UNDERLAY_FIRST + 4);
     // 20 percent typed, millimetres picked: both numbers kept.
     enterText(&bar->m_edits[0], "20");
     choose(&bar->m_unitCombo, 1);

@@ -345,7 +345,8 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
     };
     const Case cases[] = {
         {17421, 2, 2, IDC_UNDERLAY_LAST},
-        {17421, 5, -1, 16515}, // an index the combo does not hold: no selection, the id of index 1 stays
+        // an index the combo does not hold: no selection, the id of index 1 stays
+        {17421, 5, -1, IDC_UNDERLAY_FIRST + 1},
         {17424, 2, 2, IDC_UNDERLAY_FIRST}, // the column bar keeps its id until the next pick
         {17425, 5, -1, IDC_UNDERLAY_FIRST},
     };
@@ -370,7 +371,7 @@ TEST_F(FillBars, TheUnderlayComboShowsAndReadsItsIndex)
         underlay = 0;
         bar->ShowValues(false);
         choose(combo, 1);
-        EXPECT_EQ(combo->GetDlgCtrlID(), 16515);
+        EXPECT_EQ(combo->GetDlgCtrlID(), IDC_UNDERLAY_FIRST + 1);
         bar->ShowValues(true);
         EXPECT_EQ(underlay, 1);
     }
@@ -536,7 +537,7 @@ TEST_F(FillBars, TheMainRoadBar)
     EXPECT_EQ(selection(unitCombo(bar)), 1);
     EXPECT_EQ(shown(bar, IDC_UNIT_MM), "0.40");
     EXPECT_EQ(shown(bar, IDC_ANGLE), " 0");
-    EXPECT_EQ(selection(control(bar, 16515)), 1);
+    EXPECT_EQ(selection(control(bar, IDC_UNDERLAY_FIRST + 1)), 1);
     EXPECT_EQ(shown(bar, IDC_STITCH_LENGTH), "4.00");
     EXPECT_EQ(shown(bar, IDC_ROW_SPACING), "0.20");
 }

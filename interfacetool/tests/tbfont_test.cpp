@@ -76,7 +76,7 @@ TEST_F(LetteringBars, EachBarShowsReadsAndClearsItsValues)
           {IDC_LENGTH, kind(24), "2.00"},
           {IDC_SPACING, kind(25), "1.00"},
           {IDC_UNIT_PERCENT, kind(3), "0"}},
-         {{16541, 9}, {IDC_UNIT_PERCENT, 2}},
+         {{IDC_RADIAL_UNDERLAY_FIRST + 6, 9}, {IDC_UNIT_PERCENT, 2}},
          IDC_SPACING},
         {17441,
          {{IDC_UNIT_PERCENT, kind(3), "0"},
@@ -353,7 +353,7 @@ TEST_F(LetteringBars, StitchObjectValuesTravelThroughTheBar)
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(text(&fill->m_eAdjust), "0.45");
     EXPECT_EQ(text(&fill->m_eAngle), "30");
-    EXPECT_EQ(fill->m_cBorderType.GetDlgCtrlID(), 16560);
+    EXPECT_EQ(fill->m_cBorderType.GetDlgCtrlID(), IDC_BORDER_TYPE_FIRST + 4);
 
     CStitch_Font_Fill taken;
     taken.ApplyParamPage(bar->GetValues(), FALSE);

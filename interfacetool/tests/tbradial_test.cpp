@@ -25,7 +25,7 @@ const std::vector<TBBarCase> kRadialBars = {
       {IDC_PERCENTAGE, 23, "50"},
       {IDC_UNIT_MM, 4, "0.20"},
       {IDC_SPACING, 25, "1.00"}},
-     {{16540, 5}, {IDC_UNIT_MM, 1}},
+     {{IDC_RADIAL_UNDERLAY_FIRST + 5, 5}, {IDC_UNIT_MM, 1}},
      {IDC_PERCENTAGE, 0, "20"}},
     {17427,
      17429,
@@ -41,7 +41,7 @@ const std::vector<TBBarCase> kRadialBars = {
       {IDC_STITCH_LENGTH, 17, "4.00"},
       {IDC_ROW_SPACING, 16, "0.20"},
       {IDC_SPACING, 25, "1.00"}},
-     {{IDC_UNIT_MM, 1}, {16540, 5}},
+     {{IDC_UNIT_MM, 1}, {IDC_RADIAL_UNDERLAY_FIRST + 5, 5}},
      {IDC_OFFSET_CYCLE, 0, "2"}},
     {17427,
      17430,
@@ -155,8 +155,8 @@ TEST_F(RadialBars, UnderlayPictureNamesItselfByItsId)
 {
     CTBStitch_Radial_Line* line = (CTBStitch_Radial_Line*)dockedBar(17427, 17428);
     ASSERT_NE(line, nullptr);
-    choose(comboOf(line, 16540), 2);
-    EXPECT_NE(comboOf(line, 16537), nullptr);
+    choose(comboOf(line, IDC_RADIAL_UNDERLAY_FIRST + 5), 2);
+    EXPECT_NE(comboOf(line, IDC_RADIAL_UNDERLAY_FIRST + 2), nullptr);
     line->ShowValues(true);
     EXPECT_EQ(line->Values.UnderlayKind, 2);
 
@@ -250,7 +250,7 @@ TEST_F(RadialBars, LineBarHasToolTipsOnlyInARow)
     if (char* end = std::strchr(expected, '\n'))
         *end = '\0';
     CString tip;
-    inRow->m_toolTips.GetText(tip, comboOf(inRow, 16540));
+    inRow->m_toolTips.GetText(tip, comboOf(inRow, IDC_RADIAL_UNDERLAY_FIRST + 5));
     EXPECT_STREQ((LPCSTR)tip, expected);
 }
 
@@ -266,7 +266,7 @@ TEST_F(RadialBars, FreeHandRadialBarShowsItsButtonsAndControls)
     EXPECT_EQ(bar->GetItemID(0), 17427u);
     EXPECT_EQ(bar->GetItemID(1), 17461u);
     EXPECT_EQ(text(editOf(bar, IDC_STITCH_LENGTH)), "3.25");
-    EXPECT_NE(comboOf(bar, 16540), nullptr);
+    EXPECT_NE(comboOf(bar, IDC_RADIAL_UNDERLAY_FIRST + 5), nullptr);
 }
 
 TEST_F(RadialBars, FrameLoadsTheRadialDefaultsEachBarShows)
@@ -350,7 +350,7 @@ TEST_F(RadialBars, StitchObjectFillsTheBarAndANewOneTakesItBack)
     EXPECT_EQ(text(editOf(bar, IDC_UNIT_PERCENT)), "14");
     EXPECT_EQ(text(editOf(bar, IDC_OFFSET_CYCLE)), "7");
     EXPECT_EQ(text(editOf(bar, IDC_UNDERLAY_INSET)), "20");
-    EXPECT_EQ(selection(comboOf(bar, 16538)), 3);
+    EXPECT_EQ(selection(comboOf(bar, IDC_RADIAL_UNDERLAY_FIRST + 3)), 3);
 
     CStitch_Radial_2Lines taken;
     taken.ApplyParamPage(bar->GetValues(), FALSE);
