@@ -11,24 +11,11 @@ namespace
 {
 constexpr int kGroupWidth = 59;
 
-// One row of a control group: the label's id and picture, the edit's id.
-struct Row {
-    UINT labelId;
-    int bitmapId;
-    UINT editId;
-};
-
-// A group of one or two rows.
-struct Group {
-    Row rows[2];
-    int rowCount;
-};
-
 // The control-group records of a bar, row r of the bar taking label r and edit r.
 template <int G, int R> struct Records {
     TBControlGroup groups[G] = {};
 
-    Records(TBSpecialControls<G, R>& controls, const Group (&cells)[G])
+    Records(TBSpecialControls<G, R>& controls, const TBSpecialGroup (&cells)[G])
     {
         int row = 0;
         for (int g = 0; g < G; g++) {
@@ -36,7 +23,7 @@ template <int G, int R> struct Records {
             record.cover = &controls.covers[g];
             record.width = kGroupWidth;
             for (int r = 0; r < cells[g].rowCount; r++, row++) {
-                const Row& cell = cells[g].rows[r];
+                const TBSpecialRow& cell = cells[g].rows[r];
                 record.controls[2 * r] = &controls.labels[row];
                 record.kinds[2 * r] = 1;
                 record.ids[2 * r] = MAKELONG(cell.labelId, cell.bitmapId);
@@ -47,28 +34,6 @@ template <int G, int R> struct Records {
         }
     }
 };
-
-// The bar's controls made with the base's control-group builder, each edit set to the range of
-// the table row that it shows: 0 when the builder fails.
-template <int G, int R>
-int makeGroups(CTBStitch* bar, CTBValues& block, TBSpecialControls<G, R>& controls, const Group (&cells)[G])
-{
-    Records<G, R> records(controls, cells);
-    if (!bar->CreateControlGroups(records.groups, G))
-        return 0;
-    tbSetTableRanges(block, records.groups, G);
-    return 1;
-}
-
-// The block's values that the bar's edits show, by the rows of the block type's tables.
-template <int G, int R>
-std::vector<TBField> tableFields(CTBValues& block, TBSpecialControls<G, R>& controls, const Group (&cells)[G])
-{
-    Records<G, R> records(controls, cells);
-    std::vector<TBField> fields;
-    tbAddTableFields(block, records.groups, G, fields);
-    return fields;
-}
 
 // The command ids of the option bar that the bar's last exchange found, from button |first| on;
 // none without one. A disabled bar is read too: the bars' own options follow it.
@@ -94,12 +59,56 @@ template <class T, int N> void takeOption(int id, int firstId, const T (&values)
 constexpr int kOptionsAfterBase = 2; // the stitch flag and tie-off buttons come first
 } // namespace
 
+template <class Family, class V, int G, int R>
+std::vector<TBField> CTBStitchSpecialOf<Family, V, G, R>::Fields()
+{
+    Records<G, R> records(m_controls, m_groups);
+    std::vector<TBField> fields;
+    tbAddTableFields(this->Values, records.groups, G, fields);
+    return fields;
+}
+
+template <class Family, class V, int G, int R> int CTBStitchSpecialOf<Family, V, G, R>::CreateControls()
+{
+    Records<G, R> records(m_controls, m_groups);
+    if (!this->CreateControlGroups(records.groups, G))
+        return 0;
+    tbSetTableRanges(this->Values, records.groups, G);
+    return 1;
+}
+
+template <class Family, class V, int G, int R> int CTBStitchSpecialOf<Family, V, G, R>::ShowValues(bool save)
+{
+    CTBStitch::ShowValues(save);
+    if (save)
+        ReadOptions();
+    tbExchangeFields(Fields(), save);
+    return 1;
+}
+
+template <class Family, class V, int G, int R> void CTBStitchSpecialOf<Family, V, G, R>::ResetValues()
+{
+    tbClearFields(Fields());
+}
+
+template <class Family, class V, int G, int R> bool CTBStitchSpecialOf<Family, V, G, R>::IsValid()
+{
+    return CTBStitch::IsValid() && tbFieldsCleared(Fields());
+}
+
+template class CTBStitchSpecialOf<CTBStitch_Fill, CTBValues_Fill_Motif, 3, 5>;
+template class CTBStitchSpecialOf<CTBStitch_Line, CTBValues_Line_Motif, 1, 1>;
+template class CTBStitchSpecialOf<CTBStitch_Special, CTBValues_Special_Cross, 2, 3>;
+template class CTBStitchSpecialOf<CTBStitch_Special, CTBValues_Special_Contour, 3, 5>;
+template class CTBStitchSpecialOf<CTBStitch_Special, CTBValues_Special_Parallel, 2, 3>;
+template class CTBStitchSpecialOf<CTBStitch_Special, CTBValues_Special_Overlap, 1, 2>;
+
 // ---------------------------------------------------------------------------------------------------------
 // Motif fill
 
 namespace
 {
-const Group kMotifFillGroups[3] = {
+const TBSpecialGroup kMotifFillGroups[3] = {
     {{{IDS_MOTIF_WIDTH, IDB_LABEL_MOTIF_1, IDC_MOTIF_VALUE_1},
       {IDS_MOTIF_HEIGHT, IDB_LABEL_MOTIF_2, IDC_MOTIF_VALUE_2}},
      2},
@@ -110,31 +119,13 @@ const Group kMotifFillGroups[3] = {
 };
 } // namespace
 
-int CTBStitch_Fill_Motif::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kMotifFillGroups);
-}
+CTBStitch_Fill_Motif::CTBStitch_Fill_Motif() : CTBStitchSpecialOf(kMotifFillGroups) {}
 
-int CTBStitch_Fill_Motif::ShowValues(bool save)
+void CTBStitch_Fill_Motif::ReadOptions()
 {
-    CTBStitch::ShowValues(save);
-    if (save) {
-        static const int modes[3] = {1, 2, 3};
-        for (int id : optionIds(this, kOptionsAfterBase))
-            takeOption(id, ID_OPTION_MOTIF_ROWS, modes, Values.MotifArrangement);
-    }
-    tbExchangeFields(tableFields(Values, m_controls, kMotifFillGroups), save);
-    return 1;
-}
-
-void CTBStitch_Fill_Motif::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kMotifFillGroups));
-}
-
-bool CTBStitch_Fill_Motif::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kMotifFillGroups));
+    static const int modes[3] = {1, 2, 3};
+    for (int id : optionIds(this, kOptionsAfterBase))
+        takeOption(id, ID_OPTION_MOTIF_ROWS, modes, Values.MotifArrangement);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -142,35 +133,17 @@ bool CTBStitch_Fill_Motif::IsValid()
 
 namespace
 {
-const Group kMotifLineGroups[1] = {
+const TBSpecialGroup kMotifLineGroups[1] = {
     {{{IDS_MOTIF_LINE_SPACING, IDB_LABEL_MOTIF_3, IDC_MOTIF_LINE_SPACING}}, 1}};
 } // namespace
 
-int CTBStitch_Line_Motif::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kMotifLineGroups);
-}
+CTBStitch_Line_Motif::CTBStitch_Line_Motif() : CTBStitchSpecialOf(kMotifLineGroups) {}
 
-int CTBStitch_Line_Motif::ShowValues(bool save)
+void CTBStitch_Line_Motif::ReadOptions()
 {
-    CTBStitch::ShowValues(save);
-    if (save) {
-        static const BYTE flags[2] = {1, 0};
-        for (int id : optionIds(this, kOptionsAfterBase))
-            takeOption(id, ID_OPTION_EVEN_SPACING_ON, flags, Values.EvenSpacing);
-    }
-    tbExchangeFields(tableFields(Values, m_controls, kMotifLineGroups), save);
-    return 1;
-}
-
-void CTBStitch_Line_Motif::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kMotifLineGroups));
-}
-
-bool CTBStitch_Line_Motif::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kMotifLineGroups));
+    static const BYTE flags[2] = {1, 0};
+    for (int id : optionIds(this, kOptionsAfterBase))
+        takeOption(id, ID_OPTION_EVEN_SPACING_ON, flags, Values.EvenSpacing);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -178,35 +151,17 @@ bool CTBStitch_Line_Motif::IsValid()
 
 namespace
 {
-const Group kCrossGroups[2] = {
-    {{{IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH, IDC_STITCH_LENGTH},
-      {IDS_ROW_SPACING, IDB_LABEL_ROW_SPACING, IDC_ROW_SPACING}},
-     2},
+// The first group of the cross and parallel bars: stitch length and row spacing.
+const TBSpecialGroup kLengthAndSpacing = {{{IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH, IDC_STITCH_LENGTH},
+                                           {IDS_ROW_SPACING, IDB_LABEL_ROW_SPACING, IDC_ROW_SPACING}},
+                                          2};
+const TBSpecialGroup kCrossGroups[2] = {
+    kLengthAndSpacing,
     {{{IDS_ANGLE, IDB_LABEL_ANGLE, IDC_ANGLE}}, 1},
 };
 } // namespace
 
-int CTBStitch_Special_Cross::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kCrossGroups);
-}
-
-int CTBStitch_Special_Cross::ShowValues(bool save)
-{
-    CTBStitch::ShowValues(save);
-    tbExchangeFields(tableFields(Values, m_controls, kCrossGroups), save);
-    return 1;
-}
-
-void CTBStitch_Special_Cross::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kCrossGroups));
-}
-
-bool CTBStitch_Special_Cross::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kCrossGroups));
-}
+CTBStitch_Special_Cross::CTBStitch_Special_Cross() : CTBStitchSpecialOf(kCrossGroups) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // Multi-pattern
@@ -229,7 +184,7 @@ int CTBStitch_Special_MultiPattern::ShowValues(bool save)
 namespace
 {
 // The second row's label and edit share one id.
-const Group kContourGroups[3] = {
+const TBSpecialGroup kContourGroups[3] = {
     {{{IDS_MOTIF_SPACING, IDB_LABEL_MOTIF_3, IDC_MOTIF_VALUE_3},
       {IDS_MOTIF_ROW_SPACING, IDB_LABEL_MOTIF_4, IDC_CONTOUR_VALUE_2}},
      2},
@@ -240,34 +195,16 @@ const Group kContourGroups[3] = {
 };
 } // namespace
 
-int CTBStitch_Special_Contour::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kContourGroups);
-}
+CTBStitch_Special_Contour::CTBStitch_Special_Contour() : CTBStitchSpecialOf(kContourGroups) {}
 
-int CTBStitch_Special_Contour::ShowValues(bool save)
+void CTBStitch_Special_Contour::ReadOptions()
 {
-    CTBStitch::ShowValues(save);
-    if (save) {
-        static const int modes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        static const int flags[2] = {0, 1};
-        for (int id : optionIds(this, kOptionsAfterBase)) {
-            takeOption(id, ID_OPTION_CONTOUR_MODE_1, modes, Values.Mode);
-            takeOption(id, ID_OPTION_CONTOUR_SAME_WAY, flags, Values.Flag);
-        }
+    static const int modes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    static const int flags[2] = {0, 1};
+    for (int id : optionIds(this, kOptionsAfterBase)) {
+        takeOption(id, ID_OPTION_CONTOUR_MODE_1, modes, Values.Mode);
+        takeOption(id, ID_OPTION_CONTOUR_SAME_WAY, flags, Values.Flag);
     }
-    tbExchangeFields(tableFields(Values, m_controls, kContourGroups), save);
-    return 1;
-}
-
-void CTBStitch_Special_Contour::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kContourGroups));
-}
-
-bool CTBStitch_Special_Contour::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kContourGroups));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -275,50 +212,25 @@ bool CTBStitch_Special_Contour::IsValid()
 
 namespace
 {
-const Group kParallelGroups[2] = {
-    {{{IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH, IDC_STITCH_LENGTH},
-      {IDS_ROW_SPACING, IDB_LABEL_ROW_SPACING, IDC_ROW_SPACING}},
-     2},
+const TBSpecialGroup kParallelGroups[2] = {
+    kLengthAndSpacing,
     {{{IDS_ROW_SHIFT, IDB_LABEL_PERCENT_SETTING, IDC_ROW_SHIFT}}, 1},
 };
 } // namespace
 
-int CTBStitch_Special_Parallel::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kParallelGroups);
-}
-
-int CTBStitch_Special_Parallel::ShowValues(bool save)
-{
-    CTBStitch::ShowValues(save);
-    tbExchangeFields(tableFields(Values, m_controls, kParallelGroups), save);
-    return 1;
-}
-
-void CTBStitch_Special_Parallel::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kParallelGroups));
-}
-
-bool CTBStitch_Special_Parallel::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kParallelGroups));
-}
+CTBStitch_Special_Parallel::CTBStitch_Special_Parallel() : CTBStitchSpecialOf(kParallelGroups) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // Overlap
 
 namespace
 {
-const Group kOverlapGroups[1] = {{{{IDS_FIRST_BLEED, IDB_LABEL_BLEED_FIRST, IDC_FIRST_BLEED},
-                                   {IDS_SECOND_BLEED, IDB_LABEL_BLEED_SECOND, IDC_SECOND_BLEED}},
-                                  2}};
+const TBSpecialGroup kOverlapGroups[1] = {{{{IDS_FIRST_BLEED, IDB_LABEL_BLEED_FIRST, IDC_FIRST_BLEED},
+                                            {IDS_SECOND_BLEED, IDB_LABEL_BLEED_SECOND, IDC_SECOND_BLEED}},
+                                           2}};
 } // namespace
 
-int CTBStitch_Special_Overlap::CreateControls()
-{
-    return makeGroups(this, Values, m_controls, kOverlapGroups);
-}
+CTBStitch_Special_Overlap::CTBStitch_Special_Overlap() : CTBStitchSpecialOf(kOverlapGroups) {}
 
 int CTBStitch_Special_Overlap::ShowValues(bool save)
 {
@@ -334,16 +246,6 @@ int CTBStitch_Special_Overlap::ShowValues(bool save)
         for (int id : optionIds(this, 0))
             takeOption(id, ID_OPTION_BLEED_LEFT, modes, Values.BleedDirection);
     }
-    tbExchangeFields(tableFields(Values, m_controls, kOverlapGroups), save);
+    tbExchangeFields(Fields(), save);
     return 1;
-}
-
-void CTBStitch_Special_Overlap::ResetValues()
-{
-    tbClearFields(tableFields(Values, m_controls, kOverlapGroups));
-}
-
-bool CTBStitch_Special_Overlap::IsValid()
-{
-    return CTBStitch::IsValid() && tbFieldsCleared(tableFields(Values, m_controls, kOverlapGroups));
 }
