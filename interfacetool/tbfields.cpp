@@ -4,6 +4,7 @@
 #include "interfacetool/core/stibars.h"
 #include "interfacetool/stnumedit.h"
 #include "interfacetool/tbids.h"
+#include "interfacetool/unitbox.h"
 #include "platform/decimal.h"
 
 #include <climits>
@@ -246,15 +247,36 @@ void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int fi
     }
 }
 
-void tbReadUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance)
+TBUnitPair tbUnitPair(CTBValues& block, CBitmapComboBox& combo, CStNumEdit& edit)
 {
-    if (combo.GetCurSel() == 0) {
-        *isPercent = 1;
-        *percent = tbReadDouble(edit);
+    StiBarUnitPair values = stiBarUnitPairOf(&block);
+    ASSERT(values.isPercent != NULL && values.percent != NULL && values.distance != NULL);
+    return {&combo, &edit, values.isPercent, values.percent, values.distance};
+}
+
+void tbAddUnitFields(const TBUnitPair& unit, std::vector<TBField>& fields)
+{
+    fields.push_back(tbClearedField(*unit.isPercent));
+    fields.push_back(tbClearedField(*unit.percent));
+    fields.push_back(tbClearedField(*unit.distance));
+}
+
+void tbReadUnit(const TBUnitPair& unit)
+{
+    if (unit.combo->GetCurSel() == 0) {
+        *unit.isPercent = 1;
+        *unit.percent = tbReadDouble(*unit.edit);
     } else {
-        *isPercent = 0;
-        *distance = tbReadDouble(edit);
+        *unit.isPercent = 0;
+        *unit.distance = tbReadDouble(*unit.edit);
     }
+}
+
+void pickUnit(const TBUnitPair& unit, int baseId)
+{
+    int wholeUnit = *unit.isPercent;
+    UnitComboSelEndOk(unit.combo, unit.edit, unit.percent, unit.distance, &wholeUnit, baseId);
+    *unit.isPercent = (BYTE)wholeUnit;
 }
 
 void tbShowInt(CWnd& edit, int value)

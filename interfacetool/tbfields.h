@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class CStNumEdit;
+
 enum TBFieldKind {
     kTBDouble,      // "%.2f"
     kTBInt,         // "%d"
@@ -73,9 +75,27 @@ TBOption tbOption(UINT id, int& value, int setTo);
 void tbReadOptions(CWnd* optionBar, const std::vector<TBOption>& options, int firstButton = 2,
                    int buttonCount = 0, bool needEnabled = false);
 
+// A bar's unit pair: its combo (percent at the base id, millimetres at the next) and edit, bound to
+// the row-end adjustment's values of the bar's block, which the rows of the block type's tables
+// show as the unit flag, the percent and the distance.
+struct TBUnitPair {
+    CBitmapComboBox* combo;
+    CStNumEdit* edit;
+    BYTE* isPercent;
+    double* percent;
+    double* distance;
+};
+// The unit pair of those controls and the block's values; the block's tables must show all three.
+TBUnitPair tbUnitPair(CTBValues& block, CBitmapComboBox& combo, CStNumEdit& edit);
+// The pair's three values as cleared values shown by other means.
+void tbAddUnitFields(const TBUnitPair& unit, std::vector<TBField>& fields);
 // The unit pair read back: selection 0 stores the edit as the percent and sets the flag, any other
 // as the distance and clears it; the other unit keeps its value.
-void tbReadUnit(CComboBox& combo, CWnd& edit, BYTE* isPercent, double* percent, double* distance);
+void tbReadUnit(const TBUnitPair& unit);
+// A unit picked in the combo: the edit's number goes into the value of the unit shown before the
+// pick, the picked unit's value is shown with its format and kind (UnitComboSelEndOk) and the flag
+// names the picked unit.
+void pickUnit(const TBUnitPair& unit, int baseId);
 
 void tbShowInt(CWnd& edit, int value);
 void tbShowDouble(CWnd& edit, double value);

@@ -33,11 +33,7 @@ struct TBFillParts {
 
     // The unit pair (none when the combo is null). The tatami bar makes its combo at the unit
     // the flag names; the others make it in percent and set the flag to match.
-    CBitmapComboBox* unitCombo = NULL;
-    CTBStitchEdit* unitEdit = NULL;
-    BYTE* unitFlag = NULL;
-    double* percent = NULL;
-    double* millimetres = NULL;
+    TBUnitPair unit = {};
     bool unitFollowsFlag = false;
 
     // The underlay combo (none when null).
@@ -68,18 +64,12 @@ void addEdits(TBFillParts& parts, TBFillEditControls& c, UINT first, UINT second
 }
 
 // Group 1: the unit pair and setting IDC_ROW_END_SETTING, 77 pixels wide.
-template <class V> void addUnit(TBFillParts& parts, TBFillUnitControls& c, V& v)
+void addUnit(TBFillParts& parts, TBFillUnitControls& c, CTBValues& v)
 {
     nextGroup(parts, tbUnitGroup(&c.cover, &c.unitCombo, kUnitComboId, &c.unitEdit, &c.label16503,
                                  &c.edit16504, IDC_ROW_END_SETTING));
-    parts.unitCombo = &c.unitCombo;
-    parts.unitEdit = &c.unitEdit;
-    parts.unitFlag = &v.AdjustIsPercent;
-    parts.percent = &v.AdjustPercent;
-    parts.millimetres = &v.AdjustDistance;
-    parts.fields.push_back(tbClearedField(v.AdjustIsPercent));
-    parts.fields.push_back(tbClearedField(v.AdjustPercent));
-    parts.fields.push_back(tbClearedField(v.AdjustDistance));
+    parts.unit = tbUnitPair(v, c.unitCombo, c.unitEdit);
+    tbAddUnitFields(parts.unit, parts.fields);
 }
 
 // Rows per offset cycle and row shift.
@@ -169,19 +159,19 @@ template <class F, class V> int CTBStitchFillOf<F, V>::CreateControls()
     TBFillParts parts;
     DescribeParts(parts);
     int unitIndex = 0;
-    if (parts.unitCombo != NULL && parts.unitFollowsFlag && *parts.unitFlag == 0)
+    if (parts.unit.combo != NULL && parts.unitFollowsFlag && *parts.unit.isPercent == 0)
         unitIndex = 1;
-    if (parts.unitCombo != NULL)
+    if (parts.unit.combo != NULL)
         parts.groups[0].ids[0] = kUnitComboId + unitIndex;
     if (!this->CreateControlGroups(parts.groups, parts.groupCount))
         return 0;
     tbSetTableRanges(this->Values, parts.groups, parts.groupCount);
-    if (parts.unitCombo != NULL) {
-        tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
-        parts.unitCombo->SetCurSel(unitIndex);
+    if (parts.unit.combo != NULL) {
+        tbAddPictures(*parts.unit.combo, kUnitPictures, (int)std::size(kUnitPictures));
+        parts.unit.combo->SetCurSel(unitIndex);
         if (!parts.unitFollowsFlag)
-            *parts.unitFlag = 1;
-        parts.unitEdit->SetRangeKind(kPercentKind);
+            *parts.unit.isPercent = 1;
+        parts.unit.edit->SetRangeKind(kPercentKind);
     }
     if (parts.underlayCombo != NULL) {
         tbAddPictures(*parts.underlayCombo, kUnderlayPictures, (int)std::size(kUnderlayPictures));
@@ -199,11 +189,11 @@ template <class F, class V> int CTBStitchFillOf<F, V>::ShowValues(bool save)
     Describe(parts);
     if (save) {
         tbReadOptions(this->m_pOptionBar, parts.options, 2, 0, parts.optionsNeedEnabledBar);
-        if (parts.unitCombo != NULL && parts.unitCombo->m_hWnd != NULL)
-            tbReadUnit(*parts.unitCombo, *parts.unitEdit, parts.unitFlag, parts.percent, parts.millimetres);
-    } else if (parts.unitCombo != NULL) {
-        SetUnitEditValue(parts.unitCombo, parts.unitEdit, *parts.percent, *parts.millimetres, *parts.unitFlag,
-                         kUnitComboId);
+        if (parts.unit.combo != NULL && parts.unit.combo->m_hWnd != NULL)
+            tbReadUnit(parts.unit);
+    } else if (parts.unit.combo != NULL) {
+        SetUnitEditValue(parts.unit.combo, parts.unit.edit, *parts.unit.percent, *parts.unit.distance,
+                         *parts.unit.isPercent, kUnitComboId);
     }
     tbExchangeFields(parts.fields, save);
     return 1;
@@ -229,12 +219,9 @@ template <class F, class V> void CTBStitchFillOf<F, V>::OnUnitSelEndOk(UINT)
 {
     TBFillParts parts;
     Describe(parts);
-    if (parts.unitCombo == NULL)
+    if (parts.unit.combo == NULL)
         return;
-    int percent = *parts.unitFlag;
-    UnitComboSelEndOk(parts.unitCombo, parts.unitEdit, parts.percent, parts.millimetres, &percent,
-                      kUnitComboId);
-    *parts.unitFlag = (BYTE)percent;
+    pickUnit(parts.unit, kUnitComboId);
 }
 
 template <class F, class V> void CTBStitchFillOf<F, V>::OnUnderlaySelEndOk(UINT)

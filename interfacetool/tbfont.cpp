@@ -48,13 +48,10 @@ void readBleedDirection(CTBStitch* bar, int& direction)
                   kFirstOwnOption);
 }
 
-// A unit picked in the combo: the edit's number goes into the value of the unit shown before the
-// pick, the picked unit's value is shown with its format and kind.
-void pickUnit(CComboBox& combo, CStNumEdit& edit, BYTE* isPercent, double* percent, double* distance)
+// The unit pair of a bar with a unit combo and its edit.
+template <class B> TBUnitPair unitOf(B& bar)
 {
-    int wholeUnit = *isPercent;
-    UnitComboSelEndOk(&combo, &edit, percent, distance, &wholeUnit, kUnitId);
-    *isPercent = (BYTE)(wholeUnit != 0);
+    return tbUnitPair(bar.Values, bar.m_cUnit, bar.m_eAdjust);
 }
 
 // A picture chosen in the combo: its id becomes the first id plus the choice.
@@ -113,18 +110,16 @@ int CTBStitch_Font_Radial::CreateControls()
     tbAddPictures(m_cUnderlay, kRadialUnderlayPictures, (int)std::size(kRadialUnderlayPictures));
     lengthenDropList(m_cUnderlay);
     tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
-    Values.AdjustIsPercent = 1;
+    *unitOf(*this).isPercent = 1;
     InstallToolTips();
     return 1;
 }
 
 std::vector<TBField> CTBStitch_Font_Radial::fields()
 {
-    CTBValues_Font_Radial& v = Values;
-    return withTableFields(v, groups(),
-                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
-                            tbClearedField(v.AdjustDistance),
-                            tbPictureField(v.UnderlayKind, m_cUnderlay, kRadialUnderlayId)});
+    std::vector<TBField> own = {tbPictureField(Values.UnderlayKind, m_cUnderlay, kRadialUnderlayId)};
+    tbAddUnitFields(unitOf(*this), own);
+    return withTableFields(Values, groups(), own);
 }
 
 int CTBStitch_Font_Radial::ShowValues(bool save)
@@ -144,10 +139,11 @@ int CTBStitch_Font_Radial::ShowValues(bool save)
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     tbExchangeFields(fields(), save);
+    TBUnitPair unit = unitOf(*this);
     if (save)
-        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(unit);
     else
-        SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
+        SetUnitEditValue(unit.combo, unit.edit, *unit.percent, *unit.distance, *unit.isPercent, kUnitId);
     return 1;
 }
 
@@ -163,7 +159,7 @@ bool CTBStitch_Font_Radial::IsValid()
 
 void CTBStitch_Font_Radial::OnUnitPicked(UINT)
 {
-    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+    pickUnit(unitOf(*this), kUnitId);
 }
 
 void CTBStitch_Font_Radial::OnUnderlayPicked(UINT)
@@ -215,12 +211,10 @@ int CTBStitch_Font_Fill::CreateControls()
 
 std::vector<TBField> CTBStitch_Font_Fill::fields()
 {
-    CTBValues_Font_Fill& v = Values;
-    return withTableFields(v, groups(),
-                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
-                            tbClearedField(v.AdjustDistance),
-                            tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
-                            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId)});
+    std::vector<TBField> own = {tbPictureField(Values.UnderlayMode, m_cUnderlay, kUnderlayId),
+                                tbPictureField(Values.BorderType, m_cBorderType, kBorderTypeId)};
+    tbAddUnitFields(unitOf(*this), own);
+    return withTableFields(Values, groups(), own);
 }
 
 int CTBStitch_Font_Fill::ShowValues(bool save)
@@ -228,11 +222,11 @@ int CTBStitch_Font_Fill::ShowValues(bool save)
     CTBStitch_Font::ShowValues(save);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
-    CTBValues_Font_Fill& v = Values;
+    TBUnitPair unit = unitOf(*this);
     if (save)
-        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(unit);
     else
-        SetUnitEditValue(&m_cUnit, &m_eAdjust, v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent, kUnitId);
+        SetUnitEditValue(unit.combo, unit.edit, *unit.percent, *unit.distance, *unit.isPercent, kUnitId);
     tbExchangeFields(fields(), save);
     return 1;
 }
@@ -249,7 +243,7 @@ bool CTBStitch_Font_Fill::IsValid()
 
 void CTBStitch_Font_Fill::OnUnitPicked(UINT)
 {
-    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+    pickUnit(unitOf(*this), kUnitId);
 }
 
 void CTBStitch_Font_Fill::OnUnderlayPicked(UINT)
@@ -349,7 +343,7 @@ END_MESSAGE_MAP()
 
 std::vector<TBControlGroup> CTBStitch_Font_FillBleeds::groups()
 {
-    UINT unitId = Values.AdjustIsPercent ? kUnitId : kUnitId + 1;
+    UINT unitId = *unitOf(*this).isPercent ? kUnitId : kUnitId + 1;
     return {
         tbGroup(&m_covers[0], 59, &m_labels[0], &m_eBleedsB, IDC_FIRST_BLEED, &m_labels[1], &m_eBleedsA,
                 IDC_SECOND_BLEED),
@@ -368,35 +362,34 @@ int CTBStitch_Font_FillBleeds::CreateControls()
     if (!makeGroups(this, Values, groups()))
         return 0;
     tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
-    m_cUnit.SetCurSel(Values.AdjustIsPercent ? 0 : 1);
+    m_cUnit.SetCurSel(*unitOf(*this).isPercent ? 0 : 1);
     return 1;
 }
 
 std::vector<TBField> CTBStitch_Font_FillBleeds::fields()
 {
-    CTBValues_Font_FillBleeds& v = Values;
-    return withTableFields(v, groups(),
-                           {tbClearedField(v.AdjustIsPercent), tbClearedField(v.AdjustPercent),
-                            tbClearedField(v.AdjustDistance)});
+    std::vector<TBField> own;
+    tbAddUnitFields(unitOf(*this), own);
+    return withTableFields(Values, groups(), own);
 }
 
 int CTBStitch_Font_FillBleeds::ShowValues(bool save)
 {
     CTBStitch_Font::ShowValues(save);
-    CTBValues_Font_FillBleeds& v = Values;
     if (save)
-        readBleedDirection(this, v.BleedDirection);
+        readBleedDirection(this, Values.BleedDirection);
     if (m_eAdjust.m_hWnd == NULL)
         return 1;
     tbExchangeFields(fields(), save);
+    TBUnitPair unit = unitOf(*this);
     if (save) {
-        tbReadUnit(m_cUnit, m_eAdjust, &v.AdjustIsPercent, &v.AdjustPercent, &v.AdjustDistance);
+        tbReadUnit(unit);
     } else {
         // The unit shown by the combo's selection and id; the edit keeps its own id and kind.
-        int unit = v.AdjustIsPercent ? 0 : 1;
-        m_cUnit.SetCurSel(unit);
-        m_cUnit.SetDlgCtrlID(kUnitId + unit);
-        tbShowDouble(m_eAdjust, v.AdjustIsPercent ? v.AdjustPercent : v.AdjustDistance);
+        int shown = *unit.isPercent ? 0 : 1;
+        m_cUnit.SetCurSel(shown);
+        m_cUnit.SetDlgCtrlID(kUnitId + shown);
+        tbShowDouble(m_eAdjust, *unit.isPercent ? *unit.percent : *unit.distance);
     }
     return 1;
 }
@@ -414,7 +407,7 @@ bool CTBStitch_Font_FillBleeds::IsValid()
 
 void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
 {
-    pickUnit(m_cUnit, m_eAdjust, &Values.AdjustIsPercent, &Values.AdjustPercent, &Values.AdjustDistance);
+    pickUnit(unitOf(*this), kUnitId);
 }
 
 // ---- CTBStitch_Font_ColumnBleeds ----

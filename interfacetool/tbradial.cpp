@@ -30,8 +30,7 @@ struct RadialParts {
     std::vector<TBControlGroup> groups;
     std::vector<TBField> fields;
     std::vector<TBOption> options;
-    CBitmapComboBox* unitCombo = NULL;
-    CTBStitchEdit* unitEdit = NULL;
+    TBUnitPair unit = {};
     CBitmapComboBox* underlayCombo = NULL; // none when null
     UINT underlayFirst = 0;
     const int* underlayPictures = NULL;
@@ -42,12 +41,8 @@ struct RadialParts {
 // The unit pair of the bar and the clearing of its values.
 template <class B> void setUnit(RadialParts& parts, B& bar, int combo, int edit)
 {
-    auto& v = bar.Values;
-    parts.unitCombo = &bar.m_combos[combo];
-    parts.unitEdit = &bar.m_edits[edit];
-    parts.fields.push_back(tbClearedField(v.AdjustIsPercent));
-    parts.fields.push_back(tbClearedField(v.AdjustPercent));
-    parts.fields.push_back(tbClearedField(v.AdjustDistance));
+    parts.unit = tbUnitPair(bar.Values, bar.m_combos[combo], bar.m_edits[edit]);
+    tbAddUnitFields(parts.unit, parts.fields);
 }
 
 template <class B, size_t N>
@@ -218,13 +213,13 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
     RadialParts parts = radialParts(*this);
     if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    tbAddPictures(*parts.unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(*parts.unit.combo, kUnitPictures, (int)std::size(kUnitPictures));
     if (parts.underlayCombo != NULL)
         tbAddPictures(*parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
-    this->Values.AdjustIsPercent = 1;
+    *parts.unit.isPercent = 1;
     tbSetTableRanges(this->Values, parts.groups.data(), (int)parts.groups.size());
     // The unit edit's range while it shows percent.
-    parts.unitEdit->SetRangeKind(3);
+    parts.unit.edit->SetRangeKind(3);
     if (parts.tips)
         installRadialTips(this, parts.underlayCombo);
     return 1;
@@ -234,16 +229,14 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
 {
     CTBStitch::ShowValues(save);
     RadialParts parts = boundParts(*this);
-    V& values = this->Values;
     if (save)
         tbReadOptions(this->m_pOptionBar, parts.options);
-    if (parts.unitCombo->m_hWnd != NULL && parts.unitEdit->m_hWnd != NULL) {
+    if (parts.unit.combo->m_hWnd != NULL && parts.unit.edit->m_hWnd != NULL) {
         if (save)
-            tbReadUnit(*parts.unitCombo, *parts.unitEdit, &values.AdjustIsPercent, &values.AdjustPercent,
-                       &values.AdjustDistance);
+            tbReadUnit(parts.unit);
         else
-            SetUnitEditValue(parts.unitCombo, parts.unitEdit, values.AdjustPercent, values.AdjustDistance,
-                             values.AdjustIsPercent, kUnitId);
+            SetUnitEditValue(parts.unit.combo, parts.unit.edit, *parts.unit.percent, *parts.unit.distance,
+                             *parts.unit.isPercent, kUnitId);
     }
     tbExchangeFields(parts.fields, save);
     return 1;
@@ -262,10 +255,7 @@ template <class V, int G, int L, int E, int C> bool CTBStitch_RadialOf<V, G, L, 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::OnUnitSelEndOk(UINT)
 {
     RadialParts parts = boundParts(*this);
-    int percent = this->Values.AdjustIsPercent;
-    UnitComboSelEndOk(parts.unitCombo, parts.unitEdit, &this->Values.AdjustPercent,
-                      &this->Values.AdjustDistance, &percent, kUnitId);
-    this->Values.AdjustIsPercent = (BYTE)percent;
+    pickUnit(parts.unit, kUnitId);
 }
 
 template <class V, int G, int L, int E, int C>

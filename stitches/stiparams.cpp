@@ -85,7 +85,10 @@ void* barFields(const StiParamTable& table, CTBValues* bar)
 // The unit flag of the table, which the unit pair's keys set.
 const StiParam* unitFlag(const StiParamTable& table)
 {
-    return stiFindParam(table, "AdjustIsPercent");
+    for (int i = 0; i < table.count; i++)
+        if (table.rows[i].show == kStiShowUnitFlag)
+            return &table.rows[i];
+    return NULL;
 }
 } // namespace
 

@@ -122,7 +122,11 @@ enum StiShow : uint8_t {
     kStiShowRounded, // a double as "%d" of its value rounded half away from zero, read as a decimal
     kStiShowCut,     // a double as "%d" of its value cut toward zero, read as a whole number
     kStiShowPicture, // the index of a picture combo's choice
-    kStiShowNone,    // shown by other means (the unit pair, the option buttons)
+    kStiShowNone,    // shown by other means (the option buttons)
+    // The unit pair: a combo picks the unit the flag names, its edit shows that unit's value.
+    kStiShowUnitFlag,     // the flag: 1 percent, 0 millimetres
+    kStiShowUnitPercent,  // the value in percent
+    kStiShowUnitDistance, // the value in millimetres
 };
 
 // A field of the factory or the user's default parameters, as a double.
@@ -367,11 +371,12 @@ struct StiCatalogueEntry {
 };
 
 constexpr StiCatalogueEntry kStiCatalogue[] = {
-    {"AdjustIsPercent", kStiUnitNone, kStiBarTake, 0, kStiKeyValue, kStiAtFlag, 0x8000, 0, kStiShowNone,
+    {"AdjustIsPercent", kStiUnitNone, kStiBarTake, 0, kStiKeyValue, kStiAtFlag, 0x8000, 0, kStiShowUnitFlag,
      kStiRecPlain, -1},
-    {"AdjustPercent", kStiUnitPercent, kStiBarTake, 1, kStiKeyPercent, 42, 0, 0, kStiShowNone, kStiRecPlain,
-     -1},
-    {"AdjustDistance", kStiUnitMm, kStiBarTake, 2, kStiKeyDistance, 46, 0, 0, kStiShowNone, kStiRecPlain, -1},
+    {"AdjustPercent", kStiUnitPercent, kStiBarTake, 1, kStiKeyPercent, 42, 0, 0, kStiShowUnitPercent,
+     kStiRecPlain, -1},
+    {"AdjustDistance", kStiUnitMm, kStiBarTake, 2, kStiKeyDistance, 46, 0, 0, kStiShowUnitDistance,
+     kStiRecPlain, -1},
     {"ExtraPercent", kStiUnitPercent, kStiBarTake, 3, kStiKeyValue, 50, 0, IDC_ROW_END_SETTING, kStiShowWhole,
      kStiRecPlain, 2},
     {"Divisions", kStiUnitCount, kStiBarTake, 4, kStiKeyValue, 24, 0, IDC_OFFSET_CYCLE, kStiShowWhole,

@@ -69,28 +69,65 @@ const StiParamTable* const* stiBarTables(int typeId)
     return bar != nullptr ? bar->tables : nullptr;
 }
 
-StiBarValue stiBarValueOf(CTBValues* block, int controlId)
+namespace
 {
-    StiBarValue none = {nullptr, kStiDouble, kStiShowNone, -1, false, false, 0, 0, false};
-    const BarTables* bar = block != nullptr ? barOf(block->GetTypeId()) : nullptr;
+// The first row of the bar type's tables that the bar holds and `match` takes (the head's own
+// table standing for a first table that holds only the head's defaults), with the place of its
+// value in the block; null when none does or the block is of none of the tables' levels.
+template <class Match>
+const StiParam* barRowOf(CTBValues* block, const BarTables* bar, Match match, void** value)
+{
     for (int t = 0; bar != nullptr && bar->tables[t] != nullptr; t++) {
         const StiParamTable& table = t == 0 && bar->shownHead != nullptr ? *bar->shownHead : *bar->tables[t];
         void* fields = table.bar != nullptr ? table.bar(block) : nullptr;
         for (int i = 0; fields != nullptr && i < table.count; i++) {
             const StiParam& p = table.rows[i];
-            if (p.control != controlId || p.bar == kStiBarNone)
+            if (p.bar == kStiBarNone || !match(p))
                 continue;
-            const bool own = p.barOffset < 0;
-            return {static_cast<char*>(fields) + (own ? p.offset : p.barOffset),
-                    own ? p.kind : p.barKind,
-                    p.show,
-                    p.range,
-                    p.ownRange,
-                    p.rangeIsFloat,
-                    p.rangeMinimum,
-                    p.rangeMaximum,
-                    p.keptOnReset};
+            *value = static_cast<char*>(fields) + (p.barOffset < 0 ? p.offset : p.barOffset);
+            return &p;
         }
     }
-    return none;
+    return nullptr;
+}
+
+StiKind barKindOf(const StiParam& p)
+{
+    return p.barOffset < 0 ? p.kind : p.barKind;
+}
+
+// The block's value that the first row showing it that way holds, when it is of that kind.
+void* shownValueOf(CTBValues* block, StiShow show, StiKind kind)
+{
+    if (block == nullptr)
+        return nullptr;
+    auto shows = [show](const StiParam& row) { return row.show == show; };
+    void* value = nullptr;
+    const StiParam* p = barRowOf(block, barOf(block->GetTypeId()), shows, &value);
+    // A block shown under a type without tables of its own (the mixed settings show a tatami
+    // block): the first tables of a bar type that hold the block's level.
+    for (const BarTables& bar : kBars)
+        if (p == nullptr)
+            p = barRowOf(block, &bar, shows, &value);
+    return p != nullptr && barKindOf(*p) == kind ? value : nullptr;
+}
+} // namespace
+
+StiBarValue stiBarValueOf(CTBValues* block, int controlId)
+{
+    auto shows = [controlId](const StiParam& row) { return row.control == controlId; };
+    void* value = nullptr;
+    const StiParam* p =
+        barRowOf(block, block != nullptr ? barOf(block->GetTypeId()) : nullptr, shows, &value);
+    if (p == nullptr)
+        return {nullptr, kStiDouble, kStiShowNone, -1, false, false, 0, 0, false};
+    return {value,           barKindOf(*p),   p->show,         p->range,      p->ownRange,
+            p->rangeIsFloat, p->rangeMinimum, p->rangeMaximum, p->keptOnReset};
+}
+
+StiBarUnitPair stiBarUnitPairOf(CTBValues* block)
+{
+    return {static_cast<BYTE*>(shownValueOf(block, kStiShowUnitFlag, kStiByte)),
+            static_cast<double*>(shownValueOf(block, kStiShowUnitPercent, kStiDouble)),
+            static_cast<double*>(shownValueOf(block, kStiShowUnitDistance, kStiDouble))};
 }
