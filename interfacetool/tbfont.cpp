@@ -54,30 +54,69 @@ template <class B> TBUnitPair unitOf(B& bar)
     return tbUnitPair(bar.Values, bar.m_cUnit, bar.m_eAdjust);
 }
 
+// The unit pair read back, or shown: the unit the flag names with its value and kind, both ids
+// telling the unit.
+void exchangeUnit(const TBUnitPair& unit, bool save)
+{
+    if (save)
+        tbReadUnit(unit);
+    else
+        SetUnitEditValue(unit.combo, unit.edit, *unit.percent, *unit.distance, *unit.isPercent, kUnitId);
+}
+
 // A picture chosen in the combo: its id becomes the first id plus the choice.
 void pickPicture(CComboBox& combo, UINT firstId)
 {
     CTBStitch::ShowPictureIndex(&combo, firstId, combo.GetCurSel());
 }
+} // namespace
 
-// The values shown by other means and by the picture combos, with the values of the groups' edits
-// that the rows of the block type's tables bind to their ids.
-std::vector<TBField> withTableFields(CTBValues& block, const std::vector<TBControlGroup>& groups,
-                                     std::vector<TBField> fields)
+// ---- CTBStitchFontOf ----
+
+template <class V> std::vector<TBField> CTBStitchFontOf<V>::fields()
 {
-    tbAddTableFields(block, groups.data(), (int)groups.size(), fields);
+    std::vector<TBField> fields = OwnFields();
+    std::vector<TBControlGroup> shown = groups();
+    tbAddTableFields(this->Values, shown.data(), (int)shown.size(), fields);
     return fields;
 }
 
-// The groups' controls made, each edit set to the range of its row: 0 when the builder fails.
-int makeGroups(CTBStitch* bar, CTBValues& block, std::vector<TBControlGroup> groups)
+template <class V> int CTBStitchFontOf<V>::MakeGroups()
 {
-    if (!bar->CreateControlGroups(groups.data(), (int)groups.size()))
+    std::vector<TBControlGroup> made = groups();
+    if (!this->CreateControlGroups(made.data(), (int)made.size()))
         return 0;
-    tbSetTableRanges(block, groups.data(), (int)groups.size());
+    tbSetTableRanges(this->Values, made.data(), (int)made.size());
     return 1;
 }
-} // namespace
+
+template <class V> int CTBStitchFontOf<V>::ShowValues(bool save)
+{
+    CTBStitch_Font::ShowValues(save);
+    if (save)
+        ReadOptions();
+    if (!ControlsMade())
+        return 1;
+    tbExchangeFields(fields(), save);
+    ExchangeUnit(save);
+    return 1;
+}
+
+template <class V> void CTBStitchFontOf<V>::ResetValues()
+{
+    tbClearFields(fields());
+}
+
+template <class V> bool CTBStitchFontOf<V>::IsValid()
+{
+    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
+}
+
+template class CTBStitchFontOf<CTBValues_Font_Radial>;
+template class CTBStitchFontOf<CTBValues_Font_Fill>;
+template class CTBStitchFontOf<CTBValues_Font_Column>;
+template class CTBStitchFontOf<CTBValues_Font_FillBleeds>;
+template class CTBStitchFontOf<CTBValues_Font_ColumnBleeds>;
 
 // ---- CTBStitch_Font_Radial ----
 
@@ -103,7 +142,7 @@ std::vector<TBControlGroup> CTBStitch_Font_Radial::groups()
 
 int CTBStitch_Font_Radial::CreateControls()
 {
-    if (!makeGroups(this, Values, groups()))
+    if (!MakeGroups())
         return 0;
     // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
@@ -115,46 +154,33 @@ int CTBStitch_Font_Radial::CreateControls()
     return 1;
 }
 
-std::vector<TBField> CTBStitch_Font_Radial::fields()
+std::vector<TBField> CTBStitch_Font_Radial::OwnFields()
 {
     std::vector<TBField> own = {tbPictureField(Values.UnderlayKind, m_cUnderlay, kRadialUnderlayId)};
     tbAddUnitFields(unitOf(*this), own);
-    return withTableFields(Values, groups(), own);
+    return own;
 }
 
-int CTBStitch_Font_Radial::ShowValues(bool save)
+void CTBStitch_Font_Radial::ReadOptions()
 {
-    CTBStitch_Font::ShowValues(save);
-    CTBValues_Font_Radial& v = Values;
-    if (save) {
-        tbReadOptions(m_pOptionBar,
-                      {tbOption(ID_OPTION_LETTERING_CLAMP_ON, v.FlagB, 1),
-                       tbOption(ID_OPTION_LETTERING_CLAMP_OFF, v.FlagB, 0),
-                       tbOption(ID_OPTION_TWO_LINES_FIXED, v.FlagA, 0),
-                       tbOption(ID_OPTION_TWO_LINES_FREE, v.FlagA, 1),
-                       tbOption(ID_OPTION_RADIAL_OPTION_ON, v.FlagC, 1),
-                       tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.FlagC, 0)},
-                      kFirstOwnOption);
-    }
-    if (m_eAdjust.m_hWnd == NULL)
-        return 1;
-    tbExchangeFields(fields(), save);
-    TBUnitPair unit = unitOf(*this);
-    if (save)
-        tbReadUnit(unit);
-    else
-        SetUnitEditValue(unit.combo, unit.edit, *unit.percent, *unit.distance, *unit.isPercent, kUnitId);
-    return 1;
+    tbReadOptions(m_pOptionBar,
+                  {tbOption(ID_OPTION_LETTERING_CLAMP_ON, Values.FlagB, 1),
+                   tbOption(ID_OPTION_LETTERING_CLAMP_OFF, Values.FlagB, 0),
+                   tbOption(ID_OPTION_TWO_LINES_FIXED, Values.FlagA, 0),
+                   tbOption(ID_OPTION_TWO_LINES_FREE, Values.FlagA, 1),
+                   tbOption(ID_OPTION_RADIAL_OPTION_ON, Values.FlagC, 1),
+                   tbOption(ID_OPTION_RADIAL_OPTION_OFF, Values.FlagC, 0)},
+                  kFirstOwnOption);
 }
 
-void CTBStitch_Font_Radial::ResetValues()
+bool CTBStitch_Font_Radial::ControlsMade()
 {
-    tbClearFields(fields());
+    return m_eAdjust.m_hWnd != NULL;
 }
 
-bool CTBStitch_Font_Radial::IsValid()
+void CTBStitch_Font_Radial::ExchangeUnit(bool save)
 {
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
+    exchangeUnit(unitOf(*this), save);
 }
 
 void CTBStitch_Font_Radial::OnUnitPicked(UINT)
@@ -198,7 +224,7 @@ std::vector<TBControlGroup> CTBStitch_Font_Fill::groups()
 
 int CTBStitch_Font_Fill::CreateControls()
 {
-    if (!makeGroups(this, Values, groups()))
+    if (!MakeGroups())
         return 0;
     // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
@@ -209,36 +235,22 @@ int CTBStitch_Font_Fill::CreateControls()
     return 1;
 }
 
-std::vector<TBField> CTBStitch_Font_Fill::fields()
+std::vector<TBField> CTBStitch_Font_Fill::OwnFields()
 {
     std::vector<TBField> own = {tbPictureField(Values.UnderlayMode, m_cUnderlay, kUnderlayId),
                                 tbPictureField(Values.BorderType, m_cBorderType, kBorderTypeId)};
     tbAddUnitFields(unitOf(*this), own);
-    return withTableFields(Values, groups(), own);
+    return own;
 }
 
-int CTBStitch_Font_Fill::ShowValues(bool save)
+bool CTBStitch_Font_Fill::ControlsMade()
 {
-    CTBStitch_Font::ShowValues(save);
-    if (m_eAdjust.m_hWnd == NULL)
-        return 1;
-    TBUnitPair unit = unitOf(*this);
-    if (save)
-        tbReadUnit(unit);
-    else
-        SetUnitEditValue(unit.combo, unit.edit, *unit.percent, *unit.distance, *unit.isPercent, kUnitId);
-    tbExchangeFields(fields(), save);
-    return 1;
+    return m_eAdjust.m_hWnd != NULL;
 }
 
-void CTBStitch_Font_Fill::ResetValues()
+void CTBStitch_Font_Fill::ExchangeUnit(bool save)
 {
-    tbClearFields(fields());
-}
-
-bool CTBStitch_Font_Fill::IsValid()
-{
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
+    exchangeUnit(unitOf(*this), save);
 }
 
 void CTBStitch_Font_Fill::OnUnitPicked(UINT)
@@ -282,7 +294,7 @@ std::vector<TBControlGroup> CTBStitch_Font_Column::groups()
 
 int CTBStitch_Font_Column::CreateControls()
 {
-    if (!makeGroups(this, Values, groups()))
+    if (!MakeGroups())
         return 0;
     tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
     lengthenDropList(m_cUnderlay);
@@ -291,38 +303,23 @@ int CTBStitch_Font_Column::CreateControls()
     return 1;
 }
 
-std::vector<TBField> CTBStitch_Font_Column::fields()
+std::vector<TBField> CTBStitch_Font_Column::OwnFields()
 {
-    CTBValues_Font_Column& v = Values;
-    return withTableFields(v, groups(),
-                           {tbPictureField(v.UnderlayMode, m_cUnderlay, kUnderlayId),
-                            tbPictureField(v.BorderType, m_cBorderType, kBorderTypeId)});
+    return {tbPictureField(Values.UnderlayMode, m_cUnderlay, kUnderlayId),
+            tbPictureField(Values.BorderType, m_cBorderType, kBorderTypeId)};
 }
 
-int CTBStitch_Font_Column::ShowValues(bool save)
+void CTBStitch_Font_Column::ReadOptions()
 {
-    CTBStitch_Font::ShowValues(save);
-    if (save) {
-        tbReadOptions(m_pOptionBar,
-                      {tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_ON, Values.ShortStitchOption, 1),
-                       tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_OFF, Values.ShortStitchOption, 0)},
-                      kFirstOwnOption);
-    }
-    if (m_eAngle.m_hWnd == NULL)
-        return 1;
-    tbExchangeFields(fields(), save);
-    return 1;
+    tbReadOptions(m_pOptionBar,
+                  {tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_ON, Values.ShortStitchOption, 1),
+                   tbOption(ID_OPTION_COLUMN_SHORT_STITCHES_OFF, Values.ShortStitchOption, 0)},
+                  kFirstOwnOption);
 }
 
-void CTBStitch_Font_Column::ResetValues()
+bool CTBStitch_Font_Column::ControlsMade()
 {
-    // Every value but the column flag of the option bar.
-    tbClearFields(fields());
-}
-
-bool CTBStitch_Font_Column::IsValid()
-{
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
+    return m_eAngle.m_hWnd != NULL;
 }
 
 void CTBStitch_Font_Column::OnUnderlayPicked(UINT)
@@ -359,28 +356,32 @@ std::vector<TBControlGroup> CTBStitch_Font_FillBleeds::groups()
 
 int CTBStitch_Font_FillBleeds::CreateControls()
 {
-    if (!makeGroups(this, Values, groups()))
+    if (!MakeGroups())
         return 0;
     tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
     m_cUnit.SetCurSel(*unitOf(*this).isPercent ? 0 : 1);
     return 1;
 }
 
-std::vector<TBField> CTBStitch_Font_FillBleeds::fields()
+std::vector<TBField> CTBStitch_Font_FillBleeds::OwnFields()
 {
     std::vector<TBField> own;
     tbAddUnitFields(unitOf(*this), own);
-    return withTableFields(Values, groups(), own);
+    return own;
 }
 
-int CTBStitch_Font_FillBleeds::ShowValues(bool save)
+void CTBStitch_Font_FillBleeds::ReadOptions()
 {
-    CTBStitch_Font::ShowValues(save);
-    if (save)
-        readBleedDirection(this, Values.BleedDirection);
-    if (m_eAdjust.m_hWnd == NULL)
-        return 1;
-    tbExchangeFields(fields(), save);
+    readBleedDirection(this, Values.BleedDirection);
+}
+
+bool CTBStitch_Font_FillBleeds::ControlsMade()
+{
+    return m_eAdjust.m_hWnd != NULL;
+}
+
+void CTBStitch_Font_FillBleeds::ExchangeUnit(bool save)
+{
     TBUnitPair unit = unitOf(*this);
     if (save) {
         tbReadUnit(unit);
@@ -391,18 +392,6 @@ int CTBStitch_Font_FillBleeds::ShowValues(bool save)
         m_cUnit.SetDlgCtrlID(kUnitId + shown);
         tbShowDouble(m_eAdjust, *unit.isPercent ? *unit.percent : *unit.distance);
     }
-    return 1;
-}
-
-void CTBStitch_Font_FillBleeds::ResetValues()
-{
-    // Every value but the bleed mode of the option bar.
-    tbClearFields(fields());
-}
-
-bool CTBStitch_Font_FillBleeds::IsValid()
-{
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
 }
 
 void CTBStitch_Font_FillBleeds::OnUnitPicked(UINT)
@@ -425,32 +414,15 @@ std::vector<TBControlGroup> CTBStitch_Font_ColumnBleeds::groups()
 
 int CTBStitch_Font_ColumnBleeds::CreateControls()
 {
-    return makeGroups(this, Values, groups());
+    return MakeGroups();
 }
 
-std::vector<TBField> CTBStitch_Font_ColumnBleeds::fields()
+void CTBStitch_Font_ColumnBleeds::ReadOptions()
 {
-    return withTableFields(Values, groups(), {});
+    readBleedDirection(this, Values.BleedDirection);
 }
 
-int CTBStitch_Font_ColumnBleeds::ShowValues(bool save)
+bool CTBStitch_Font_ColumnBleeds::ControlsMade()
 {
-    CTBStitch_Font::ShowValues(save);
-    if (save)
-        readBleedDirection(this, Values.BleedDirection);
-    if (m_eAngle.m_hWnd != NULL) {
-        tbExchangeFields(fields(), save);
-    }
-    return 1;
-}
-
-void CTBStitch_Font_ColumnBleeds::ResetValues()
-{
-    // Every value but the bleed mode of the option bar.
-    tbClearFields(fields());
-}
-
-bool CTBStitch_Font_ColumnBleeds::IsValid()
-{
-    return CTBStitch_Font::IsValid() && tbFieldsCleared(fields());
+    return m_eAngle.m_hWnd != NULL;
 }
