@@ -2,11 +2,11 @@
 
 #include "Zuvo/services/stringload.h"
 #include "elements/stitchtypeids.h"
+#include "interfacetool/tbeffects.h"
 #include "interfacetool/tbfill.h"
 #include "interfacetool/tbfont.h"
 #include "interfacetool/tbline.h"
 #include "interfacetool/tbradial.h"
-#include "interfacetool/tbspecial.h"
 #include "interfacetool/tbstitch.h"
 #include "stitches/fill.h"
 #include "stitches/stitch.h"

@@ -8,7 +8,7 @@
 #include "ornaments/motifjoin.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 
 IMPLEMENT_SERIAL(CStitch_Font_Fill, CStitch_Font, 1)
 IMPLEMENT_SERIAL(CStitch_Font_Column, CStitch_Font, 1)

@@ -15,7 +15,7 @@
 #include "ornaments/fillpattern.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"

@@ -8,7 +8,7 @@
 #include "lettering/tbfontvalues.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 
 namespace
 {

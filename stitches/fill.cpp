@@ -10,7 +10,7 @@
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/tbvalues.h"
 
 IMPLEMENT_SERIAL(CStitch_Fill, CStitch, 1)

@@ -13,7 +13,7 @@
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/stiparams_fill.h"
 

@@ -23,7 +23,7 @@
 #include "ornaments/fillpattern.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/zuvotodud.h"
 

@@ -9,7 +9,7 @@
 //    eight modes of which 7 and 8 make four colour layers: the object is the black layer and three
 //    clones of it, kept in its colour-layer list, the cyan, magenta and yellow layers.
 // The cross stitch, gradual fill and multi-pattern derive from CStitch_Special too
-// (stitches/fillspecial.h). The generation glue of the parallel and contour types is
+// (stitches/fillvariants.h). The generation glue of the parallel and contour types is
 // stitches/specialglue.h.
 //
 // Ownership: the contour's colour-layer list is the object's, its entries are not (the creating

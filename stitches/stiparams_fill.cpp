@@ -3,7 +3,7 @@
 
 #include "stitches/defstipara.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/tbvalues.h"
 
 namespace

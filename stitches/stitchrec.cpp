@@ -13,7 +13,7 @@
 #include "machine/mbytes.h"
 #include "ornaments/fillpattern.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

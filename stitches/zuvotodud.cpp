@@ -23,7 +23,7 @@
 #include "platform/debuglog.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

@@ -9,7 +9,7 @@
 
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 
 IMPLEMENT_SERIAL(CCmdStiAuto_Fill_Fill, CCmdStiAuto_Fill, 1)

@@ -19,7 +19,7 @@
 #include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
 #include "stitches/stitch.h"

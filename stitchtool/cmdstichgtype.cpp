@@ -21,7 +21,7 @@
 #include "ornaments/motifcurrent.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
 #include "stitches/stitch.h"

@@ -29,7 +29,7 @@
 #include "ornaments/motifcurrent.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
 #include "stitchtool/dragdropview.h"

@@ -15,7 +15,7 @@
 #include "lettering/fontstitch.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/radial.h"
 
 #include <cmath>

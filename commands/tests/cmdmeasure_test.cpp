@@ -8,9 +8,9 @@
 #include "commands/cmdmeasure.h"
 #include "elements/dudlist.h"
 #include "elements/ply.h"
+#include "interfacetool/tbeffects.h"
 #include "interfacetool/tbfill.h"
 #include "interfacetool/tbline.h"
-#include "interfacetool/tbspecial.h"
 #include "interfacetool/tbstitch.h"
 #include "platform/win32/appmessages.h"
 

@@ -37,7 +37,7 @@
 #include "lettering/fontline.h"
 #include "ornaments/motifcurrent.h"
 #include "platform/designoptions.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/menu.h"
 #include "stitches/defstipara.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/stitchhost.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "lettering/fontline.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
 #include "stitches/special.h"

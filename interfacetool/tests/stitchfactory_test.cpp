@@ -8,7 +8,7 @@
 #include "interfacetool/tbstitch.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/manual.h"
 #include "stitches/special.h"
 

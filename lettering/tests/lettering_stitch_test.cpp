@@ -12,7 +12,7 @@
 #include "ornaments/tests/fillpattern_fixture.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/zuvotodud.h"
 
 namespace

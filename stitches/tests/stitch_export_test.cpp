@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/debuglog.h"
 #include "engine/records/designlife.h"
 #include "engine/records/itemlist.h"
 #include "engine/records/object.h"
-#include "stitches/tbvalues.h"
 #include "machine/mcodec.h"
 #include "machine/mcodeset.h"
 #include "machine/mformat.h"
 #include "machine/mfunc.h"
 #include "machine/mstream.h"
+#include "platform/debuglog.h"
 #include "platform/tests/scratch_fixture.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fill.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/special.h"
+#include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "engine/records/path.h"
 #include "ornaments/tests/fillpattern_fixture.h"
 #include "stitch_fixture.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/tbvalues.h"
 
 // A w x h mm rectangle at (x0, y0), possibly with a square hole, as the command's selection.

@@ -21,7 +21,7 @@
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillobjglue.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/stitchclasses.h"

@@ -9,7 +9,7 @@
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillglue.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/stitchclasses.h"

@@ -15,7 +15,7 @@
 #include "engine/records/records.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/glue.h"
 #include "stitches/special.h"
 #include "stitches/specialglue.h"

@@ -36,7 +36,7 @@
 #include "platform/mfc/tests/archive_fixture.h"
 #include "stitches/defstifile.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

@@ -27,7 +27,7 @@
 #include "platform/random15.h"
 #include "stitch_kinds_fixture.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

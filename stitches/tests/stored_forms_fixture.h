@@ -24,7 +24,7 @@
 #include "ornaments/fillpattern.h"
 #include "platform/mfc/tests/archive_fixture.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

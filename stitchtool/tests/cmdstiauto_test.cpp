@@ -24,7 +24,7 @@
 #include "platform/mfc/tests/poisoned_heap.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/fillkinds.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/stitchstats.h"
 #include "stitches/strike.h"

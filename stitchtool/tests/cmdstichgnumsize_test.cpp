@@ -12,7 +12,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/fill.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"

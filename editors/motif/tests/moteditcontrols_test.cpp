@@ -25,7 +25,7 @@
 #include "elements/elementclasses.h"
 #include "files/motiffile.h"
 #include "ornaments/motifcurrent.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include "elements/dudlist.h"
 #include "elements/plygon.h"
 #include "platform/designoptions.h"
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 
 namespace
 {

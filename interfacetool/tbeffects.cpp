@@ -1,5 +1,5 @@
 // The special parameter bars.
-#include "interfacetool/tbspecial.h"
+#include "interfacetool/tbeffects.h"
 
 #include "Zuvo/res/toolids.h"
 #include "interfacetool/tbfields.h"

@@ -2,8 +2,8 @@
 // ranges, the texts of the factory defaults and their read back, ResetValues and IsValid, then the
 // options each bar reads from its option bar and the entries its edits refuse.
 #include "interfacetool/stnumedit.h"
+#include "interfacetool/tbeffects.h"
 #include "interfacetool/tbids.h"
-#include "interfacetool/tbspecial.h"
 #include "interfacetool/tests/tbstitch_fixture.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "stitches/fillspecial.h"
+#include "stitches/fillvariants.h"
 
 #include "ornaments/fillpattern.h"
 #include "stitches/defstipara.h"
