@@ -32,8 +32,8 @@ if(ZUVO_WINE)
   find_program(WINE_PROGRAM wine REQUIRED)
   # Windows programs start through wine with Linux's address-space layout randomization off for
   # them (setarch -R). Debian's Wine has no preloader to reserve the addresses a Windows process
-  # needs before anything else is mapped, so with a random layout about one start in fifteen
-  # thousand finds the page of the shared user data (0x7ffe0000) taken: wine then ends at once with
+  # needs before anything else is mapped, so with a random layout now and then a start finds the
+  # page of the shared user data (0x7ffe0000) taken (docs/testing.md): wine then ends at once with
   # exit code 1, its message ("failed to map the shared user data") hidden by WINEDEBUG=-all. With
   # a fixed layout every start maps alike. The scripts that run wine themselves do the same.
   find_program(SETARCH_PROGRAM setarch REQUIRED)
