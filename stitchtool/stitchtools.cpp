@@ -169,36 +169,34 @@ void startShortStitchRemoval(CZuvoView* view, UINT)
 }
 
 // Play (ID_TOOL_PLAY, ID_TOOL_PLAY_REALISTIC realistic) and machine codes (ID_TOOL_MACHINE_CODES) need stitch
-// objects to show.
-void startPlay(CZuvoView* view, UINT id)
+// objects to show: without any the default tool comes back (play also redraws the view).
+bool readyToShowStitches(CZuvoView* view, bool redrawWhenNone)
 {
     if (view == NULL)
-        return;
+        return false;
     view->DeleteCommands(7);
     if (view->refuseHiddenStitches())
-        return;
+        return false;
     CZuvoDoc* doc = view->GetDocument();
     if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
         view->sendToMainFrame(kMsgDefaultTool, 0, 0);
-        view->Refresh();
-        return;
+        if (redrawWhenNone)
+            view->Refresh();
+        return false;
     }
-    view->SetCurrentCmd(new CCmdStiViewPlay(view, id == ID_TOOL_PLAY_REALISTIC ? 1 : 0));
+    return true;
+}
+
+void startPlay(CZuvoView* view, UINT id)
+{
+    if (readyToShowStitches(view, true))
+        view->SetCurrentCmd(new CCmdStiViewPlay(view, id == ID_TOOL_PLAY_REALISTIC ? 1 : 0));
 }
 
 void startMachineCodes(CZuvoView* view, UINT)
 {
-    if (view == NULL)
-        return;
-    view->DeleteCommands(7);
-    if (view->refuseHiddenStitches())
-        return;
-    CZuvoDoc* doc = view->GetDocument();
-    if (doc == NULL || doc->GetStiList() == NULL || doc->GetStiList()->IsEmpty()) {
-        view->sendToMainFrame(kMsgDefaultTool, 0, 0);
-        return;
-    }
-    view->SetCurrentCmd(new CCmdStiViewMachineCode(view));
+    if (readyToShowStitches(view, false))
+        view->SetCurrentCmd(new CCmdStiViewMachineCode(view));
 }
 
 // ID_TOOL_SEWING_SIMULATION: starts the sewing simulation, or ends the running one; tool box B's button
