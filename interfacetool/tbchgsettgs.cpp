@@ -2,64 +2,62 @@
 #include "interfacetool/tbchgsettgs.h"
 
 #include "Zuvo/res/toolids.h"
+#include "interfacetool/core/stibars.h"
+#include "interfacetool/tbfields.h"
 #include "interfacetool/tbids.h"
 #include "interfacetool/unitbox.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace
 {
-// Edits in member order: control id, range kind.
-const struct {
-    UINT id;
-    int kind;
-} kEdits[11] = {{IDC_ROW_END_ADJUSTMENT, 3}, {IDC_ROW_END_SETTING, 2}, {IDC_OFFSET_CYCLE, 6},
-                {IDC_ROW_SHIFT, 5},          {IDC_LENGTH, 24},         {IDC_ANGLE, 7},
-                {IDC_UNDERLAY_SPACING, 18},  {IDC_UNDERLAY_INSET, 19}, {IDC_UNDERLAY_STITCH_LENGTH, 20},
-                {IDC_STITCH_LENGTH, 17},     {IDC_ROW_SPACING, 16}};
-enum {
-    kAdjust,
-    kExtra,
-    kDivisions,
-    kAuxLength,
-    kWidth,
-    kAngle,
-    kUnderlaySpacing,
-    kUnderlayPercent,
-    kUnderlayLength,
-    kStitchLength,
-    kSpacing
-};
-const UINT kUnitId = IDC_UNIT_PERCENT;
+constexpr UINT kUnitId = IDC_UNIT_PERCENT;
+// The range kind of the unit edit while it shows percent.
+constexpr int kPercentKind = 3;
 
-bool isZero(double value)
-{
-    return std::fabs(value) <= 0.0001;
-}
-
-CString editText(CWnd& edit)
-{
-    CString text;
-    edit.GetWindowText(text);
-    return text;
-}
-
-void showInt(CWnd& edit, const char* format, int value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    edit.SetWindowText(text);
-}
-
-void showDouble(CWnd& edit, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    edit.SetWindowText(text);
-}
+const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
+const int kRadialPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
+const int kOtherPictures[] = {
+    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
+    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
+    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
 } // namespace
+
+// Everything the bar's protocol works on: the six groups, whose edits show the values the
+// change-settings table binds to their ids (tbAddTableFields), the unit pair, and the values with
+// their controls, the unit pair's and the underlay's index among them.
+struct TBChgSettgsParts {
+    TBControlGroup groups[6];
+    TBUnitPair unit;
+    std::vector<TBField> fields;
+};
+
+void CTBStitch_ChgSettgs::Describe(TBChgSettgsParts& parts)
+{
+    CStaticCoverSep* c = m_covers;
+    CTBStitchEdit* e = m_edits;
+    CBitmapLabel* l = m_labels;
+    const TBControlGroup groups[6] = {
+        tbUnitGroup(&c[0], &m_unitCombo, kUnitId, &e[0], &l[0], &e[1], IDC_ROW_END_SETTING),
+        tbGroup(&c[1], 59, &l[1], &e[2], IDC_OFFSET_CYCLE, &l[2], &e[3], IDC_ROW_SHIFT),
+        tbGroup(&c[2], 59, &l[3], &e[4], IDC_LENGTH, &l[4], &e[5], IDC_ANGLE),
+        tbGroup(&c[3], 59, &l[5], &e[6], IDC_UNDERLAY_SPACING, &l[6], &m_underlayCombo, underlayFirstId()),
+        tbGroup(&c[4], 59, &l[7], &e[7], IDC_UNDERLAY_INSET, &l[8], &e[8], IDC_UNDERLAY_STITCH_LENGTH),
+        tbGroup(&c[5], 59, &l[9], &e[9], IDC_STITCH_LENGTH, &l[10], &e[10], IDC_ROW_SPACING),
+    };
+    std::copy(std::begin(groups), std::end(groups), parts.groups);
+    parts.unit = tbUnitPair(Values, m_unitCombo, e[0]);
+    tbAddUnitFields(parts.unit, parts.fields);
+    // The underlay combo shows the index the table's row of IDC_UNDERLAY_FIRST holds, whichever
+    // pictures it offers.
+    const StiBarValue underlay = stiBarValueOf(&Values, IDC_UNDERLAY_FIRST);
+    ASSERT(underlay.value != NULL && underlay.kind == kStiInt);
+    parts.fields.push_back(
+        tbPictureField(*static_cast<int*>(underlay.value), m_underlayCombo, underlayFirstId()));
+    tbAddTableFields(Values, parts.groups, 6, parts.fields);
+}
 
 IMPLEMENT_DYNAMIC(CTBStitch_ChgSettgs, CTBStitch)
 
@@ -83,67 +81,17 @@ CTBStitch_ChgSettgs::~CTBStitch_ChgSettgs()
 
 int CTBStitch_ChgSettgs::CreateControls()
 {
-    CTBStitchEdit* e = m_edits;
-    CBitmapLabel* l = m_labels;
-    TBControlGroup groups[6] = {
-        {&m_covers[0],
-         77,
-         {&m_unitCombo, &e[kAdjust], &l[0], &e[kExtra]},
-         {3, 2, 1, 2},
-         {kUnitId, IDC_ROW_END_ADJUSTMENT, MAKELONG(IDS_ROW_END_SETTING, IDB_LABEL_FILL_SETTING),
-          IDC_ROW_END_SETTING}},
-        {&m_covers[1],
-         59,
-         {&l[1], &e[kDivisions], &l[2], &e[kAuxLength]},
-         {1, 2, 1, 2},
-         {MAKELONG(IDS_OFFSET_CYCLE, IDB_LABEL_OFFSET_ROWS), IDC_OFFSET_CYCLE,
-          MAKELONG(IDS_ROW_SHIFT, IDB_LABEL_ROW_SHIFT), IDC_ROW_SHIFT}},
-        {&m_covers[2],
-         59,
-         {&l[3], &e[kWidth], &l[4], &e[kAngle]},
-         {1, 2, 1, 2},
-         {MAKELONG(IDS_LENGTH, IDB_LABEL_LENGTH_SETTING), IDC_LENGTH, MAKELONG(IDS_ANGLE, IDB_LABEL_ANGLE),
-          IDC_ANGLE}},
-        {&m_covers[3],
-         59,
-         {&l[5], &e[kUnderlaySpacing], &l[6], &m_underlayCombo},
-         {1, 2, 1, 3},
-         {MAKELONG(IDS_UNDERLAY_SPACING, IDB_LABEL_UNDERLAY_SPACING), IDC_UNDERLAY_SPACING,
-          MAKELONG(IDS_UNDERLAY, IDB_LABEL_UNDERLAY), underlayFirstId()}},
-        {&m_covers[4],
-         59,
-         {&l[7], &e[kUnderlayPercent], &l[8], &e[kUnderlayLength]},
-         {1, 2, 1, 2},
-         {MAKELONG(IDS_UNDERLAY_INSET, IDB_LABEL_UNDERLAY_INSET), IDC_UNDERLAY_INSET,
-          MAKELONG(IDS_UNDERLAY_STITCH_LENGTH, IDB_LABEL_UNDERLAY_LENGTH), IDC_UNDERLAY_STITCH_LENGTH}},
-        {&m_covers[5],
-         59,
-         {&l[9], &e[kStitchLength], &l[10], &e[kSpacing]},
-         {1, 2, 1, 2},
-         {MAKELONG(IDS_STITCH_LENGTH, IDB_LABEL_STITCH_LENGTH), IDC_STITCH_LENGTH,
-          MAKELONG(IDS_ROW_SPACING, IDB_LABEL_ROW_SPACING), IDC_ROW_SPACING}},
-    };
-    if (!CreateControlGroups(groups, 6))
+    TBChgSettgsParts parts;
+    Describe(parts);
+    if (!CreateControlGroups(parts.groups, 6))
         return 0;
-    for (int i = 0; i < 11; i++)
-        m_edits[i].SetRangeKind(kEdits[i].kind);
-    for (int picture : {166, 183})
-        m_unitCombo.AddBitmap(MAKEINTRESOURCEA(picture));
-    m_unitCombo.SetCurSel(0);
-    static const int kRadialPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE,
-                                          IDB_PICK_UNDERLAY_TWO};
-    static const int kOtherPictures[] = {
-        IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
-        IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
-        IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
-    if (Values.RadialFlag) {
-        for (int picture : kRadialPictures)
-            m_underlayCombo.AddBitmap(MAKEINTRESOURCEA(picture));
-    } else {
-        for (int picture : kOtherPictures)
-            m_underlayCombo.AddBitmap(MAKEINTRESOURCEA(picture));
-    }
-    m_underlayCombo.SetCurSel(0);
+    tbSetTableRanges(Values, parts.groups, 6);
+    m_edits[0].SetRangeKind(kPercentKind);
+    tbAddPictures(m_unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
+    if (Values.RadialFlag)
+        tbAddPictures(m_underlayCombo, kRadialPictures, (int)std::size(kRadialPictures));
+    else
+        tbAddPictures(m_underlayCombo, kOtherPictures, (int)std::size(kOtherPictures));
     return 1;
 }
 
@@ -152,86 +100,38 @@ int CTBStitch_ChgSettgs::ShowValues(bool save)
     CTBStitch::ShowValues(save);
     if (m_edits[0].m_hWnd == NULL)
         return 1;
-    CTBValues_ChgSettgs& v = Values;
-    if (save) {
-        const double adjust = std::atof(editText(m_edits[kAdjust]));
-        if (m_unitCombo.GetCurSel() == 0) {
-            v.AdjustIsPercent = 1;
-            v.AdjustPercent = adjust;
-        } else {
-            v.AdjustIsPercent = 0;
-            v.AdjustDistance = adjust;
-        }
-        v.ExtraPercent = std::atof(editText(m_edits[kExtra]));
-        v.Divisions = std::atoi(editText(m_edits[kDivisions]));
-        v.AuxLength = std::atof(editText(m_edits[kAuxLength]));
-        v.Width = std::atof(editText(m_edits[kWidth]));
-        v.Angle = std::atoi(editText(m_edits[kAngle]));
-        v.UnderlaySpacing = std::atof(editText(m_edits[kUnderlaySpacing]));
-        v.UnderlayMode = ReadPictureIndex(&m_underlayCombo, v.UnderlayMode);
-        v.UnderlayPercent = std::atof(editText(m_edits[kUnderlayPercent]));
-        v.UnderlayStitchLength = std::atof(editText(m_edits[kUnderlayLength]));
-        v.StitchLength = std::atof(editText(m_edits[kStitchLength]));
-        v.Spacing = std::atof(editText(m_edits[kSpacing]));
-        return 1;
-    }
-    SetUnitEditValue(&m_unitCombo, &m_edits[kAdjust], v.AdjustPercent, v.AdjustDistance, v.AdjustIsPercent,
-                     kUnitId);
-    showInt(m_edits[kExtra], "%d", (int)std::lround(v.ExtraPercent));
-    showInt(m_edits[kDivisions], "%d", v.Divisions);
-    showDouble(m_edits[kAuxLength], v.AuxLength);
-    showDouble(m_edits[kWidth], v.Width);
-    showInt(m_edits[kAngle], "%2d", v.Angle);
-    showDouble(m_edits[kUnderlaySpacing], v.UnderlaySpacing);
-    ShowPictureIndex(&m_underlayCombo, underlayFirstId(), v.UnderlayMode);
-    showInt(m_edits[kUnderlayPercent], "%d", (int)std::lround(v.UnderlayPercent));
-    showDouble(m_edits[kUnderlayLength], v.UnderlayStitchLength);
-    showDouble(m_edits[kStitchLength], v.StitchLength);
-    showDouble(m_edits[kSpacing], v.Spacing);
+    TBChgSettgsParts parts;
+    Describe(parts);
+    if (save)
+        tbReadUnit(parts.unit);
+    else
+        SetUnitEditValue(&m_unitCombo, &m_edits[0], *parts.unit.percent, *parts.unit.distance,
+                         *parts.unit.isPercent, kUnitId);
+    tbExchangeFields(parts.fields, save);
     return 1;
 }
 
 void CTBStitch_ChgSettgs::ResetValues()
 {
-    const BYTE radial = Values.RadialFlag;
-    CTBValues_ChgSettgs cleared;
-    cleared.RadialFlag = radial;
-    // Only the values: the bar's identity, flags and binding stay.
-    Values.AdjustIsPercent = cleared.AdjustIsPercent;
-    Values.AdjustPercent = cleared.AdjustPercent;
-    Values.AdjustDistance = cleared.AdjustDistance;
-    Values.ExtraPercent = cleared.ExtraPercent;
-    Values.Divisions = cleared.Divisions;
-    Values.AuxLength = cleared.AuxLength;
-    Values.Width = cleared.Width;
-    Values.Angle = cleared.Angle;
-    Values.UnderlaySpacing = cleared.UnderlaySpacing;
-    Values.UnderlayMode = cleared.UnderlayMode;
-    Values.UnderlayPercent = cleared.UnderlayPercent;
-    Values.UnderlayStitchLength = cleared.UnderlayStitchLength;
-    Values.StitchLength = cleared.StitchLength;
-    Values.Spacing = cleared.Spacing;
+    TBChgSettgsParts parts;
+    Describe(parts);
+    tbClearFields(parts.fields);
 }
 
 bool CTBStitch_ChgSettgs::IsValid()
 {
-    const CTBValues_ChgSettgs& v = Values;
-    if (!CTBStitch::IsValid() || v.AdjustIsPercent != 0 || v.Divisions != 0 || v.Angle != 0 ||
-        v.UnderlayMode != 0)
+    if (!CTBStitch::IsValid())
         return false;
-    for (double d : {v.AdjustPercent, v.AdjustDistance, v.ExtraPercent, v.AuxLength, v.Width,
-                     v.UnderlaySpacing, v.UnderlayPercent, v.UnderlayStitchLength, v.StitchLength, v.Spacing})
-        if (!isZero(d))
-            return false;
-    return true;
+    TBChgSettgsParts parts;
+    Describe(parts);
+    return tbFieldsCleared(parts.fields);
 }
 
 void CTBStitch_ChgSettgs::OnUnitSelEndOk(UINT)
 {
-    int percent = Values.AdjustIsPercent;
-    UnitComboSelEndOk(&m_unitCombo, &m_edits[kAdjust], &Values.AdjustPercent, &Values.AdjustDistance,
-                      &percent, kUnitId);
-    Values.AdjustIsPercent = (BYTE)percent;
+    TBChgSettgsParts parts;
+    Describe(parts);
+    pickUnit(parts.unit, kUnitId);
 }
 
 void CTBStitch_ChgSettgs::OnUnderlaySelEndOk(UINT)

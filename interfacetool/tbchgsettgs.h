@@ -12,6 +12,8 @@
 #include "interfacetool/tbids.h"
 #include "interfacetool/tbstitch.h"
 
+struct TBChgSettgsParts;
+
 class CTBStitch_ChgSettgs : public CTBStitch
 {
     DECLARE_DYNAMIC(CTBStitch_ChgSettgs)
@@ -42,13 +44,16 @@ public:
     CStaticCoverSep m_covers[6];
     CBitmapComboBox m_unitCombo;     // IDC_UNIT_PERCENT percent, IDC_UNIT_MM millimetres
     CBitmapComboBox m_underlayCombo; // IDC_UNDERLAY_FIRST + index, or IDC_RADIAL_UNDERLAY_FIRST + index
-    // IDC_ROW_END_ADJUSTMENT, IDC_ROW_END_SETTING, IDC_OFFSET_CYCLE, IDC_ROW_SHIFT, IDC_LENGTH, IDC_ANGLE,
+    // The unit pair's edit IDC_ROW_END_ADJUSTMENT, then the edits the change-settings table binds to their
+    // ids: IDC_ROW_END_SETTING, IDC_OFFSET_CYCLE, IDC_ROW_SHIFT, IDC_LENGTH, IDC_ANGLE,
     // IDC_UNDERLAY_SPACING, IDC_UNDERLAY_INSET, IDC_UNDERLAY_STITCH_LENGTH, IDC_STITCH_LENGTH,
     // IDC_ROW_SPACING
     CTBStitchEdit m_edits[11];
     CBitmapLabel m_labels[11];
 
 protected:
+    // The groups of the controls, the unit pair and the values bound to the controls.
+    void Describe(TBChgSettgsParts& parts);
     // The first control id of the underlay combo's pictures, by the radial flag.
     UINT underlayFirstId() const
     {

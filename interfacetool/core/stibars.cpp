@@ -49,6 +49,7 @@ const BarTables kBars[] = {
     {ID_STITCH_LETTERING_FILL_BLEEDS, {&kFontFillBleedsParams}},
     {ID_STITCH_LETTERING_COLUMN_BLEEDS, {&kFontColumnBleedsParams}},
     {ID_STITCH_LETTERING_RADIAL, {&kFontRadialParams}},
+    {ID_STITCH_MIXED_SETTINGS, {&kChgSettgsParams}},
 };
 } // namespace
 
@@ -104,8 +105,8 @@ void* shownValueOf(CTBValues* block, StiShow show, StiKind kind)
     auto shows = [show](const StiParam& row) { return row.show == show; };
     void* value = nullptr;
     const StiParam* p = barRowOf(block, barOf(block->GetTypeId()), shows, &value);
-    // A block shown under a type without tables of its own (the mixed settings show a tatami
-    // block): the first tables of a bar type that hold the block's level.
+    // A block shown under a type whose tables do not hold its level (a tatami block under the mixed
+    // settings): the first tables of a bar type that hold the block's level.
     for (const BarTables& bar : kBars)
         if (p == nullptr)
             p = barRowOf(block, &bar, shows, &value);

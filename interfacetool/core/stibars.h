@@ -35,7 +35,8 @@ StiBarValue stiBarValueOf(CTBValues* block, int controlId);
 // The unit pair's values of a bar block, from the rows of its type's tables that show the unit
 // flag, the percent and the distance (the first table holding each): their places in the block,
 // each null when no row shows it or the block holds it in another kind. A block shown under a type
-// without tables (the mixed settings) takes those of the first bar type holding its level.
+// whose tables do not hold its level (a tatami block under the mixed settings) takes those of the
+// first bar type holding its level.
 struct StiBarUnitPair {
     BYTE* isPercent;
     double* percent;
