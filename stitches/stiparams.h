@@ -577,3 +577,10 @@ inline double stiEngineLength(double mm)
 {
     return mm * 10;
 }
+
+// A length in the engine's tenths of a millimetre back in millimetres, where a length the engine
+// holds becomes a parameter again.
+inline double stiLengthFromEngine(double tenths)
+{
+    return tenths / 10.0;
+}

@@ -28,6 +28,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/special.h"
+#include "stitches/stiparams.h"
 #include "stitches/stitchhost.h"
 
 namespace
@@ -207,15 +208,15 @@ void convFillKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay)
             if (!underlay) {
                 part->type = ENG_KIND_FILL;
                 p.extraOption1 = t->ShortStitchOption ? 1 : 0;
-                p.compensation =
-                    (float)(t->AdjustIsPercent ? t->AdjustPercent / 100 : -10 * t->AdjustDistance);
+                p.compensation = (float)(t->AdjustIsPercent ? t->AdjustPercent / 100
+                                                            : -stiEngineLength(t->AdjustDistance));
                 p.extraValue3 = (float)(t->ExtraPercent / 100);
                 p.staggerCount = (int16_t)t->Divisions;
-                p.extraLength2 = (float)(t->AuxLength * 10);
+                p.extraLength2 = (float)stiEngineLength(t->AuxLength);
             } else {
                 part->type = underlayKind(t->UnderlayMode);
-                p.stitchLength = (float)(t->UnderlayStitchLength * 10);
-                p.spacing = (float)(t->UnderlaySpacing * 10);
+                p.stitchLength = (float)stiEngineLength(t->UnderlayStitchLength);
+                p.spacing = (float)stiEngineLength(t->UnderlaySpacing);
                 p.extraValue1 = (float)t->UnderlayPercent;
                 if (t->UnderlayMode == 2)
                     p.extraValue2 = (float)t->UnderlayPercent;
@@ -286,7 +287,7 @@ bool convRadialKind(ObjectPart* part, StitchParams& p, CStitch* s, bool underlay
         }
         part->type = ENG_KIND_RADIAL_LINE;
         p.mode = (line->SpacingClamp ? 1 : 0) + (line->Hold ? 2 : 0);
-        p.extraLength1 = (float)(line->Width * 10);
+        p.extraLength1 = (float)stiEngineLength(line->Width);
         p.extraValue4 = (float)(line->Ratio / 100.0);
         p.extraOption2 = line->ResampleVariant ? 1 : 0;
         p.extraOption3 = line->Flag1 ? 1 : 0;
@@ -355,15 +356,16 @@ void convGradualKind(ObjectPart* part, StitchParams& p, CStitch_Special_Gradual*
     double angle = 360.0 - g->Angle;
     geomNormalizeDegrees(&angle);
     p.angle = (float)angle;
-    p.stitchLength = (float)(g->StitchLength * 10);
-    p.spacing = (float)(g->Spacing * 10);
-    p.extraValue4 = (float)(g->MaxSpacing * 10);
+    p.stitchLength = (float)stiEngineLength(g->StitchLength);
+    p.spacing = (float)stiEngineLength(g->Spacing);
+    p.extraValue4 = (float)stiEngineLength(g->MaxSpacing);
     p.mode = g->MidLineMode();
     p.extraOption1 = g->ShortStitchOption ? 1 : 0;
-    p.compensation = (float)(g->AdjustIsPercent ? g->AdjustPercent / 100 : -10 * g->AdjustDistance);
+    p.compensation =
+        (float)(g->AdjustIsPercent ? g->AdjustPercent / 100 : -stiEngineLength(g->AdjustDistance));
     p.extraValue3 = (float)(g->ExtraPercent / 100.0);
     p.staggerCount = (int16_t)g->Divisions;
-    p.extraLength2 = (float)(g->AuxLength * 10);
+    p.extraLength2 = (float)stiEngineLength(g->AuxLength);
 }
 
 // The types whose family code is not their class's, before or after they are stored (the motif
@@ -402,7 +404,7 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
     case STI_FAMILY_MANUAL: {
         CStitch_Manual* manual = DYNAMIC_DOWNCAST(CStitch_Manual, s);
         if (manual != NULL) {
-            double length = manual->GetManualLength() * 10;
+            double length = stiEngineLength(manual->GetManualLength());
             if (length >= 5 && length <= 127)
                 p.stitchLength = (float)length;
         }
@@ -423,8 +425,8 @@ void convPartKind(ObjectPart* part, CStitch* s, bool underlay)
         double angle = 360.0 - fill->Angle;
         geomNormalizeDegrees(&angle);
         p.angle = (float)angle;
-        p.stitchLength = (float)(fill->StitchLength * 10);
-        p.spacing = (float)(fill->Spacing * 10);
+        p.stitchLength = (float)stiEngineLength(fill->StitchLength);
+        p.spacing = (float)stiEngineLength(fill->Spacing);
         convFillKind(part, p, s, underlay);
         return;
     }

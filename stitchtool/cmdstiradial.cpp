@@ -14,6 +14,7 @@
 #include "interfacetool/tbstitch.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
+#include "stitches/stiparams.h"
 #include "stitches/stitchstats.h"
 
 #include <cmath>
@@ -934,7 +935,7 @@ CDudList* CCmdStiAuto_Radial_2Lines::BuildPairStitches()
     CTBValues_Radial* radial = dynamic_cast<CTBValues_Radial*>(values);
     if (radial == NULL)
         return NULL;
-    const double runLength = radial->StitchLength * 10.0;
+    const double runLength = stiEngineLength(radial->StitchLength);
     const BYTE lengthFlag = values->m_bStitchFlag;
     const int endMode = values->m_nTieOffMode;
 
@@ -974,7 +975,7 @@ CDudList* CCmdStiAuto_Radial_2Lines::BuildPairStitches()
                 for (int i = 0; i < runCount; i++)
                     knots[i] = toDesign(run[i]);
                 CStitch_Manual_Normal* manual = new CStitch_Manual_Normal(knots, runCount);
-                manual->SetManualLength(runLength / 10.0);
+                manual->SetManualLength(stiLengthFromEngine(runLength));
                 manual->SetStitchLengthFlag(lengthFlag);
                 manual->SetEndMode(endMode);
                 manual->SetKind((WORD)(manual->GetKind() & ~kTrimAtEnd));

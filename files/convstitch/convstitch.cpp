@@ -20,6 +20,7 @@
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
+#include "stitches/stiparams.h"
 
 namespace
 {
@@ -158,7 +159,7 @@ template <typename T> void readAdjust(T* s, float f13)
     } else {
         s->AdjustIsPercent = 0;
         s->AdjustPercent = 0;
-        s->AdjustDistance = std::fabs(f13) / 10.0;
+        s->AdjustDistance = stiLengthFromEngine(std::fabs(f13));
     }
 }
 
@@ -166,9 +167,9 @@ template <typename T> void readAdjust(T* s, float f13)
 // length, all 0 without a secondary part.
 template <typename T> void readUnderlay(T* s, const StitchParams* u)
 {
-    s->UnderlaySpacing = u != nullptr ? u->spacing / 10.0 : 0;
+    s->UnderlaySpacing = u != nullptr ? stiLengthFromEngine(u->spacing) : 0;
     s->UnderlayPercent = u != nullptr ? u->extraValue1 * 100.0 : 0;
-    s->UnderlayStitchLength = u != nullptr ? u->stitchLength / 10.0 : 0;
+    s->UnderlayStitchLength = u != nullptr ? stiLengthFromEngine(u->stitchLength) : 0;
 }
 
 // The fill underlay kind: 2044 one layer, 2045 two, none without a secondary part; other kinds
@@ -199,15 +200,15 @@ int bleedMode(int kind, int first)
 void readFillBase(CStitch_Fill* s, const StitchParams& f)
 {
     s->Angle = truncSat(f.angle);
-    s->StitchLength = f.stitchLength / 10.0;
-    s->Spacing = f.spacing / 10.0;
+    s->StitchLength = stiLengthFromEngine(f.stitchLength);
+    s->Spacing = stiLengthFromEngine(f.spacing);
 }
 
 void readRadialBase(CStitch_Radial* s, const StitchParams& f)
 {
     readAdjust(s, f.compensation);
-    s->StitchLength = f.stitchLength / 10.0;
-    s->Spacing = f.spacing / 10.0;
+    s->StitchLength = stiLengthFromEngine(f.stitchLength);
+    s->Spacing = stiLengthFromEngine(f.spacing);
     s->OptionFlag = (BYTE)(f.extraOption3 & 1);
 }
 } // namespace
@@ -233,7 +234,8 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
     case 2040:
     case 2054:
         if (stitch->IsKindOf(RUNTIME_CLASS(CStitch_Manual)))
-            ((CStitch_Manual*)stitch)->SetManualLength((kind == 2040 ? f.extraValue4 : f.extraValue5) / 10.0);
+            ((CStitch_Manual*)stitch)
+                ->SetManualLength(stiLengthFromEngine(kind == 2040 ? f.extraValue4 : f.extraValue5));
         return;
     default:
         break;
@@ -241,8 +243,8 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
 
     if (CStitch_Fill_Melco* s = dynamic_cast<CStitch_Fill_Melco*>(stitch)) {
         s->Angle = truncSat(f.extraOption1 / 10.0 + 0.5);
-        s->StitchLength = f.stitchLength / 10.0;
-        s->Spacing = f.spacing / 10.0;
+        s->StitchLength = stiLengthFromEngine(f.stitchLength);
+        s->Spacing = stiLengthFromEngine(f.spacing);
         s->RailFlags = f.extraOption3;
         s->RailDivisions = f.extraOption2;
         s->RailPattern = (uint32_t)f.mode;
@@ -251,7 +253,7 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
         readAdjust(s, f.compensation);
         s->ExtraPercent = f.extraValue3 * 100.0;
         s->Divisions = f.staggerCount;
-        s->AuxLength = f.extraLength2 / 10.0;
+        s->AuxLength = stiLengthFromEngine(f.extraLength2);
         readUnderlay(s, u);
         readFillUnderlayKind(&s->UnderlayMode, secondPart);
         s->ShortStitchOption = f.extraOption1 != 0;
@@ -280,7 +282,7 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
         readAdjust(s, f.compensation);
         s->ExtraPercent = f.extraValue3 * 100.0;
         s->Divisions = f.staggerCount;
-        s->AuxLength = f.extraLength2 / 10.0;
+        s->AuxLength = stiLengthFromEngine(f.extraLength2);
         s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
         s->BleedsPercentA = truncSat(f.randomLow * 100.0);
         if (kind >= 2015 && kind <= 2017)
@@ -288,10 +290,10 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
     } else if (CStitch_Radial_2Lines* s = dynamic_cast<CStitch_Radial_2Lines*>(stitch)) {
         readRadialBase(s, f);
         s->Divisions = f.staggerCount;
-        s->AuxLength = f.extraLength2 / 10.0;
+        s->AuxLength = stiLengthFromEngine(f.extraLength2);
         readUnderlay(s, u);
         readRadialUnderlayKind(&s->UnderlayKind, secondPart);
-        s->MaxSpacing = f.extraValue5 / 10.0;
+        s->MaxSpacing = stiLengthFromEngine(f.extraValue5);
         s->Flag1 = 0;
         s->FreeLength = kind == 2022;
         s->ResampleVariant = f.extraOption2 != 0;
@@ -301,7 +303,7 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
         readRadialBase(s, f);
         s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
         s->BleedsPercentA = truncSat(f.randomLow * 100.0);
-        s->MaxSpacing = f.extraValue5 / 10.0;
+        s->MaxSpacing = stiLengthFromEngine(f.extraValue5);
         if (kind >= 2019 && kind <= 2021)
             s->BleedDirection = bleedMode(kind, 2019);
         s->ResampleVariant = f.extraOption2 != 0;
@@ -310,7 +312,7 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
         readRadialBase(s, f);
         s->ExtraPercent = f.extraValue3 * 100.0;
         s->Divisions = f.staggerCount;
-        s->AuxLength = f.extraLength2 / 10.0;
+        s->AuxLength = stiLengthFromEngine(f.extraLength2);
         s->BleedsPercentB = truncSat(f.randomHigh * 100.0);
         s->BleedsPercentA = truncSat(f.randomLow * 100.0);
         if (kind >= 2023 && kind <= 2025)
@@ -319,19 +321,19 @@ void convReadStitchParams(CStitch* stitch, const ObjectPart* part, const ObjectP
         readRadialBase(s, f);
         readUnderlay(s, u);
         readRadialUnderlayKind(&s->UnderlayKind, secondPart);
-        s->Width = f.extraLength1 / 10.0;
+        s->Width = stiLengthFromEngine(f.extraLength1);
         s->Ratio = truncSat(f.extraValue4 * 100.0);
         s->RailsFlag = (f.extraOption3 >> 1) & 1;
-        s->MaxSpacing = f.extraValue5 / 10.0;
+        s->MaxSpacing = stiLengthFromEngine(f.extraValue5);
         s->Flag1 = 0;
         s->ResampleVariant = f.extraOption2 != 0;
         s->SpacingClamp = (BYTE)(f.mode & 1);
         s->Hold = (BYTE)((f.mode >> 1) & 1);
     } else if (CStitch_Line* line = dynamic_cast<CStitch_Line*>(stitch)) {
-        line->StitchLength = f.stitchLength / 10.0;
-        line->Width = f.spacing / 10.0;
+        line->StitchLength = stiLengthFromEngine(f.stitchLength);
+        line->Width = stiLengthFromEngine(f.spacing);
         if (CStitch_Line_EType* s = dynamic_cast<CStitch_Line_EType*>(stitch)) {
-            s->EWidth = f.extraLength1 / 10.0;
+            s->EWidth = stiLengthFromEngine(f.extraLength1);
             s->Ratio = truncSat(f.randomHigh * 100.0);
             s->Side = f.mode == 0;
             s->EvenSpacing = f.extraOption1 != 0;
