@@ -3,6 +3,7 @@
 #include "interfacetool/tests/tbstitch_fixture.h"
 
 #include "elements/stitchtypeids.h"
+#include "interfacetool/core/numedit.h"
 #include "interfacetool/tbchgsettgs.h"
 #include "interfacetool/tbids.h"
 
@@ -49,6 +50,30 @@ TEST_F(StitchBarTest, ChangeSettingsUnderlayPicturesByRadialFlag)
         }
         bar->ShowValues(true);
         EXPECT_EQ(bar->Values.UnderlayMode, 0);
+    }
+}
+
+// Each parameter's edit takes the format and range of its parameter's range kind (the unit pair's
+// edit follows the unit shown, as in every bar).
+TEST_F(StitchBarTest, ChangeSettingsEditsTakeTheirParametersRanges)
+{
+    CTBStitch_ChgSettgs* bar = new CTBStitch_ChgSettgs;
+    ASSERT_NE(dock(bar), nullptr);
+    const struct {
+        UINT id;
+        int kind;
+    } edits[10] = {{IDC_ROW_END_SETTING, 2}, {IDC_OFFSET_CYCLE, 6},
+                   {IDC_ROW_SHIFT, 5},       {IDC_LENGTH, 24},
+                   {IDC_ANGLE, 7},           {IDC_UNDERLAY_SPACING, 18},
+                   {IDC_UNDERLAY_INSET, 19}, {IDC_UNDERLAY_STITCH_LENGTH, 20},
+                   {IDC_STITCH_LENGTH, 17},  {IDC_ROW_SPACING, 16}};
+    for (int i = 0; i < 10; i++) {
+        CStNumEdit& edit = bar->m_edits[i + 1];
+        EXPECT_EQ(edit.GetDlgCtrlID(), (int)edits[i].id) << i;
+        const NumEditRange range = numEditRangeOfKind(edits[i].kind);
+        EXPECT_EQ(edit.m_range.isFloat, range.isFloat) << edits[i].id;
+        EXPECT_EQ(edit.m_range.minimum, range.minimum) << edits[i].id;
+        EXPECT_EQ(edit.m_range.maximum, range.maximum) << edits[i].id;
     }
 }
 
