@@ -25,7 +25,8 @@ const UINT kNoImagePrompt = 18113;
 const int kPromptLength = 100;
 const WORD kStitchViewFlags = 10;
 const WORD kReducingSelection = 0x0400;
-const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
+const UINT kDisplayMenuText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
+           kUndoText = IDS_REDUCTION_UNDO;
 
 // A design-point product truncated toward 0 as an int; false when it is no number or too large to
 // be an int (such a point lies far outside any image).

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/elementpicker.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -23,10 +24,10 @@ namespace
 const UINT kCutLineColour = 247;
 const unsigned kUndoLists = 8;
 
-const UINT kPromptNothingSelected = 16681;
-const UINT kPromptSelectOneOrTwo = 16682;
-const UINT kPromptBothMustBeOpen = 16683;
-const UINT kPromptAlreadyClosed = 16684;
+const UINT kPromptNothingSelected = IDS_PROMPT_ONE_OR_TWO_OUTLINES;
+const UINT kPromptSelectOneOrTwo = IDS_PROMPT_CUT_ONE_OR_JOIN_TWO;
+const UINT kPromptBothMustBeOpen = IDS_PROMPT_JOIN_TWO_OPEN;
+const UINT kPromptAlreadyClosed = IDS_PROMPT_CLOSED_NOT_CUT;
 
 bool isClosed(CElement* e)
 {

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
@@ -20,7 +21,7 @@ IMPLEMENT_SERIAL(CCmd3DrawPlygonStar, CCmd3, 1)
 
 namespace
 {
-const UINT kOutsideFramePrompt = 16691;
+const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const int kConstrainAxes = 50;  // Ctrl: horizontal, vertical or diagonal
 const int kConstrainEqual = 40; // Ctrl: equal width and height
 const double kPi = 3.14159265358979;

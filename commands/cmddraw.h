@@ -8,8 +8,8 @@
 // document's current layer, is appended as one undo step, is selected when outlines are shown,
 // and its size goes to the status bar. The command then waits for the next outline; it stays the
 // view's current command until the view replaces it. A click off the design frame, or a finishing
-// click whose outline would leave it, is refused with a beep and prompt 16691 (the arc's second
-// click silently) and changes nothing.
+// click whose outline would leave it, is refused with a beep and prompt IDS_PROMPT_OUTSIDE_FRAME (the arc's
+// second click silently) and changes nothing.
 //
 // Enter starts stitch creation for the selection (the new outline): launchStitchesOnEnter is set.
 //
@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Zuvo/docview/cmd.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 
 class CElement;
@@ -29,7 +30,7 @@ class CCmd3DrawBaseEle : public CCmd3
     DECLARE_SERIAL(CCmd3DrawBaseEle)
 public:
     // The shape codes.
-    enum { kLine = 16720, kEllipse = 16721, kRectangle = ID_SHAPE_RECTANGLE };
+    enum { kLine = 16720, kEllipse = ID_SHAPE_ELLIPSE, kRectangle = ID_SHAPE_RECTANGLE };
 
     // Made by name: an ellipse.
     CCmd3DrawBaseEle();

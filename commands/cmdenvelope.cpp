@@ -27,7 +27,7 @@ IMPLEMENT_SERIAL(CCmd3Envelope, CCmd3, 1)
 namespace
 {
 const int kEnvelopeCursor = 508;
-const UINT kNothingSelectedPrompt = 16686;
+const UINT kNothingSelectedPrompt = IDS_PROMPT_NOTHING_SELECTED;
 const UINT kFrameColour = 240;
 const UINT kPreviewColour = 247;
 const WORD kEnvelopeViewFlags = 1;
@@ -42,8 +42,15 @@ const double kShortStretch = 0.0005;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},          {57635, 16033}, {57634, 16034},
-                  {57637, 16035}, {2417, 16036}, {ID_SELECT_ALL, 16002}, {2005, 16037}};
+} kMenuTexts[] = {{2006, IDS_MENU_FINISH},
+                  {2001, IDS_MENU_APPLY_COLOR},
+                  {2003, IDS_MENU_BACKGROUND_COLOR},
+                  {57635, IDS_MENU_CUT},
+                  {57634, IDS_MENU_COPY},
+                  {57637, IDS_MENU_PASTE},
+                  {2417, IDS_MENU_DELETE},
+                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
+                  {2005, IDS_MENU_CANCEL}};
 
 // The other end of a frame corner: side and knot of the second side through it.
 struct Corner {

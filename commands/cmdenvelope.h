@@ -61,7 +61,7 @@ public:
 
     CCmd3Envelope();
     // Deselects the stitch objects, puts the view into mode 1 and lays the frame around the
-    // selection (a beep and prompt 16686 when nothing is selected).
+    // selection (a beep and prompt IDS_PROMPT_NOTHING_SELECTED when nothing is selected).
     explicit CCmd3Envelope(CZuvoView* owner);
     // Takes the frame out of the document, selects the original elements again and drops every
     // copy: leaving without finishing changes nothing.

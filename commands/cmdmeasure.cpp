@@ -1,6 +1,7 @@
 #include "commands/cmdmeasure.h"
 
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/ply.h"
@@ -13,8 +14,8 @@ IMPLEMENT_SERIAL(CCmd3Measure, CCmd3, 1)
 
 namespace
 {
-const UINT kMeasurePrompt = 16629; // the text before the length and the angle
-const UINT kIdlePrompt = 16630;
+const UINT kMeasurePrompt = IDS_PROMPT_LENGTH_ANGLE; // the text before the length and the angle
+const UINT kIdlePrompt = IDS_PROMPT_BLANK;
 const UINT kLineColour = 247;
 const double kMillimetresPerInch = 25.4;
 const double kPi = 3.14159265358979323846;

@@ -30,8 +30,8 @@ public:
     // (1); 0 when not measuring.
     short OnMouseMove(UINT flags, CPointD p) override;
     short OnStart() override { return 1; }
-    // "<16629>  <length>/ <angle>": the length in the user's unit, the angle in degrees counter-
-    // clockwise from the x axis (0 to 360). Nothing when not measuring.
+    // "<IDS_PROMPT_LENGTH_ANGLE>  <length>/ <angle>": the length in the user's unit, the angle in degrees
+    // counter- clockwise from the x axis (0 to 360). Nothing when not measuring.
     void ShowStepPrompt() override;
 
     // The direction from the first point to the current point in degrees, 0 to 360.

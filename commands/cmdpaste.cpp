@@ -3,6 +3,7 @@
 #include "Zuvo/docview/objectlists.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
 #include "files/win32/clipboard.h"
@@ -13,8 +14,8 @@ IMPLEMENT_SERIAL(CCmd3EditPaste, CCmd3, 1)
 namespace
 {
 const int kPasteCursor = 501;
-const UINT kPastePrompt = 16685;
-const UINT kIdlePrompt = 16630;
+const UINT kPastePrompt = IDS_PROMPT_PLACE_COPY;
+const UINT kIdlePrompt = IDS_PROMPT_BLANK;
 const UINT kFeedbackColour = 247;
 const WORD kPasteViewFlags = 10;
 

@@ -19,7 +19,7 @@ namespace
 {
 const UINT kToggleMode = 2221;
 const UINT kTakeBackPoint = 2222;
-const UINT kLeavesFramePrompt = 16691;
+const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 
 const UINT kMarkerColour = 240;
 const WORD kMarkerHollowSquare = 4;
@@ -29,31 +29,32 @@ const int kCloseDistance = 3;
 
 const int kDisplaySubmenu = 7;
 const int kPassPointItem = 2;
-const UINT kDisplayMenuText = 16000;
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
-const UINT kPolylineText = 16204;
-const UINT kNotPassPointText = 16200;
-const UINT kPassPointText = 16203;
+const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
+const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
+           kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
+const UINT kPolylineText = IDS_MENU_POLYLINE;
+const UINT kNotPassPointText = IDS_MENU_NOT_PASS_POINT;
+const UINT kPassPointText = IDS_MENU_PASS_POINT;
 
 // The popup's items by command id and the string ids of their texts.
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, 16003},
-                  {ID_CURVE_AROUND_POINTS, 16200},
-                  {2221, 16201},
-                  {2222, 16202},
-                  {2001, 16004},
-                  {2003, 16005},
-                  {57635, 16033},
-                  {57634, 16034},
-                  {57637, 16035},
-                  {2417, 16036},
-                  {ID_SELECT_ALL, 16001},
-                  {2490, 16014},
-                  {2491, 16015},
-                  {2492, 16016},
-                  {2005, 16037}};
+} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
+                  {ID_CURVE_AROUND_POINTS, IDS_MENU_NOT_PASS_POINT},
+                  {2221, IDS_MENU_CURVE},
+                  {2222, IDS_MENU_UNDO_LAST_POINT},
+                  {2001, IDS_MENU_APPLY_COLOR},
+                  {2003, IDS_MENU_BACKGROUND_COLOR},
+                  {57635, IDS_MENU_CUT},
+                  {57634, IDS_MENU_COPY},
+                  {57637, IDS_MENU_PASTE},
+                  {2417, IDS_MENU_DELETE},
+                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL_DRAWING},
+                  {2490, IDS_MENU_AXIS_FREE},
+                  {2491, IDS_MENU_HOLD_X},
+                  {2492, IDS_MENU_HOLD_Y},
+                  {2005, IDS_MENU_CANCEL}};
 
 // Replaces an item's text (by command id or by position), and its command id when newId is not
 // 0, keeping its state and submenu. The text is string `text`, or `fallback` when that string is

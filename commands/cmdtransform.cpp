@@ -1,6 +1,7 @@
 #include "commands/cmdtransform.h"
 
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/undoring.h"
 #include "elements/dudgl.h"
@@ -22,7 +23,7 @@ namespace
 typedef CZuvoDoc::TransformPair TransformPair;
 
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const UINT kOutsideFramePrompt = 16691;
+const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kReflectOperation = 8; // the document operation a current command may refuse
 
 CDudList* attachedOf(CElement* e)

@@ -68,7 +68,7 @@ public:
     // Applies the matrix to the selected stitch objects and their source outlines; with recordUndo
     // one undo step is recorded (else the creator records it). 1 when done; -1 when there is
     // nothing to do (no stitch-object list, nothing selected, no matrix) or when the result would
-    // leave the design frame (a beep, prompt 16691, no change).
+    // leave the design frame (a beep, prompt IDS_PROMPT_OUTSIDE_FRAME, no change).
     short Apply(int recordUndo);
 
     // Fills the shared pair table with a copy (its attached list dropped) of every source outline

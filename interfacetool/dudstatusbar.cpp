@@ -3,6 +3,7 @@
 
 #include "Zuvo/docview/cmd.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/shelllinks.h"
 #include "platform/designoptions.h"
@@ -14,10 +15,10 @@ IMPLEMENT_DYNAMIC(CDudStatusBar, CStatusBar)
 
 namespace
 {
-constexpr UINT kPanePosition = 16783;
-constexpr UINT kPaneMeasure = 16781;
-constexpr UINT kPaneLayer = 16772;
-constexpr UINT kBlankPrompt = 16630;
+constexpr UINT kPanePosition = IDS_PANE_POSITION;
+constexpr UINT kPaneMeasure = IDS_PANE_MEASURE;
+constexpr UINT kPaneLayer = IDS_PANE_LAYER;
+constexpr UINT kBlankPrompt = IDS_PROMPT_BLANK;
 constexpr UINT kMeasureFormat = 18068;
 constexpr int kNoLayer = 100;
 constexpr UINT kProgressId = 1;
@@ -29,7 +30,9 @@ const struct IconPane {
     UINT paneId;
     UINT iconId;
     UINT tipId;
-} kIconPanes[] = {{16780, 551, 35431}, {16782, 552, 35432}, {16773, 562, 35433}};
+} kIconPanes[] = {{IDS_PANE_MEASURE_ICON, 551, 35431},
+                  {IDS_PANE_POSITION_ICON, 552, 35432},
+                  {IDS_PANE_LAYER_ICON, 562, 35433}};
 } // namespace
 
 int CDudStatusBar::s_nIconMinWidth = kDefaultIconWidth;

@@ -1,10 +1,10 @@
-// CDudStatusBar: the main frame's status bar of seven panes (0 messages, 16780 icon, 16781
-// measure, 16782 icon, 16783 cursor position, 16773 icon, 16772 layer). It formats the prompt,
-// cursor position, measure and layer panes, draws the icons 551, 552 and 562 in their panes with
-// a tool tip each, and lays a progress bar over the message pane while long work runs. While the
-// active view's command keeps its own prompt (the selection tool, the machine-code view) the
-// frame's menu prompts stay out of the message pane. It keeps the colour swatch's colour the frame
-// stores (no pane shows it). Reached only through the main frame. UI thread.
+// CDudStatusBar: the main frame's status bar of seven panes (0 messages, IDS_PANE_MEASURE_ICON icon,
+// IDS_PANE_MEASURE measure, IDS_PANE_POSITION_ICON icon, IDS_PANE_POSITION cursor position,
+// IDS_PANE_LAYER_ICON icon, IDS_PANE_LAYER layer). It formats the prompt, cursor position, measure and layer
+// panes, draws the icons 551, 552 and 562 in their panes with a tool tip each, and lays a progress bar over
+// the message pane while long work runs. While the active view's command keeps its own prompt (the selection
+// tool, the machine-code view) the frame's menu prompts stay out of the message pane. It keeps the colour
+// swatch's colour the frame stores (no pane shows it). Reached only through the main frame. UI thread.
 #pragma once
 
 #include "elements/pointd.h"
@@ -23,17 +23,17 @@ public:
     // No document window any more: position, measure and layer panes cleared, the layer none,
     // the swatch back to the button face colour.
     void Clear();
-    // A string of the resource library in pane 0 (16630: a single blank); hides the progress.
+    // A string of the resource library in pane 0 (IDS_PROMPT_BLANK: a single blank); hides the progress.
     void SetPromptId(UINT stringId);
     // A text in pane 0; hides the progress.
     void SetPrompt(LPCSTR text);
-    // The relative point in pane 16783 ("  %.2f, %.2f"), in inches with the inch option.
+    // The relative point in pane IDS_PANE_POSITION ("  %.2f, %.2f"), in inches with the inch option.
     void ShowCursorPos(CPointD cursor, CPointD relative);
-    // Pane 16781: null clears; kind 0 " dx:%.2f, dy:%.2f", 1 " w:%.2f, h:%.2f" (both in inches
+    // Pane IDS_PANE_MEASURE: null clears; kind 0 " dx:%.2f, dy:%.2f", 1 " w:%.2f, h:%.2f" (both in inches
     // with the inch option), 2 string 18068's format of x alone. A coordinate larger than the
     // given design side shows 0.
     void ShowMeasure(const CPointD* point, int kind, double designWidth, double designHeight);
-    // The layer in pane 16772 (" %d" for 0..99; others count as 100, shown empty). A repeated
+    // The layer in pane IDS_PANE_LAYER (" %d" for 0..99; others count as 100, shown empty). A repeated
     // number changes nothing.
     void SetLayer(int layer);
     int GetLayer() const { return m_nLayer; }

@@ -1,6 +1,7 @@
 // The program's tool-bar base and its variant popup.
 #include "interfacetool/dudtbar.h"
 
+#include "Zuvo/res/stringids.h"
 #include "interfacetool/optbar.h"
 #include "interfacetool/toolbox.h"
 #include "platform/debuglog.h"
@@ -404,7 +405,7 @@ BOOL CDudTBar::CreateDocked(BOOL visible, DWORD side)
     if (!CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return FALSE;
     CString caption;
-    if (caption.LoadString(16626) && !caption.IsEmpty())
+    if (caption.LoadString(IDS_OPTIONS) && !caption.IsEmpty())
         SetWindowText(caption);
     SetNotifyWnd(frame);
     EnableDocking(CBRS_ALIGN_ANY);

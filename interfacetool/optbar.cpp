@@ -1,5 +1,6 @@
 #include "interfacetool/optbar.h"
 
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
 #include "Zuvo/services/stringload.h"
@@ -17,7 +18,8 @@ namespace
 {
 const UINT kFontBarButtons = 138;
 const UINT kSelectionFontBarButtons = 139;
-const UINT kKindLabels[4] = {16621, 16622, 16623, 16624};
+const UINT kKindLabels[4] = {IDS_FONT_TRUETYPE, IDS_FONT_TRUETYPE_STROKES, IDS_FONT_EMBROIDERY,
+                             IDS_FONT_EMBROIDERY_STROKES};
 const UINT kNoLibraryFontText = 18279;
 const int kKindWidth = 82;
 const int kListWidth = 143;

@@ -13,7 +13,7 @@ namespace
 {
 const int kPictureButton = 1571, kPicture = 1571, kChoices = 1573, kPreview = 1493, kStatus = 1494;
 const int kChoiceCount = 7;
-const UINT kFirstChoiceText = 16608;
+const UINT kFirstChoiceText = IDS_SEQ_MODE_BLOCKS;
 
 struct PreviewChoice {
     int choice; // 0..6, kept for the next opening

@@ -28,7 +28,7 @@ namespace
 {
 const UINT kSwatchBitmap = 378;
 const UINT kMarkBitmap = 380;
-const UINT kEditTextsString = 16280;
+const UINT kEditTextsString = IDS_MENU_EDIT_COLOR_TEXTS;
 const int kSwatchWidth = 20;
 const int kSwatchHeight = 13;
 const int kUnmarked = 1;

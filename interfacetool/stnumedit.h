@@ -6,6 +6,7 @@
 // active view (message 1264) that a value was committed and passing Tab to its bar.
 #pragma once
 
+#include "Zuvo/res/stringids.h"
 #include "interfacetool/core/numedit.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/win32/appmessages.h"
@@ -13,7 +14,7 @@
 constexpr WPARAM kParamCommitLeft = 8;
 constexpr WPARAM kParamCommitEnter = 256;
 // Status prompt of a value outside the field's range.
-constexpr UINT kOutOfRangePrompt = 16695;
+constexpr UINT kOutOfRangePrompt = IDS_PROMPT_OUT_OF_RANGE;
 
 class CFlatEdit : public CEdit
 {
@@ -50,7 +51,7 @@ public:
     void SetRangeKind(int kind);
     // Judges the text against the text at focus and the range: true when unchanged or accepted
     // (shown again in the field's format); false when rejected (the old text back, with a beep and
-    // prompt 16695, or the range's nearer end when the old text itself lay outside).
+    // prompt IDS_PROMPT_OUT_OF_RANGE, or the range's nearer end when the old text itself lay outside).
     bool Validate();
 
     NumEditRange m_range = {true, 0.0, 10.0};

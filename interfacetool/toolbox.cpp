@@ -33,8 +33,8 @@ IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
 namespace
 {
 constexpr UINT kZoomSlotBefore = 57664;
-constexpr UINT kWholeDesignText = 16627;
-constexpr UINT kSelectionText = 16628;
+constexpr UINT kWholeDesignText = IDS_WHOLE_DESIGN;
+constexpr UINT kSelectionText = IDS_SELECTION;
 constexpr UINT kZoomRangeWarning = 18061;
 constexpr int kDropDownHeight = 200;
 // Combo-box texts the boxes read: zoom texts and set names (a set path is at most 259 characters).
@@ -810,15 +810,15 @@ void CTBarColor::ShowContextMenu(int x, int y)
         return;
     char text[256];
     // The item at position 13, where the menu has one, and the four commands take their texts.
-    if (LoadStringBuf(16060, text, 256) > 0 && popup->GetMenuItemCount() > 13) {
+    if (LoadStringBuf(IDS_MENU_MACHINE_CODE, text, 256) > 0 && popup->GetMenuItemCount() > 13) {
         UINT id = popup->GetMenuItemID(13);
         if (id != (UINT)-1)
             popup->ModifyMenu(13, MF_BYPOSITION | MF_STRING, id, text);
     }
-    const UINT relabelled[][2] = {{ID_COLORBAR_EDIT_COLOR, 16120},
-                                  {ID_COLORBAR_EDIT_TEXTS, 16121},
-                                  {ID_COLORBAR_LOAD_PAD, 16122},
-                                  {ID_COLORBAR_SAVE_PAD, 16123}};
+    const UINT relabelled[][2] = {{ID_COLORBAR_EDIT_COLOR, IDS_COLORBAR_EDIT_COLOR},
+                                  {ID_COLORBAR_EDIT_TEXTS, IDS_COLORBAR_EDIT_TEXTS},
+                                  {ID_COLORBAR_LOAD_PAD, IDS_COLORBAR_LOAD_PAD},
+                                  {ID_COLORBAR_SAVE_PAD, IDS_COLORBAR_SAVE_PAD}};
     for (const auto& r : relabelled)
         if (LoadStringBuf(r[1], text, 256) > 0 && text[0] != 0)
             popup->ModifyMenu(r[0], MF_BYCOMMAND | MF_STRING, r[0], text);

@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
@@ -20,7 +21,7 @@ IMPLEMENT_SERIAL(CCmd3EmblemOn, CCmd3, 1)
 namespace
 {
 const WORD kKindEmblem = 0x80;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const unsigned kUndoElements = 8;
 // A side shorter than this has no extent: it neither gives an aspect nor a scale.
 const double kNoExtent = 1e-7;

@@ -8,6 +8,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
@@ -20,10 +21,10 @@ IMPLEMENT_SERIAL(CCmd3FontChangeType, CCmd3, 1)
 
 namespace
 {
-const UINT kPromptNoStitchLettering = 16686;
-const UINT kPromptNotOneLettering = 16694;
-const UINT kAskMissingCharacters = 16709;
-const UINT kAskOutsideDesign = 16710;
+const UINT kPromptNoStitchLettering = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kPromptNotOneLettering = IDS_PROMPT_ONE_LETTERING;
+const UINT kAskMissingCharacters = IDS_ASK_MISSING_CHARACTERS;
+const UINT kAskOutsideDesign = IDS_ASK_OUTSIDE_DESIGN;
 const unsigned kUndoElements = 8;
 // Distance kept from the design's edges when a lettering is brought inside.
 const double kMargin = 0.5;

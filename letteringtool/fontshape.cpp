@@ -36,8 +36,8 @@ const double kShowDrag = 1.5;
 const double kMoveDrag = 2.0;
 const double kBarTolerance = 0.0001;
 const double kKerningCounts = 0.005;
-const UINT kAskRelayout = 16625;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kAskRelayout = IDS_ASK_RELAYOUT_LETTERING;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
 const WORD kHandleKinds[4] = {0x02, 0x04, 0x08, 0x10};
 const int kHandleCursors[4] = {506, 509, 503, 507};
@@ -375,15 +375,21 @@ void CCmd3FontShape::FillCommandMenuTexts(CMenu* menu)
         UINT id;
         UINT text;
     };
-    static const Text texts[] = {{2006, 16038},  {2001, 16004},          {2003, 16005},
-                                 {57635, 16033}, {57634, 16034},         {57637, 16035},
-                                 {2417, 16036},  {ID_SELECT_ALL, 16002}, {2005, 16037}};
-    cmdSetMenuItemText(menu->m_hMenu, 2, TRUE, 16000);
+    static const Text texts[] = {{2006, IDS_MENU_FINISH},
+                                 {2001, IDS_MENU_APPLY_COLOR},
+                                 {2003, IDS_MENU_BACKGROUND_COLOR},
+                                 {57635, IDS_MENU_CUT},
+                                 {57634, IDS_MENU_COPY},
+                                 {57637, IDS_MENU_PASTE},
+                                 {2417, IDS_MENU_DELETE},
+                                 {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
+                                 {2005, IDS_MENU_CANCEL}};
+    cmdSetMenuItemText(menu->m_hMenu, 2, TRUE, IDS_MENU_DISPLAY);
     for (const Text& t : texts)
         cmdSetMenuItemText(menu->m_hMenu, t.id, FALSE, t.text);
     if (CMenu* display = menu->GetSubMenu(2))
         for (UINT id = 2435; id <= 2450; id++)
-            cmdSetMenuItemText(display->m_hMenu, id, FALSE, 16017 + (id - 2435));
+            cmdSetMenuItemText(display->m_hMenu, id, FALSE, IDS_DISPLAY_NEEDLE_POINTS + (id - 2435));
 }
 
 short CCmd3FontShape::OnCancelStep()

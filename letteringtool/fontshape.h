@@ -61,7 +61,7 @@ public:
     short OnLButtonUp(UINT flags, CPointD p) override;
     // The command popup menu 2000, unless the whole lettering is being dragged.
     short OnRButtonDown(UINT flags, int x, int y) override;
-    // The old lettering back in the document, the work discarded, prompt 16691; 1.
+    // The old lettering back in the document, the work discarded, prompt IDS_PROMPT_OUTSIDE_FRAME; 1.
     short OnCancelStep() override;
     BOOL AllowsDocOperation(UINT) override { return FALSE; }
     BOOL BeginDocOperation(UINT) override { return FALSE; }
@@ -143,7 +143,7 @@ public:
     // differed and OK re-laid the lettering with them, 2 Cancel (the bar takes the lettering's).
     int CheckBarParams();
     void PushParamsToBar();
-    // Kerning on or off after message 16625: true when the lettering was laid out again.
+    // Kerning on or off after message IDS_ASK_RELAYOUT_LETTERING: true when the lettering was laid out again.
     bool SetKerning(bool on);
     // Presses ID_OPTION_KERNING_ON (kerning on) or ID_OPTION_KERNING_OFF on the option bar.
     void ShowKerningButton(bool on);

@@ -31,18 +31,18 @@ IMPLEMENT_SERIAL(CCmd3FontShapeBox, CCmd3, 1)
 namespace
 {
 const int kShapeBox = 1;
-const UINT kNoSelectionPrompt = 16686;
-const UINT kNotLetteringPrompt = 16694;
-const UINT kOutsideFramePrompt = 16691;
-const UINT kShapeQuestion = 16625;
+const UINT kNoSelectionPrompt = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kNotLetteringPrompt = IDS_PROMPT_ONE_LETTERING;
+const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
+const UINT kShapeQuestion = IDS_ASK_RELAYOUT_LETTERING;
 const UINT kKnotStep = 1084;
 const LONG_PTR kKnotDragOver = -10;
-const UINT kFinishText = 16038;
-const UINT kCancelText = 16037;
-const UINT kGuideKindTexts = 16150;
-const UINT kAlignmentTexts = 16154;
-const UINT kKerningOnText = 16158;
-const UINT kKerningOffText = 16159;
+const UINT kFinishText = IDS_MENU_FINISH;
+const UINT kCancelText = IDS_MENU_CANCEL;
+const UINT kGuideKindTexts = IDS_GUIDE_CURVES_5_KNOTS;
+const UINT kAlignmentTexts = IDS_ALIGN_LEFT;
+const UINT kKerningOnText = IDS_KERNING_ON;
+const UINT kKerningOffText = IDS_KERNING_OFF;
 const int kMoveMarker = 10;
 const UINT kMoveColour = 247;
 const int kPickPixels = 4;

@@ -31,8 +31,8 @@ const int kShapeLine1 = 3;
 const int kShapeLine2 = 4;
 const UINT kKnotStep = 1084;
 const LONG_PTR kHandOver = -10;
-const UINT kPromptNothingSelected = 16686;
-const UINT kPromptNotOneLettering = 16694;
+const UINT kPromptNothingSelected = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kPromptNotOneLettering = IDS_PROMPT_ONE_LETTERING;
 const unsigned kUndoElements = 8;
 const int kFitPoints = 512;
 const WORD kGroupFlags = ELEFLAG_ALT_HANDLES | ELEFLAG_NO_HANDLES;
@@ -818,20 +818,21 @@ void CCmd3FontShapeLine::FillLineMenuTexts(CMenu* menu, int guideKind, int align
     if (menu == nullptr || menu->m_hMenu == nullptr)
         return;
     HMENU m = menu->m_hMenu;
-    cmdSetMenuItemText(m, 2, TRUE, 16150 + guideKind);
-    cmdSetMenuItemText(m, 3, TRUE, 16154 + alignment + 1);
-    cmdSetMenuItemText(m, 4, TRUE, kerningChoice ? 16158 : 16159);
-    cmdSetMenuItemText(m, 2006, FALSE, 16038);
-    cmdSetMenuItemText(m, 2005, FALSE, 16037);
+    cmdSetMenuItemText(m, 2, TRUE, IDS_GUIDE_CURVES_5_KNOTS + guideKind);
+    cmdSetMenuItemText(m, 3, TRUE, IDS_ALIGN_LEFT + alignment + 1);
+    cmdSetMenuItemText(m, 4, TRUE, kerningChoice ? IDS_KERNING_ON : IDS_KERNING_OFF);
+    cmdSetMenuItemText(m, 2006, FALSE, IDS_MENU_FINISH);
+    cmdSetMenuItemText(m, 2005, FALSE, IDS_MENU_CANCEL);
     if (CMenu* kinds = menu->GetSubMenu(2))
         for (UINT i = 0; i < 4; i++)
-            cmdSetMenuItemText(kinds->m_hMenu, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, 16150 + i);
+            cmdSetMenuItemText(kinds->m_hMenu, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE,
+                               IDS_GUIDE_CURVES_5_KNOTS + i);
     if (CMenu* aligns = menu->GetSubMenu(3))
         for (UINT i = 0; i < 4; i++)
-            cmdSetMenuItemText(aligns->m_hMenu, ID_OPTION_ALIGN_LEFT + i, FALSE, 16154 + i);
+            cmdSetMenuItemText(aligns->m_hMenu, ID_OPTION_ALIGN_LEFT + i, FALSE, IDS_ALIGN_LEFT + i);
     if (CMenu* kerning = menu->GetSubMenu(4)) {
-        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, 16159);
-        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, 16158);
+        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, IDS_KERNING_OFF);
+        cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, IDS_KERNING_ON);
     }
 }
 

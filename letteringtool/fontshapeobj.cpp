@@ -29,8 +29,8 @@ namespace
 const int kAlongOne = 5;
 const int kBetweenTwo = 6;
 const int kPathPoints = 512;
-const UINT kPromptNothingSelected = 16686;
-const UINT kPromptRefused = 16708;
+const UINT kPromptNothingSelected = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kPromptRefused = IDS_PROMPT_LETTERING_OUTLINES;
 const unsigned kUndoElements = 8;
 const UINT kGuideColour = 240;
 // Kerning values counted by the layout on a path.
@@ -759,12 +759,12 @@ short CCmd3FontShapeObj::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         HMENU m = popup->m_hMenu;
-        cmdSetMenuItemText(m, 2005, FALSE, 16037);
-        cmdSetMenuItemText(m, 2006, FALSE, 16038);
-        cmdSetMenuItemText(m, 3, TRUE, 16158);
+        cmdSetMenuItemText(m, 2005, FALSE, IDS_MENU_CANCEL);
+        cmdSetMenuItemText(m, 2006, FALSE, IDS_MENU_FINISH);
+        cmdSetMenuItemText(m, 3, TRUE, IDS_KERNING_ON);
         if (CMenu* kerning = popup->GetSubMenu(3)) {
-            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, 16158);
-            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, 16159);
+            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, IDS_KERNING_ON);
+            cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_OFF, FALSE, IDS_KERNING_OFF);
             bool off = (workingCopy->GetKind() & LETTERKIND_NO_KERNING) != 0;
             kerning->CheckMenuItem(off ? ID_OPTION_KERNING_OFF : ID_OPTION_KERNING_ON,
                                    MF_BYCOMMAND | MF_CHECKED);

@@ -31,11 +31,11 @@ IMPLEMENT_SERIAL(CCmd3TTFTyping, CCmd3LetterTyping, 1)
 namespace
 {
 const UINT kBeep = 0xFFFFFFFF;
-const UINT kTooLargePrompt = 16691;
+const UINT kTooLargePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kFinishItem = 2316;
-const UINT kFinishText = 16260;
+const UINT kFinishText = IDS_MENU_FINISH_LETTERING;
 const UINT kCancelItem = 2005;
-const UINT kCancelText = 16037;
+const UINT kCancelText = IDS_MENU_CANCEL;
 const WORD kLetteringKinds = LETTERKIND_FIRST | LETTERKIND_SECOND;
 // Faces longer than a LOGFONT's face field are cut to fit.
 const size_t kFaceNameMax = LF_FACESIZE - 1;

@@ -50,7 +50,7 @@ public:
     // Popup menu 2315 at the pointer: finish (2316) and cancel (2005); 1.
     short OnRButtonDown(UINT flags, int x, int y) override;
     // Hands the typed lettering to the document: 1 when one was added, 0 when there was nothing
-    // to add or it was larger than the design (beep, prompt 16691, nothing added).
+    // to add or it was larger than the design (beep, prompt IDS_PROMPT_OUTSIDE_FRAME, nothing added).
     short OnFinish() override;
 
     CEleParaGraph* GetParagraph() const { return paragraph; }

@@ -31,17 +31,17 @@ const WORD kGroupAltHandles = 0x0400, kGroupRotation = 0x0008;
 const int kReadyForEntry = 10, kReadyForExit = 11;
 const WORD kStitchViewFlagsAfterCreate = 11;
 
-const UINT kPromptNoSelection = 16686;
-const UINT kPromptClosedOnly = 16687;
-const UINT kPromptOneObject = 16680;
-const UINT kPromptPlacePoints = 16688;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptNoSelection = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kPromptClosedOnly = IDS_PROMPT_CLOSED_ONLY;
+const UINT kPromptOneObject = IDS_PROMPT_ONE_OBJECT;
+const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kPromptCreated = 18151;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const char kNoMotif[] = "Can't find a motif file";
 
-const UINT kFinishCommand = 2006, kFinishText = 16038;
+const UINT kFinishCommand = 2006, kFinishText = IDS_MENU_FINISH;
 
 bool isClosed(CElement* element)
 {

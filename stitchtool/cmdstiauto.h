@@ -51,8 +51,8 @@ public:
 
     // Takes the document selection as source and decides whether the command can work on it.
     virtual bool CheckSelection();
-    // The one selected object; null, with a beep and prompt 16686 without a selected object or
-    // 16680 for several.
+    // The one selected object; null, with a beep and prompt IDS_PROMPT_NOTHING_SELECTED without a selected
+    // object or IDS_PROMPT_ONE_OBJECT for several.
     CElement* SingleSelectedObject();
     // The default entry point (where the design's stitching ends) and exit point (the source's
     // last point), shown as markers.
@@ -66,7 +66,7 @@ public:
     CTBValues* GetParamBar() override;
 
     // Clicks alternate between the entry and the exit point; a click outside the design frame
-    // beeps (16691) and moves nothing.
+    // beeps (IDS_PROMPT_OUTSIDE_FRAME) and moves nothing.
     short OnLButtonDown(UINT flags, CPointD p) override;
     // A double click does nothing.
     short OnLButtonDblClk(UINT, int, int) override { return 1; }
@@ -97,8 +97,8 @@ public:
     // 1 when added; -1 (the object deleted, the document as it was) otherwise. `generated` says
     // that the object was made already (the emblem container) and needs no generation.
     int CreateStitchObject(CStitch* stitch, bool generated = false);
-    // Whether the source is still in the document (else a beep and 16687) and the main frame still
-    // shows the bar the command was launched with (else a beep and 18224).
+    // Whether the source is still in the document (else a beep and IDS_PROMPT_CLOSED_ONLY) and the main frame
+    // still shows the bar the command was launched with (else a beep and 18224).
     bool ReadyToCreate();
 
     static void SetPopupMenuTexts(CMenu* menu);

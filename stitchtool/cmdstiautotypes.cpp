@@ -7,6 +7,7 @@
 #include "ornaments/motifcurrent.h"
 #include "ornaments/motifjoin.h"
 
+#include "Zuvo/res/stringids.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
 #include "stitches/fillvariants.h"
@@ -39,7 +40,7 @@ CCmdStiAuto_Special_Gradual::CCmdStiAuto_Special_Gradual(CZuvoView* owner, CTBSt
         return;
     step = 10;
     InitEntryExitPoints();
-    ShowPrompt(16688);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
     view->InvalidateDesignRect(NULL);
 }
 

@@ -35,11 +35,11 @@ namespace
 const WORD kViewFlags = 11;
 const LONG_PTR kFieldEnter = 256;
 const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual = 18226,
-           kPromptDoubtful = 18227, kKeptQuestion = 16711;
+           kPromptDoubtful = 18227, kKeptQuestion = IDS_ASK_DELETE_KEPT_MANUAL;
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = 2006, kFinishText = 16038, kDisplayText = 16000;
+const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 void prompt(CCmd* cmd, UINT id, bool beep)
 {

@@ -41,14 +41,14 @@ IMPLEMENT_SERIAL(CCmdStiEditChgNumSize, CCmdSti, 1)
 namespace
 {
 const WORD kNumSizeViewFlags = 11;
-const UINT kPromptNoSelection = 16689;
-const UINT kPromptNotEditable = 16707;
+const UINT kPromptNoSelection = IDS_PROMPT_NO_STITCH_OBJECTS;
+const UINT kPromptNotEditable = IDS_PROMPT_NOT_EDITABLE;
 const LONG_PTR kEnterInField = 256;
 const int kPopupIndex = 1;
 const int kDisplaySubmenu = 2;
-const UINT kDisplayText = 16000;
+const UINT kDisplayText = IDS_MENU_DISPLAY;
 const UINT kFinishCommand = 2006;
-const UINT kFinishText = 16038;
+const UINT kFinishText = IDS_MENU_FINISH;
 const double kMinSpacing = 0.1;
 const double kMaxSpacing = 800.0;
 const double kUnchanged = 0.0001;

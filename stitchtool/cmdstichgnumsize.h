@@ -37,8 +37,8 @@ public:
     ~CCmdStiEditChgNumSize() override;
 
     // The target from the document's selected stitch objects (those that cannot be edited are
-    // dropped and deselected): true with a target. Without any: a beep, prompt 16689 (nothing
-    // selected) or 16707 (nothing editable), false.
+    // dropped and deselected): true with a target. Without any: a beep, prompt IDS_PROMPT_NO_STITCH_OBJECTS
+    // (nothing selected) or IDS_PROMPT_NOT_EDITABLE (nothing editable), false.
     bool TakeSelection();
     // Removes and deselects every stitch object of the list that cannot be edited; 1.
     int DropUneditable(CDudList* list);

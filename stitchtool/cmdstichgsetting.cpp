@@ -42,9 +42,12 @@ const UINT kApplyColor = 2001, kApplyFlaggedColor = 2002;
 const UINT kFinish = 2006, kBackgroundColor = 2003;
 const LONG_PTR kBarEnter = 256;
 
-const UINT kPromptNoSelection = 16689, kPromptFamilies = 16703, kPromptNothingEntered = 16704;
-const UINT kPromptNotGenerated = 16705, kPromptNotEditable = 16707, kPromptUnchanged = 18229;
-const UINT kTextDisplay = 16000, kTextApplyColor = 16004, kTextBackgroundColor = 16005, kTextFinish = 16038;
+const UINT kPromptNoSelection = IDS_PROMPT_NO_STITCH_OBJECTS, kPromptFamilies = IDS_PROMPT_DIFFERENT_FAMILIES,
+           kPromptNothingEntered = IDS_PROMPT_NOTHING_ENTERED;
+const UINT kPromptNotGenerated = IDS_PROMPT_NOT_GENERATED, kPromptNotEditable = IDS_PROMPT_NOT_EDITABLE,
+           kPromptUnchanged = 18229;
+const UINT kTextDisplay = IDS_MENU_DISPLAY, kTextApplyColor = IDS_MENU_APPLY_COLOR,
+           kTextBackgroundColor = IDS_MENU_BACKGROUND_COLOR, kTextFinish = IDS_MENU_FINISH;
 const int kPromptLength = 100;
 
 const int kFamilyFill = 1010, kTypeFill = 1012, kFamilySpecial = 1080, kTypeOverlapCode = 1086;

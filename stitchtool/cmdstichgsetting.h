@@ -60,7 +60,7 @@ public:
     // be edited.
     short SetSingleTarget(CStitch* stitch);
     // A group whose members all share the first member's family: 1; a single target 0; else a
-    // beep, prompt 16703 and 0.
+    // beep, prompt IDS_PROMPT_DIFFERENT_FAMILIES and 0.
     BYTE IsOneFamily();
 
     // The bar.

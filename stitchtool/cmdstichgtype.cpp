@@ -35,12 +35,13 @@ const int kManualFamily = 1000;
 const LONG_PTR kFieldEnter = 256;
 const int kThreadColours = 32;
 
-const UINT kPromptNoStitches = 16689, kPromptNoneEditable = 16707;
-const UINT kPromptUnchanged = 18230, kPromptNotGenerated = 16705, kPromptOutsideFrame = 16691;
+const UINT kPromptNoStitches = IDS_PROMPT_NO_STITCH_OBJECTS, kPromptNoneEditable = IDS_PROMPT_NOT_EDITABLE;
+const UINT kPromptUnchanged = 18230, kPromptNotGenerated = IDS_PROMPT_NOT_GENERATED,
+           kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = 2006, kFinishText = 16038, kDisplayText = 16000;
+const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 // The fill pattern member of the pattern types, null for other objects.
 CFillPattern** patternOf(CStitch* stitch, CStitch_Fill_PatternFill*& fill,

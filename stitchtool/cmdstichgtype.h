@@ -34,7 +34,8 @@ public:
     ~CCmdStiEditChgType() override;
 
     // The first selected stitch object (in sewing order) whose points may be edited, now the only
-    // selected stitch object; null after a beep and prompt 16689 (no stitch objects) or 16707.
+    // selected stitch object; null after a beep and prompt IDS_PROMPT_NO_STITCH_OBJECTS (no stitch objects)
+    // or IDS_PROMPT_NOT_EDITABLE.
     CStitch* TakeTarget();
     // The stitch tool bar of the target's type with the target's parameters; the variants popup
     // of the tool boxes hidden.

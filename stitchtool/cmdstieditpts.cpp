@@ -384,21 +384,21 @@ int CCmdStiEditPts::SetMenuTexts(HMENU menu)
 {
     if (menu == NULL)
         return 0;
-    setSubmenuText(menu, kCodeSubmenuPosition, 16060);
-    setItemTexts(menu, kSubdivide, kSplit, 16063);
-    setItemTexts(menu, kApplyColor, kApplyColor, 16004);
-    setItemTexts(menu, kBackgroundColor, kBackgroundColor, 16005);
+    setSubmenuText(menu, kCodeSubmenuPosition, IDS_MENU_MACHINE_CODE);
+    setItemTexts(menu, kSubdivide, kSplit, IDS_POINTS_SUBDIVIDE);
+    setItemTexts(menu, kApplyColor, kApplyColor, IDS_MENU_APPLY_COLOR);
+    setItemTexts(menu, kBackgroundColor, kBackgroundColor, IDS_MENU_BACKGROUND_COLOR);
     HMENU codes = GetSubMenu(menu, kCodeSubmenuPosition);
     if (codes == NULL)
         return 0;
-    setSubmenuText(codes, kNeedleSubmenuPosition, 16061);
-    setItemTexts(codes, kFirstCodeCommand, 2050, 16070);
+    setSubmenuText(codes, kNeedleSubmenuPosition, IDS_MENU_NEEDLE);
+    setItemTexts(codes, kFirstCodeCommand, 2050, IDS_CODE_HIT);
     HMENU needles = GetSubMenu(codes, kNeedleSubmenuPosition);
     if (needles == NULL)
         return 0;
-    setSubmenuText(needles, kHighNeedleSubmenuPosition, 16062);
-    setItemTexts(needles, kFirstNeedleCommand, 2066, 16083);
-    setItemTexts(needles, kHighNeedleCommand, kLastMenuCommand, 16099);
+    setSubmenuText(needles, kHighNeedleSubmenuPosition, IDS_MENU_NEEDLES_17_TO_32);
+    setItemTexts(needles, kFirstNeedleCommand, 2066, IDS_NEEDLE_1);
+    setItemTexts(needles, kHighNeedleCommand, kLastMenuCommand, IDS_NEEDLE_17);
     return 0;
 }
 

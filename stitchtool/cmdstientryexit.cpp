@@ -32,12 +32,19 @@ const int kHitPixels = 4;
 const double kUnmoved = 0.001;
 
 const UINT kDisplayOption = 2435;
-const UINT kDisplayText = 16000;
+const UINT kDisplayText = IDS_MENU_DISPLAY;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{2006, 16038},  {2001, 16004}, {2003, 16005},          {57635, 16033}, {57634, 16034},
-                  {57637, 16035}, {2417, 16036}, {ID_SELECT_ALL, 16002}, {2005, 16037}};
+} kMenuTexts[] = {{2006, IDS_MENU_FINISH},
+                  {2001, IDS_MENU_APPLY_COLOR},
+                  {2003, IDS_MENU_BACKGROUND_COLOR},
+                  {57635, IDS_MENU_CUT},
+                  {57634, IDS_MENU_COPY},
+                  {57637, IDS_MENU_PASTE},
+                  {2417, IDS_MENU_DELETE},
+                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
+                  {2005, IDS_MENU_CANCEL}};
 
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)

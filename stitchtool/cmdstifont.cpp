@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "commands/cmdselect.h"
 #include "editors/pattern/pateditor.h"
@@ -46,8 +47,8 @@ const UINT kNoBorderColour = 32;
 const int kHitPixels = 4;
 const float kConnectStitchLength = 40.0f; // tenths of a millimetre
 
-const UINT kPromptClosedOnly = 16687;
-const UINT kPromptPlaceMarks = 16688;
+const UINT kPromptClosedOnly = IDS_PROMPT_CLOSED_ONLY;
+const UINT kPromptPlaceMarks = IDS_PROMPT_ENTRY_EXIT_POINTS;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 // Feedback elements are drawn only while they carry the selectable flag.

@@ -41,7 +41,7 @@ public:
     ~CCmdStiAuto_Font() override;
 
     // The selection check, then the cursors, the rubber line, the marks and guide lines, step 10
-    // and prompt 16688. A refused selection leaves the source null.
+    // and prompt IDS_PROMPT_ENTRY_EXIT_POINTS. A refused selection leaves the source null.
     void Init();
 
     // One lettering object of an accepted kind whose characters can all be stitched.

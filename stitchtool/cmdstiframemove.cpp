@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudlist.h"
 #include "stitches/special.h"
@@ -12,7 +13,7 @@ namespace
 {
 const int kStitchViewMode = 1;
 const WORD kFrameMoveViewFlags = 11;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 } // namespace
 
 CCmdStiFrameMoveCode::CCmdStiFrameMoveCode() : m_nInsertPos(-1) {}

@@ -19,8 +19,8 @@ public:
     // redrawn.
     explicit CCmdStiFrameMoveCode(CZuvoView* owner);
 
-    // Inserts a frame-move object at p: 1 when inserted, 0 (a beep and prompt 16691) outside the
-    // design frame, -1 when the object did not generate.
+    // Inserts a frame-move object at p: 1 when inserted, 0 (a beep and prompt IDS_PROMPT_OUTSIDE_FRAME)
+    // outside the design frame, -1 when the object did not generate.
     short OnLButtonDown(UINT flags, CPointD p) override;
 
     // The index in the stitch-object list of the first selected stitch object, after which new

@@ -15,7 +15,8 @@ IMPLEMENT_SERIAL(CCmdStiEditChangeDocIOPt, CCmdSti, 1)
 
 namespace
 {
-const UINT kDisplayText = 16000, kDesignCentreText = 16130, kStitchCentreText = 16131;
+const UINT kDisplayText = IDS_MENU_DISPLAY, kDesignCentreText = IDS_START_END_DESIGN_CENTER,
+           kStitchCentreText = IDS_START_END_STITCH_CENTER;
 const int kDisplaySubmenu = 0;
 // The guide list holds the design frame, then the start and the end marker.
 const int kStartMarkIndex = 1, kEndMarkIndex = 2;

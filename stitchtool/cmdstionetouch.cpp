@@ -30,8 +30,9 @@ namespace
 const WORD kViewFlags = 11;
 const WORD kPunchingSelection = 0x0400;
 const UINT kPromptTooManyColours = 18231, kRestartQuestion = 18228;
-const UINT kDisplayText = 16240, kApplyText = 16241, kUndoText = 16242;
-const UINT kRegionText = 16250, kColourText = 16251, kAllText = 16252;
+const UINT kDisplayText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
+           kUndoText = IDS_REDUCTION_UNDO;
+const UINT kRegionText = IDS_PUNCH_REGION, kColourText = IDS_PUNCH_COLOR, kAllText = IDS_PUNCH_WHOLE_PICTURE;
 // The window shows at most this many colours, the background among them.
 const int kWindowColours = 16;
 

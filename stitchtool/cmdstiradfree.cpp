@@ -23,12 +23,12 @@ namespace
 {
 const UINT kEnter = 13, kEscape = 27;
 
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const int kFreeHandPopup = 4;
-const UINT kFinish = 2006, kFinishText = 16038;
+const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH;
 } // namespace
 
 CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand()

@@ -41,16 +41,17 @@ const double kShortestLeadIn = 2.0; // engine units
 
 const UINT kFinishCommand = 2006, kCancelCommand = 2005;
 
-const UINT kPromptNoSelection = 16686;
-const UINT kPromptTooMany = 16692;
-const UINT kPromptDrawGuideLines = 16693;
-const UINT kPromptPlacePoints = 16688;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptNoSelection = IDS_PROMPT_NOTHING_SELECTED;
+const UINT kPromptTooMany = IDS_PROMPT_OUTLINES_ONLY;
+const UINT kPromptDrawGuideLines = IDS_PROMPT_DRAW_GUIDE_LINES;
+const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kTextNotGenerated = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const int kGuidePopup = 5, kDisplayPosition = 4;
-const UINT kFinishText = 16038, kDeleteText = 16274, kCancelText = 16037, kDisplayText = 16000;
+const UINT kFinishText = IDS_MENU_FINISH, kDeleteText = IDS_MENU_DELETE_GUIDE_LINE,
+           kCancelText = IDS_MENU_CANCEL, kDisplayText = IDS_MENU_DISPLAY;
 
 // A group over the guide-line list that never owns it: the list is the command's.
 class GuideLineGroup : public CEleGroup

@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/plygon.h"
 #include "elements/rectd.h"
@@ -30,9 +31,9 @@ const WORD kViewHidesKnotHandles = 0x0008; // view flags word
 // The rails builder takes widths up to 200 mm.
 const double kWidestRails = 200.0;
 
-const UINT kPromptSetWidth = 16696;
-const UINT kPromptPlacePoints = 16688;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptSetWidth = IDS_PROMPT_SET_WIDTH;
+const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 double clampWidth(double width)

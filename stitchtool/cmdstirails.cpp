@@ -18,8 +18,9 @@ const int kDottedPen = 2;
 
 const int kRailsPopup = 2;
 const UINT kFinish = 2006, kCancel = 2005;
-const UINT kFinishText = 16038;
-const UINT kPassPointText = 16270, kNotPassPointText = 16271, kCurveText = 16272, kPolylineText = 16273;
+const UINT kFinishText = IDS_MENU_FINISH;
+const UINT kPassPointText = IDS_RAILS_PASS_POINT, kNotPassPointText = IDS_RAILS_NOT_PASS_POINT,
+           kCurveText = IDS_RAILS_CURVE, kPolylineText = IDS_RAILS_POLYLINE;
 const int kPassPointItem = 4; // the item that offers the other pass-point choice, by position
 
 // The text of string `text` into the item (by command or by position) when the string is not

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/elementpicker.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "elements/dudlist.h"
 #include "stitches/stitch.h"
 
@@ -12,8 +13,8 @@ IMPLEMENT_SERIAL(CCmdStiEditInstGrps, CCmdStiSequencePick, 1)
 
 namespace
 {
-const UINT kSwapFirstPrompt = 16698, kSwapSecondPrompt = 16699;
-const UINT kMoveFirstPrompt = 16700, kMoveSecondPrompt = 16701;
+const UINT kSwapFirstPrompt = IDS_PROMPT_SWAP_FIRST, kSwapSecondPrompt = IDS_PROMPT_SWAP_SECOND;
+const UINT kMoveFirstPrompt = IDS_PROMPT_MOVE_FIRST, kMoveSecondPrompt = IDS_PROMPT_MOVE_SECOND;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 } // namespace
 

@@ -21,9 +21,10 @@ IMPLEMENT_SERIAL(CCmdStiEditShortStiRmv, CCmdSti, 1)
 namespace
 {
 const WORD kShortViewFlags = 11;
-const UINT kNothingSelected = 16689;
+const UINT kNothingSelected = IDS_PROMPT_NO_STITCH_OBJECTS;
 const UINT kIdlePrompt = 57345;
-const UINT kDisplayMenuText = 16240, kApplyText = 16241, kUndoText = 16242;
+const UINT kDisplayMenuText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
+           kUndoText = IDS_REDUCTION_UNDO;
 
 int ownPointCount(CStitch* s)
 {

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/elementpicker.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/elegroup.h"
@@ -18,7 +19,7 @@ namespace
 const WORD kTrimViewFlags = 11;
 const UINT kPromptTrim = 18253;
 const int kPromptLength = 100;
-const UINT kPromptOutsideFrame = 16691;
+const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 
 // The object's own knot count: a member group's total is no count of its arrays.
 int ownPointCount(CStitch* s)

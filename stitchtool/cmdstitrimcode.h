@@ -2,7 +2,7 @@
 // stitch object of the current layer toggles its trim: in end modes 0 and 1 the trailing trim
 // point alone, in end mode 2 the tie-off stitches with it; other end modes change nothing. A
 // lettering object's trim is its last character's. Each change is one undo step; tie-off
-// stitches that would leave the design frame are refused (a beep and prompt 16691).
+// stitches that would leave the design frame are refused (a beep and prompt IDS_PROMPT_OUTSIDE_FRAME).
 //
 // Ownership: the picked object is the document's.
 #pragma once

@@ -7,6 +7,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
@@ -39,8 +40,9 @@ const UINT kAutoScrollPeriod = 100;
 // Context menu texts: undo, redo, fit, trim, refresh, colour submenu.
 const UINT kMenuTexts[] = {kUndoCommand,      kRedoCommand,   kSeqCmdFitObjects,
                            kSeqCmdToggleTrim, kSeqCmdRefresh, kSeqCmdColorPopup};
-const UINT kMenuTextBase = 16190;
-const UINT kTrimNone = 16617, kTrimAll = 16618, kTrimMixed = 16619, kTrimNoSelection = 16620;
+const UINT kMenuTextBase = IDS_SEQ_UNDO;
+const UINT kTrimNone = IDS_SEQ_ADD_TRIM, kTrimAll = IDS_SEQ_REMOVE_TRIM, kTrimMixed = IDS_SEQ_TOGGLE_TRIM,
+           kTrimNoSelection = IDS_SEQ_TRIM;
 const UINT kLabelSingleTrim = 18258, kLabelRangeTrim = 18259, kLabelItemTrim = 18260;
 const COLORREF kDropColour = RGB(224, 192, 16);
 const COLORREF kThumbBackground = 0x808080;

@@ -13,6 +13,7 @@
 // The arithmetic of the grid, the filters, the gestures and the drop is interfacetool/core/seqcells.
 #pragma once
 
+#include "Zuvo/res/stringids.h"
 #include "interfacetool/core/seqcells.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/view.h"
@@ -32,9 +33,10 @@ struct UndoRing;
 enum : UINT {
     kSeqCmdFitObjects = 2201, // fit each thumbnail to its own objects
     kSeqCmdToggleTrim = 2202, // add or remove the end trim of the selection
-    kSeqCmdRefresh = 2203,    // capture the selection again (mode 16610)
+    kSeqCmdRefresh = 2203,    // capture the selection again (mode kSeqModeSelected)
     kSeqCmdColorPopup = 2204, // the "Change Color" submenu
-    kSeqCmdFitDesign = 16771, // fit the thumbnails to the design frame
+    // Fit the thumbnails to the design frame; the command's id is its text's.
+    kSeqCmdFitDesign = IDS_SEQ_FIT_DESIGN,
     kSeqCmdColorBase = 21000, // 21000-21031: change the colour
     kSeqMenu = 2200,
     kSeqDragCursor = 510,
@@ -53,7 +55,7 @@ public:
 
     // Stores the mode, filters and repaints; the previous mode.
     int SetDisplayMode(int mode);
-    // Takes the selection again in mode 16610, filters and repaints (F5, command 2203).
+    // Takes the selection again in mode kSeqModeSelected, filters and repaints (F5, command 2203).
     void RefreshFilter();
     void ScrollToTop();
     void ScrollToBottom();

@@ -6,6 +6,7 @@
 #include "Zuvo/docview/undosnapshot.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
 #include "Zuvo/services/undoring.h"
@@ -35,8 +36,8 @@ namespace
 const UINT kNotEditableText = 18265;
 const UINT kRowText = 18064;
 const UINT kPartsTypeText = 18266;
-const UINT kUndoText = 16190;
-const UINT kRedoText = 16191;
+const UINT kUndoText = IDS_SEQ_UNDO;
+const UINT kRedoText = IDS_SEQ_REDO;
 const UINT kContainerId = 1234;
 const UINT kStatusPaneId = 0xE801;
 const int kThumbSize = 80;

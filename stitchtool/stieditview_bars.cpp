@@ -4,6 +4,7 @@
 #include "stitchtool/stieditview.h"
 
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
@@ -29,7 +30,7 @@ namespace
 {
 const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
                         CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
-const UINT kOptionCaption = 16607;
+const UINT kOptionCaption = IDS_STITCH_OPTIONS;
 const UINT kTypeFixedText = 18264;
 const int kGroupCount = 5;
 const int kButtonWidth = 23;

@@ -25,26 +25,27 @@ const double kEdgeTolerance = 0.00001;
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, 16003},
-                  {2001, 16004},
-                  {2003, 16005},
-                  {57635, 16033},
-                  {57634, 16034},
-                  {57637, 16035},
-                  {2417, 16036},
-                  {ID_SELECT_ALL, 16002},
-                  {ID_MIRROR_SELECTION_HORIZONTALLY, 16006},
-                  {ID_MIRROR_SELECTION_VERTICALLY, 16007},
-                  {2007, 16008},
-                  {2008, 16009},
-                  {2004, 16010},
-                  {2490, 16014},
-                  {2491, 16015},
-                  {2492, 16016},
-                  {2005, 16037}};
-// The display options 2435-2450 of the submenu take the strings from 16017 on.
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450, kFirstDisplayText = 16017;
-const UINT kDisplayMenuText = 16000;
+} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
+                  {2001, IDS_MENU_APPLY_COLOR},
+                  {2003, IDS_MENU_BACKGROUND_COLOR},
+                  {57635, IDS_MENU_CUT},
+                  {57634, IDS_MENU_COPY},
+                  {57637, IDS_MENU_PASTE},
+                  {2417, IDS_MENU_DELETE},
+                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
+                  {ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRROR_HORIZONTALLY},
+                  {ID_MIRROR_SELECTION_VERTICALLY, IDS_MENU_MIRROR_VERTICALLY},
+                  {2007, IDS_MENU_ROTATE_BY_ANGLE},
+                  {2008, IDS_MENU_BREAK_LETTERING_APART},
+                  {2004, IDS_MENU_EXPORT_MOTIF},
+                  {2490, IDS_MENU_AXIS_FREE},
+                  {2491, IDS_MENU_HOLD_X},
+                  {2492, IDS_MENU_HOLD_Y},
+                  {2005, IDS_MENU_CANCEL}};
+// The display options 2435-2450 of the submenu take the strings from IDS_DISPLAY_NEEDLE_POINTS on.
+const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
+           kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
+const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
 
 CRectD* frameOf(CZuvoView* view)
 {

@@ -27,7 +27,7 @@ class CMenu;
 // missing string keeps the resource's text.
 void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text);
 // The display options submenu at `position` of the menu: the entry that opens it takes string
-// `entryText`, the options 2435-2450 the strings from 16017 on.
+// `entryText`, the options 2435-2450 the strings from IDS_DISPLAY_NEEDLE_POINTS on.
 void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText);
 
 class CCmd : public CObject

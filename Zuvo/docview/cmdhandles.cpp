@@ -1,5 +1,6 @@
 #include "Zuvo/docview/cmdhandles.h"
 
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
 #include "elements/dudlist.h"
@@ -17,7 +18,7 @@ IMPLEMENT_DYNAMIC(CCmd4Rotate, CCmd4)
 namespace
 {
 const double kPi = 3.14159265358979;
-const UINT kLeavesFramePrompt = 16691;
+const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const int kRotateCursor = 507;
 const WORD kRotatingViewFlag = 0x0008;
@@ -228,8 +229,8 @@ short applyCopies(CCmd4* cmd, HandleCopies& c, CDudGl* gl, int kind, float value
 }
 
 // The change of a drag is kept when the copies stay inside the design frame (else a beep and
-// prompt 16691); the copies are used up either way and the title brought up to date. 1 when the
-// change was applied.
+// prompt IDS_PROMPT_OUTSIDE_FRAME); the copies are used up either way and the title brought up to date. 1
+// when the change was applied.
 short finishDrag(CCmd4* cmd, HandleCopies& c)
 {
     if (c.working == NULL)

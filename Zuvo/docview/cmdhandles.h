@@ -49,9 +49,9 @@ public:
     // Past 4 pixels from the press the copies follow the pointer: moved with the centre handle,
     // scaled with the others (their size in the measure pane). 0 while not pressed.
     short OnMouseMove(UINT flags, CPointD p) override;
-    // A drag is applied (refused outside the design frame with prompt 16691, or for a broken fill
-    // region); a click on the centre handle enters rotate mode and answers 0; a click on the pivot
-    // leaves it, answering 10 when it lands on the centre of the selection. 1 after a drag.
+    // A drag is applied (refused outside the design frame with prompt IDS_PROMPT_OUTSIDE_FRAME, or for a
+    // broken fill region); a click on the centre handle enters rotate mode and answers 0; a click on the
+    // pivot leaves it, answering 10 when it lands on the centre of the selection. 1 after a drag.
     short OnLButtonUp(UINT flags, CPointD p) override;
     // Applies the copies to the document as one undo step; 1, or -1 when a fill region would
     // break (a beep, nothing changed).
@@ -115,8 +115,8 @@ public:
     // Idle: the cursor of the handle under the pointer. Rotating: the copies turned by the angle
     // from the press about the pivot (shown in degrees). Dragging: the pivot follows.
     short OnMouseMove(UINT flags, CPointD p) override;
-    // A rotation is applied (refused outside the design frame with prompt 16691); a pivot click
-    // without dragging answers 0 (rotate mode ends), a pivot drag 1.
+    // A rotation is applied (refused outside the design frame with prompt IDS_PROMPT_OUTSIDE_FRAME); a pivot
+    // click without dragging answers 0 (rotate mode ends), a pivot drag 1.
     short OnLButtonUp(UINT flags, CPointD p) override;
     // Applies the copies to the document as one undo step; 1, or -1 when a fill region would
     // break (a beep, nothing changed).
@@ -128,8 +128,8 @@ public:
     // from outlines counting with them.
     void ComputePivot();
     // Turns the selection by whole degrees about the pivot as one undo step: 1 when done, -1 for
-    // 0 degrees, nothing selected, a result outside the design frame (a beep and prompt 16691) or
-    // a broken fill region.
+    // 0 degrees, nothing selected, a result outside the design frame (a beep and prompt
+    // IDS_PROMPT_OUTSIDE_FRAME) or a broken fill region.
     int RotateBy(int degrees);
 
     HandleCopies copies;

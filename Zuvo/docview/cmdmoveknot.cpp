@@ -3,6 +3,7 @@
 #include "Zuvo/docview/designdrawer.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -20,7 +21,7 @@ IMPLEMENT_DYNAMIC(CCmd4MoveKnot, CCmd4)
 namespace
 {
 const int kKnotCursor = 508;
-const UINT kOutsideFramePrompt = 16691;
+const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kFeedbackColour = 247;
 const UINT kKnotStep = 1084;     // sent to the shape command after each step of the drag
 const LONG_PTR kHandOver = -10;  // the sender of the last 1084: the drag is over

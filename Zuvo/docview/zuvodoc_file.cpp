@@ -55,11 +55,11 @@ namespace
 
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
-const UINT kStrNoOutlinesToExport = 16702;
+const UINT kStrNoOutlinesToExport = IDS_NO_OUTLINES_TO_EXPORT;
 const UINT kStrExportImageTitle = 18246;
 const UINT kStrExportMotifTitle = 18247;
 const UINT kStrMotifExported = 18248;
-const UINT kStrDeleteSourcesQuestion = 16690;
+const UINT kStrDeleteSourcesQuestion = IDS_ASK_DELETE_SOURCES;
 const int kThumbnailSide = 128;
 const int kBmpHeaderSize = 14 + 40 + 256 * 4;
 

@@ -323,7 +323,8 @@ public:
     void OnTB_GraEdit(UINT id);
     void OnTB_Char(UINT id);
     // Message 1284, posted by a lettering shape command that found a lettering carrying another
-    // shape: asks (16625) whether to go on; Cancel ends the command and refreshes the lettering bar.
+    // shape: asks (IDS_ASK_RELAYOUT_LETTERING) whether to go on; Cancel ends the command and refreshes the
+    // lettering bar.
     afx_msg LRESULT OnConfirmLetteringShape(WPARAM wParam, LPARAM lParam);
     // Message 1274 from the selected-lettering font bar: the selected lettering rebuilt in the
     // bar's font (CCmd3FontChangeType), unless typing is current; the selection tool comes back
@@ -378,11 +379,12 @@ public:
     void OnKeyCommand(UINT id);
     // 2002, 2221, 2316: passed on to the tool or command.
     void OnCommandToCmd(UINT id);
-    // 14095, 16722, 16723, 16724: the outline editing tools of the same actions.
+    // 14095, ID_JOIN_OUTLINES, ID_REDUCE_NODES, ID_ENVELOPE: the outline editing tools of the same actions.
     void OnOutlineToolCommand(UINT id);
     // 14092 the zoom tool, 14093 the pan tool: as the basic tool box's ID_TOOL_ZOOM and ID_TOOL_PAN.
     void OnViewToolCommand(UINT id);
-    // Basic shape drawing: 14120 the line, 16721 the ellipse, ID_SHAPE_RECTANGLE the rectangle tool.
+    // Basic shape drawing: 14120 the line, ID_SHAPE_ELLIPSE the ellipse, ID_SHAPE_RECTANGLE the rectangle
+    // tool.
     void OnShapeToolCommand(UINT id);
     // 2008: every selected lettering of the current layer becomes plain outlines and stitch
     // objects, as one undo step.

@@ -302,7 +302,7 @@ LRESULT CZuvoView::OnConfirmLetteringShape(WPARAM, LPARAM)
     // The question belongs to the shape command that posted it; another tool may have come since.
     if (!isLetteringShapeCommand(m_pCurrentCmd))
         return 0;
-    if (AfxMessageBox(16625, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+    if (AfxMessageBox(IDS_ASK_RELAYOUT_LETTERING, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
         return 0;
     SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     // Escape put the lettering back in the selection; the bar shows it again.
@@ -529,17 +529,17 @@ void CZuvoView::OnViewToolCommand(UINT id)
 
 void CZuvoView::OnOutlineToolCommand(UINT id)
 {
-    UINT tool = id == 14095   ? ID_TOOL_EDIT_KNOTS
-                : id == 16722 ? ID_TOOL_JOIN_OUTLINES
-                : id == 16723 ? ID_TOOL_REDUCE_KNOTS
-                              : ID_TOOL_ENVELOPE;
+    UINT tool = id == 14095              ? ID_TOOL_EDIT_KNOTS
+                : id == ID_JOIN_OUTLINES ? ID_TOOL_JOIN_OUTLINES
+                : id == ID_REDUCE_NODES  ? ID_TOOL_REDUCE_KNOTS
+                                         : ID_TOOL_ENVELOPE;
     OnTB_GraEdit(tool);
 }
 
 // Basic shape drawing.
 void CZuvoView::OnShapeToolCommand(UINT id)
 {
-    OnTB_Basic(id == 14120 ? ID_TOOL_LINE : id == 16721 ? ID_TOOL_ELLIPSE : ID_TOOL_RECTANGLE);
+    OnTB_Basic(id == 14120 ? ID_TOOL_LINE : id == ID_SHAPE_ELLIPSE ? ID_TOOL_ELLIPSE : ID_TOOL_RECTANGLE);
 }
 
 void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)

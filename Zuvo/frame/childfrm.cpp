@@ -231,7 +231,7 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
             main->m_pOverview->DetachView();
         main->ClearStatusPanes();
         // Nothing is left for the message pane to speak of.
-        main->SetStatusTextId(16630);
+        main->SetStatusTextId(IDS_PROMPT_BLANK);
         return;
     }
     if (pActivateWnd == this) {

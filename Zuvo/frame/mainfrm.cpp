@@ -41,7 +41,13 @@ constexpr DWORD kPopupStyle = 0x40002832;   // child, top, fly-by, tool tips, fi
 constexpr DWORD kStitchBarStyle = 0x50002830;
 constexpr DWORD kStatusBarStyle = 0x50008200; // child, visible, bottom
 
-const UINT kIndicators[] = {0, 16780, 16781, 16782, 16783, 16773, 16772};
+const UINT kIndicators[] = {0,
+                            IDS_PANE_MEASURE_ICON,
+                            IDS_PANE_MEASURE,
+                            IDS_PANE_POSITION_ICON,
+                            IDS_PANE_POSITION,
+                            IDS_PANE_LAYER_ICON,
+                            IDS_PANE_LAYER};
 
 // The tool boxes with variant buttons: resource, button ids (tool box C also carries the needle point
 // deletion and insertion buttons, which have no variants).
@@ -358,7 +364,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     defStiSetSetPath(path);
     stitchSetFrame(&m_stitchHost);
 
-    if (!CreateToolBox(&m_wndMainToolBox, 142, 16601))
+    if (!CreateToolBox(&m_wndMainToolBox, 142, IDS_MAIN_TOOL_BOX))
         return -1;
     // The set box shows the current set, whose file gives the defaults (factory ones when it
     // is not listed or does not load).
@@ -366,8 +372,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     BuildToolBarCmdSets();
     if (!CreateColorBar() || !RecreateAuxToolBar())
         return -1;
-    if (!CreateToolBox(&m_wndToolBoxA, 106, 16605) || !CreateToolBox(&m_wndToolBoxC, 103, 16606) ||
-        !CreateToolBox(&m_wndToolBoxB, 110, 16604))
+    if (!CreateToolBox(&m_wndToolBoxA, 106, IDS_TOOL_BOX_A) ||
+        !CreateToolBox(&m_wndToolBoxC, 103, IDS_TOOL_BOX_C) ||
+        !CreateToolBox(&m_wndToolBoxB, 110, IDS_TOOL_BOX_B))
         return -1;
     if (!CreateTBStitch(0, 0, 0))
         return -1;
@@ -639,7 +646,7 @@ BOOL CMainFrame::installStitchBar(CTBStitch* bar, int groupLock)
 void CMainFrame::finishStitchBar(CTBStitch* bar)
 {
     bar->CreateControls();
-    bar->SetWindowText(loadText(16639));
+    bar->SetWindowText(loadText(IDS_STITCH_PARAMETERS));
     bar->SetNotifyWnd(this);
     bar->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -714,7 +721,7 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
             font->m_strFaceName = m_strLetteringFont;
             font->Refresh();
         }
-        bar->SetWindowText(loadText(16626));
+        bar->SetWindowText(loadText(IDS_OPTIONS));
         layoutApplyOptionBar(this);
         return TRUE;
     }
@@ -800,7 +807,7 @@ BOOL CMainFrame::FillOptionBar(int groupId, int typeId, CStitch* stitchObject)
     RebuildOptionBar(m_pOptionBar, count, images.data(), ids, shown.data(), m_pOptionBar->m_nResourceId);
     delete[] objectIds;
     m_pOptionBar->EnableWindow(TRUE);
-    m_pOptionBar->SetWindowText(loadText(16626));
+    m_pOptionBar->SetWindowText(loadText(IDS_OPTIONS));
     if (isWindow(m_pOptionBar))
         layoutApplyOptionBar(this);
     m_pOptionBar->ShowWindow(SW_SHOWNA);
@@ -824,7 +831,7 @@ void CMainFrame::RebuildOptionBar(CDudTBar* bar, int count, const int* imageIds,
     bar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
-    bar->SetWindowText(loadText(16626));
+    bar->SetWindowText(loadText(IDS_OPTIONS));
     layoutApplyOptionBar(this);
 }
 

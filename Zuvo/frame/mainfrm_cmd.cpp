@@ -245,7 +245,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
                 if (menu != NULL) {
                     HMENU popup = ::GetSubMenu(menu, 0);
                     CString text;
-                    if (popup != NULL && text.LoadString(16285) && !text.IsEmpty())
+                    if (popup != NULL && text.LoadString(IDS_MENU_OPTION_BAR) && !text.IsEmpty())
                         ::ModifyMenuA(popup, ID_BAR_OPTION, MF_BYCOMMAND | MF_STRING, ID_BAR_OPTION, text);
                     POINT point = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
                     ::ClientToScreen(pMsg->hwnd, &point);

@@ -3,6 +3,8 @@
 
 // The settings sheet's pages and the plain parameter dialog: their controls and texts.
 #include "stitches/settingids.h"
+// The texts the code loads from the string table.
+#include "Zuvo/res/stringids.h"
 
 // Dialog templates.
 #define IDD_NEW_DESIGN 1000
@@ -280,6 +282,7 @@
 #define ID_REALISTIC_IMAGE 14744
 #define ID_SHAPE_ELLIPSE 16721
 #define ID_JOIN_OUTLINES 16722
+#define ID_REDUCE_NODES 16723
 #define ID_ENVELOPE 16724
 #define ID_TOOL_FIRST 17000 // the tool boxes' and bars' buttons
 #define ID_BACKGROUND_FADE_LIGHTER 17376

@@ -1,5 +1,6 @@
 #include "editors/library/designbrowserlist.h"
 
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/helpers.h"
@@ -495,7 +496,9 @@ void CDesignBrowserListWnd::OnRButtonDown(UINT, CPoint point)
     }
     const struct {
         UINT id, string;
-    } items[] = {{kCmdOpen, 16011}, {kCmdDelete, 16012}, {kCmdInformation, 16013}};
+    } items[] = {{kCmdOpen, IDS_BROWSER_OPEN},
+                 {kCmdDelete, IDS_BROWSER_DELETE},
+                 {kCmdInformation, IDS_BROWSER_INFORMATION}};
     for (const auto& item : items) {
         char text[256] = "";
         LoadStringBuf(item.string, text, sizeof text);

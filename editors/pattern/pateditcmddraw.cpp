@@ -68,14 +68,15 @@ void patEditSetMenuTexts(HMENU menu)
 {
     if (!menu)
         return;
-    cmdSetMenuItemText(menu, 4, TRUE, 16220);
+    cmdSetMenuItemText(menu, 4, TRUE, IDS_PATTERN_ZOOM);
     const UINT items[] = {2247, 2248, 2249, 2253};
-    const UINT texts[] = {16227, 16228, 16229, 16233};
+    const UINT texts[] = {IDS_PATTERN_DELETE_ALL_NEEDLES, IDS_PATTERN_ZOOM_IN, IDS_PATTERN_ZOOM_OUT,
+                          IDS_PATTERN_WHOLE};
     for (int i = 0; i < 4; ++i)
         cmdSetMenuItemText(menu, items[i], FALSE, texts[i]);
     if (HMENU zoom = GetSubMenu(menu, 4))
         for (UINT id = 2250; id <= 2252; ++id)
-            cmdSetMenuItemText(zoom, id, FALSE, 16230 + (id - 2250));
+            cmdSetMenuItemText(zoom, id, FALSE, IDS_PATTERN_ZOOM_100 + (id - 2250));
 }
 
 // ---- Compound shapes ----
@@ -298,7 +299,7 @@ int CPatEditCmd3DrawCompound::OnRButton(UINT flags, const CPointD& point)
     patEditSetMenuTexts(popup->m_hMenu);
     if (m_temp) {
         char text[256];
-        LoadStringBuf(isCurve(m_temp) ? 16204 : 16201, text, sizeof text);
+        LoadStringBuf(isCurve(m_temp) ? IDS_MENU_POLYLINE : IDS_MENU_CURVE, text, sizeof text);
         popup->AppendMenu(MF_SEPARATOR);
         popup->AppendMenu(MF_STRING, kPatMenuClose, text);
     }

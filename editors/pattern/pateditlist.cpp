@@ -471,7 +471,7 @@ HMENU CPatEditListWnd::LoadListMenu(const PatEditPattern* p, BOOL haveCopy)
     }
     for (int k = 0; k < 6; k++) {
         char text[256];
-        if (LoadStringBuf(16221 + k, text, sizeof text) > 0)
+        if (LoadStringBuf(IDS_PATTERN_COPY + k, text, sizeof text) > 0)
             ModifyMenuA(sub, kPatListCopy + k, MF_BYCOMMAND | MF_STRING, kPatListCopy + k, text);
     }
     if (p == NULL) {

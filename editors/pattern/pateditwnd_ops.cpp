@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Zuvo/res/stringids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudgl.h"
@@ -21,7 +22,7 @@
 namespace
 {
 // The message box text when a pattern file cannot be written (the file name).
-const UINT kStrPatternNotWritten = 16219;
+const UINT kStrPatternNotWritten = IDS_PATTERN_NOT_WRITTEN;
 
 void freeNodes(ItemList* list)
 {

@@ -8,15 +8,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "Zuvo/res/stringids.h"
+
 // Display modes; the ids are also the string ids of their names.
 enum : int {
-    kSeqModeBlocks = 16608,   // one cell per colour block
-    kSeqModeAll = 16609,      // every stitch object
-    kSeqModeSelected = 16610, // the objects selected when the mode was entered or refreshed
-    kSeqModeManual = 16611,
-    kSeqModeFill = 16612,
-    kSeqModeRadial = 16613,
-    kSeqModeLine = 16614,
+    kSeqModeBlocks = IDS_SEQ_MODE_BLOCKS,     // one cell per colour block
+    kSeqModeAll = IDS_SEQ_MODE_ALL,           // every stitch object
+    kSeqModeSelected = IDS_SEQ_MODE_SELECTED, // the objects selected when the mode was entered or refreshed
+    kSeqModeManual = IDS_SEQ_MODE_MANUAL,
+    kSeqModeFill = IDS_SEQ_MODE_FILL,
+    kSeqModeRadial = IDS_SEQ_MODE_RADIAL,
+    kSeqModeLine = IDS_SEQ_MODE_LINE,
 };
 constexpr int kSeqModeCount = 7;
 extern const int kSeqModes[kSeqModeCount];
@@ -42,7 +44,7 @@ struct SeqItem {
     int type;       // stitch type
     int selected;   // the object is selected
     int selectable; // selecting it takes (an unselectable object stays unselected)
-    int mark;       // member of the set of mode 16610
+    int mark;       // member of the set of mode kSeqModeSelected
     long points;    // knot count
     int endsTrim;   // the object ends with a trim
 };
@@ -55,10 +57,11 @@ struct SeqGesture {
 
 // Blocks numbered from 0 in order, the number rising at every colour change.
 void seqAssignBlocks(std::vector<SeqItem>& items);
-// Whether an object of the family and type shows in a filtering mode (16611-16614).
+// Whether an object of the family and type shows in a filtering mode (kSeqModeManual to
+// kSeqModeLine).
 bool seqModeShows(int mode, int family, int type);
-// Sets the visible flags for the mode and gives the cell count. In mode 16610 a mode other than
-// prevMode takes the selection as the marks; otherwise the marks give the visibility.
+// Sets the visible flags for the mode and gives the cell count. In mode kSeqModeSelected a mode other
+// than prevMode takes the selection as the marks; otherwise the marks give the visibility.
 int seqApplyFilter(std::vector<SeqItem>& items, int mode, int prevMode);
 // Rows of the grid for a cell count (at least one) and the scroll height.
 int seqRows(int cellCount);
@@ -68,9 +71,9 @@ int seqScrollHeight(int cellCount);
 int seqHitTestCell(int x, int y, int cellCount);
 // The logical origin of a cell.
 void seqCellOrigin(int cell, int* x, int* y);
-// Cell n to the list position of the n-th visible item (mode 16608: unchanged); -1 outside.
+// Cell n to the list position of the n-th visible item (mode kSeqModeBlocks: unchanged); -1 outside.
 int seqCellToItem(const std::vector<SeqItem>& items, int mode, int cell, int cellCount);
-// Item position to its cell (mode 16608: unchanged); -1 out of range or hidden.
+// Item position to its cell (mode kSeqModeBlocks: unchanged); -1 out of range or hidden.
 int seqItemToCell(const std::vector<SeqItem>& items, int mode, int item);
 
 struct SeqCellRange {
@@ -88,7 +91,8 @@ struct SeqBlockInfo {
 };
 SeqBlockInfo seqBlockInfo(const std::vector<SeqItem>& items, int block);
 
-// Whether the cell is drawn selected: its item's object, or in mode 16608 any object of the block.
+// Whether the cell is drawn selected: its item's object, or in mode kSeqModeBlocks any object of the
+// block.
 bool seqCellSelected(const std::vector<SeqItem>& items, int mode, int cell, int cellCount);
 
 // Key flags of the mouse gestures.
@@ -106,7 +110,7 @@ void seqSelectPending(std::vector<SeqItem>& items, int mode, const SeqGesture* g
 // Whether a visible item is selected.
 bool seqAnyVisibleSelected(const std::vector<SeqItem>& items);
 
-// The item order after dropping the selection on the target item (block in mode 16608): list
+// The item order after dropping the selection on the target item (block in mode kSeqModeBlocks): list
 // positions in their new order. *anchor takes the new anchor.
 std::vector<int> seqDropOrder(const std::vector<SeqItem>& items, int mode, int target, int* anchor);
 
