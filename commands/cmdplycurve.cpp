@@ -36,25 +36,13 @@ const UINT kPolylineText = IDS_MENU_POLYLINE;
 const UINT kNotPassPointText = IDS_MENU_NOT_PASS_POINT;
 const UINT kPassPointText = IDS_MENU_PASS_POINT;
 
-// The popup's items by command id and the string ids of their texts.
+// The drawing popup's own items by command id and the string ids of their texts.
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
-                  {ID_CURVE_AROUND_POINTS, IDS_MENU_NOT_PASS_POINT},
-                  {2221, IDS_MENU_CURVE},
-                  {2222, IDS_MENU_UNDO_LAST_POINT},
-                  {2001, IDS_MENU_APPLY_COLOR},
-                  {2003, IDS_MENU_BACKGROUND_COLOR},
-                  {57635, IDS_MENU_CUT},
-                  {57634, IDS_MENU_COPY},
-                  {57637, IDS_MENU_PASTE},
-                  {2417, IDS_MENU_DELETE},
-                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL_DRAWING},
-                  {2490, IDS_MENU_AXIS_FREE},
-                  {2491, IDS_MENU_HOLD_X},
-                  {2492, IDS_MENU_HOLD_Y},
-                  {2005, IDS_MENU_CANCEL}};
+} kMenuTexts[] = {{ID_CURVE_AROUND_POINTS, IDS_MENU_NOT_PASS_POINT},
+                  {ID_CMD_CURVE, IDS_MENU_CURVE},
+                  {ID_CMD_UNDO_POINT, IDS_MENU_UNDO_LAST_POINT}};
 
 // Replaces an item's text (by command id or by position), and its command id when newId is not
 // 0, keeping its state and submenu. The text is string `text`, or `fallback` when that string is
@@ -486,6 +474,7 @@ void CCmd3DrawPlyCurve::SetupPopupMenu(HMENU menu, int mode, int passFlag)
 {
     if (menu == NULL)
         return;
+    cmdSetContextMenuTexts(menu, IDS_MENU_SELECT_ALL_DRAWING);
     for (const auto& item : kMenuTexts)
         setItem(menu, item.id, FALSE, item.text);
     setItem(menu, kDisplaySubmenu, TRUE, kDisplayMenuText);

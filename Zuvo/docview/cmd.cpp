@@ -21,27 +21,31 @@ namespace
 const int kDisplaySubmenu = 2; // the popup's entry that opens the display options
 const double kEdgeTolerance = 0.00001;
 
-// The popup's items by command id and the string ids of their texts.
+// The items that the commands' context menus share by command id and the string ids of their
+// texts; Select All's text is the caller's.
 const struct {
     UINT id;
     UINT text;
-} kMenuTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
-                  {2001, IDS_MENU_APPLY_COLOR},
-                  {2003, IDS_MENU_BACKGROUND_COLOR},
-                  {57635, IDS_MENU_CUT},
-                  {57634, IDS_MENU_COPY},
-                  {57637, IDS_MENU_PASTE},
-                  {2417, IDS_MENU_DELETE},
-                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
-                  {ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRROR_HORIZONTALLY},
+} kContextTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
+                     {ID_APPLY_COLOR, IDS_MENU_APPLY_COLOR},
+                     {ID_BACKGROUND_COLOR, IDS_MENU_BACKGROUND_COLOR},
+                     {ID_EDIT_CUT, IDS_MENU_CUT},
+                     {ID_EDIT_COPY, IDS_MENU_COPY},
+                     {ID_EDIT_PASTE, IDS_MENU_PASTE},
+                     {ID_DELETE_SELECTION, IDS_MENU_DELETE},
+                     {ID_AXIS_FREE, IDS_MENU_AXIS_FREE},
+                     {ID_AXIS_HOLD_X, IDS_MENU_HOLD_X},
+                     {ID_AXIS_HOLD_Y, IDS_MENU_HOLD_Y},
+                     {ID_CMD_CANCEL, IDS_MENU_CANCEL}};
+// The command popup's own items.
+const struct {
+    UINT id;
+    UINT text;
+} kMenuTexts[] = {{ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRROR_HORIZONTALLY},
                   {ID_MIRROR_SELECTION_VERTICALLY, IDS_MENU_MIRROR_VERTICALLY},
-                  {2007, IDS_MENU_ROTATE_BY_ANGLE},
-                  {2008, IDS_MENU_BREAK_LETTERING_APART},
-                  {2004, IDS_MENU_EXPORT_MOTIF},
-                  {2490, IDS_MENU_AXIS_FREE},
-                  {2491, IDS_MENU_HOLD_X},
-                  {2492, IDS_MENU_HOLD_Y},
-                  {2005, IDS_MENU_CANCEL}};
+                  {ID_ROTATE_BY_ANGLE, IDS_MENU_ROTATE_BY_ANGLE},
+                  {ID_BREAK_LETTERING_APART, IDS_MENU_BREAK_LETTERING_APART},
+                  {ID_EXPORT_MOTIF, IDS_MENU_EXPORT_MOTIF}};
 // The display options 2435-2450 of the submenu take the strings from IDS_DISPLAY_NEEDLE_POINTS on.
 const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
@@ -68,6 +72,13 @@ void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
     info.fMask = MIIM_STRING;
     info.dwTypeData = buffer;
     SetMenuItemInfoA(menu, item, byPosition, &info);
+}
+
+void cmdSetContextMenuTexts(HMENU menu, UINT selectAllText)
+{
+    for (const auto& item : kContextTexts)
+        cmdSetMenuItemText(menu, item.id, FALSE, item.text);
+    cmdSetMenuItemText(menu, ID_SELECT_ALL, FALSE, selectAllText);
 }
 
 void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText)
@@ -380,6 +391,7 @@ void CCmd3::LoadMenuTexts(CMenu* menu)
 {
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
+    cmdSetContextMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
     for (const auto& item : kMenuTexts)
         cmdSetMenuItemText(menu->m_hMenu, item.id, FALSE, item.text);
     cmdSetDisplayMenuTexts(menu, kDisplaySubmenu, kDisplayMenuText);

@@ -26,6 +26,10 @@ class CMenu;
 // string table, keeping its state and, for an entry that opens a submenu, the submenu; an empty or
 // missing string keeps the resource's text.
 void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text);
+// The texts of the items that the commands' context menus share, by command id: create stitches,
+// apply colour, background colour, cut, copy, paste, delete, the axis lock's free, hold x and hold
+// y, cancel, and Select All with string `selectAllText`.
+void cmdSetContextMenuTexts(HMENU menu, UINT selectAllText);
 // The display options submenu at `position` of the menu: the entry that opens it takes string
 // `entryText`, the options 2435-2450 the strings from IDS_DISPLAY_NEEDLE_POINTS on.
 void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText);
