@@ -38,20 +38,6 @@ const double kFlatAxis = 1e-7;
 // A sampled stretch shorter than this along the axis takes its first point.
 const double kShortStretch = 0.0005;
 
-// The popup's items by command id and the string ids of their texts.
-const struct {
-    UINT id;
-    UINT text;
-} kMenuTexts[] = {{2006, IDS_MENU_FINISH},
-                  {2001, IDS_MENU_APPLY_COLOR},
-                  {2003, IDS_MENU_BACKGROUND_COLOR},
-                  {57635, IDS_MENU_CUT},
-                  {57634, IDS_MENU_COPY},
-                  {57637, IDS_MENU_PASTE},
-                  {2417, IDS_MENU_DELETE},
-                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
-                  {2005, IDS_MENU_CANCEL}};
-
 // The other end of a frame corner: side and knot of the second side through it.
 struct Corner {
     int side;
@@ -718,6 +704,6 @@ void CCmd3Envelope::SetupPopupMenu(CMenu* menu)
 {
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
-    for (const auto& item : kMenuTexts)
-        cmdSetMenuItemText(menu->m_hMenu, item.id, FALSE, item.text);
+    cmdSetMenuItemText(menu->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+    cmdSetEditMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
 }

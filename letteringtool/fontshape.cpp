@@ -371,22 +371,9 @@ void CCmd3FontShape::FillCommandMenuTexts(CMenu* menu)
 {
     if (menu == nullptr || menu->m_hMenu == nullptr)
         return;
-    struct Text {
-        UINT id;
-        UINT text;
-    };
-    static const Text texts[] = {{2006, IDS_MENU_FINISH},
-                                 {2001, IDS_MENU_APPLY_COLOR},
-                                 {2003, IDS_MENU_BACKGROUND_COLOR},
-                                 {57635, IDS_MENU_CUT},
-                                 {57634, IDS_MENU_COPY},
-                                 {57637, IDS_MENU_PASTE},
-                                 {2417, IDS_MENU_DELETE},
-                                 {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
-                                 {2005, IDS_MENU_CANCEL}};
     cmdSetMenuItemText(menu->m_hMenu, 2, TRUE, IDS_MENU_DISPLAY);
-    for (const Text& t : texts)
-        cmdSetMenuItemText(menu->m_hMenu, t.id, FALSE, t.text);
+    cmdSetMenuItemText(menu->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+    cmdSetEditMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
     if (CMenu* display = menu->GetSubMenu(2))
         for (UINT id = 2435; id <= 2450; id++)
             cmdSetMenuItemText(display->m_hMenu, id, FALSE, IDS_DISPLAY_NEEDLE_POINTS + (id - 2435));

@@ -33,19 +33,6 @@ const double kUnmoved = 0.001;
 
 const UINT kDisplayOption = 2435;
 const UINT kDisplayText = IDS_MENU_DISPLAY;
-const struct {
-    UINT id;
-    UINT text;
-} kMenuTexts[] = {{2006, IDS_MENU_FINISH},
-                  {2001, IDS_MENU_APPLY_COLOR},
-                  {2003, IDS_MENU_BACKGROUND_COLOR},
-                  {57635, IDS_MENU_CUT},
-                  {57634, IDS_MENU_COPY},
-                  {57637, IDS_MENU_PASTE},
-                  {2417, IDS_MENU_DELETE},
-                  {ID_SELECT_ALL, IDS_MENU_SELECT_ALL},
-                  {2005, IDS_MENU_CANCEL}};
-
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)
 {
@@ -424,8 +411,8 @@ short CCmdStiEditChangeIOPt::OnRButtonDown(UINT, int, int)
     if (!menu.LoadMenu(IDR_COMMAND_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
-        for (const auto& item : kMenuTexts)
-            cmdSetMenuItemText(popup->m_hMenu, item.id, FALSE, item.text);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+        cmdSetEditMenuTexts(popup->m_hMenu, IDS_MENU_SELECT_ALL);
         int display = displaySubmenuPosition(popup);
         if (display >= 0)
             cmdSetDisplayMenuTexts(popup, display, kDisplayText);

@@ -21,31 +21,30 @@ namespace
 const int kDisplaySubmenu = 2; // the popup's entry that opens the display options
 const double kEdgeTolerance = 0.00001;
 
-// The items that the commands' context menus share by command id and the string ids of their
-// texts; Select All's text is the caller's.
-const struct {
+// A menu item by command id and the string id of its text.
+struct ItemText {
     UINT id;
     UINT text;
-} kContextTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
-                     {ID_APPLY_COLOR, IDS_MENU_APPLY_COLOR},
-                     {ID_BACKGROUND_COLOR, IDS_MENU_BACKGROUND_COLOR},
-                     {ID_EDIT_CUT, IDS_MENU_CUT},
-                     {ID_EDIT_COPY, IDS_MENU_COPY},
-                     {ID_EDIT_PASTE, IDS_MENU_PASTE},
-                     {ID_DELETE_SELECTION, IDS_MENU_DELETE},
-                     {ID_AXIS_FREE, IDS_MENU_AXIS_FREE},
-                     {ID_AXIS_HOLD_X, IDS_MENU_HOLD_X},
-                     {ID_AXIS_HOLD_Y, IDS_MENU_HOLD_Y},
-                     {ID_CMD_CANCEL, IDS_MENU_CANCEL}};
+};
+// The edit items of the commands' popups; Select All's text is the caller's.
+const ItemText kEditTexts[] = {{ID_APPLY_COLOR, IDS_MENU_APPLY_COLOR},
+                               {ID_BACKGROUND_COLOR, IDS_MENU_BACKGROUND_COLOR},
+                               {ID_EDIT_CUT, IDS_MENU_CUT},
+                               {ID_EDIT_COPY, IDS_MENU_COPY},
+                               {ID_EDIT_PASTE, IDS_MENU_PASTE},
+                               {ID_DELETE_SELECTION, IDS_MENU_DELETE},
+                               {ID_CMD_CANCEL, IDS_MENU_CANCEL}};
+// The items that the command popup and the drawing popup have besides.
+const ItemText kContextTexts[] = {{ID_RUN_CREATE_STITCHES, IDS_MENU_CREATE_STITCHES},
+                                  {ID_AXIS_FREE, IDS_MENU_AXIS_FREE},
+                                  {ID_AXIS_HOLD_X, IDS_MENU_HOLD_X},
+                                  {ID_AXIS_HOLD_Y, IDS_MENU_HOLD_Y}};
 // The command popup's own items.
-const struct {
-    UINT id;
-    UINT text;
-} kMenuTexts[] = {{ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRROR_HORIZONTALLY},
-                  {ID_MIRROR_SELECTION_VERTICALLY, IDS_MENU_MIRROR_VERTICALLY},
-                  {ID_ROTATE_BY_ANGLE, IDS_MENU_ROTATE_BY_ANGLE},
-                  {ID_BREAK_LETTERING_APART, IDS_MENU_BREAK_LETTERING_APART},
-                  {ID_EXPORT_MOTIF, IDS_MENU_EXPORT_MOTIF}};
+const ItemText kMenuTexts[] = {{ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRROR_HORIZONTALLY},
+                               {ID_MIRROR_SELECTION_VERTICALLY, IDS_MENU_MIRROR_VERTICALLY},
+                               {ID_ROTATE_BY_ANGLE, IDS_MENU_ROTATE_BY_ANGLE},
+                               {ID_BREAK_LETTERING_APART, IDS_MENU_BREAK_LETTERING_APART},
+                               {ID_EXPORT_MOTIF, IDS_MENU_EXPORT_MOTIF}};
 // The display options 2435-2450 of the submenu take the strings from IDS_DISPLAY_NEEDLE_POINTS on.
 const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
@@ -74,11 +73,18 @@ void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text)
     SetMenuItemInfoA(menu, item, byPosition, &info);
 }
 
-void cmdSetContextMenuTexts(HMENU menu, UINT selectAllText)
+void cmdSetEditMenuTexts(HMENU menu, UINT selectAllText)
 {
-    for (const auto& item : kContextTexts)
+    for (const auto& item : kEditTexts)
         cmdSetMenuItemText(menu, item.id, FALSE, item.text);
     cmdSetMenuItemText(menu, ID_SELECT_ALL, FALSE, selectAllText);
+}
+
+void cmdSetContextMenuTexts(HMENU menu, UINT selectAllText)
+{
+    cmdSetEditMenuTexts(menu, selectAllText);
+    for (const auto& item : kContextTexts)
+        cmdSetMenuItemText(menu, item.id, FALSE, item.text);
 }
 
 void cmdSetDisplayMenuTexts(CMenu* menu, int position, UINT entryText)

@@ -26,9 +26,11 @@ class CMenu;
 // string table, keeping its state and, for an entry that opens a submenu, the submenu; an empty or
 // missing string keeps the resource's text.
 void cmdSetMenuItemText(HMENU menu, UINT item, BOOL byPosition, UINT text);
-// The texts of the items that the commands' context menus share, by command id: create stitches,
-// apply colour, background colour, cut, copy, paste, delete, the axis lock's free, hold x and hold
-// y, cancel, and Select All with string `selectAllText`.
+// The texts of the edit items of the commands' popups, by command id: apply colour, background
+// colour, cut, copy, paste, delete, cancel, and Select All with string `selectAllText`.
+void cmdSetEditMenuTexts(HMENU menu, UINT selectAllText);
+// Those and the items that the command popup and the drawing popup have besides: create stitches
+// and the axis lock's free, hold x and hold y.
 void cmdSetContextMenuTexts(HMENU menu, UINT selectAllText);
 // The display options submenu at `position` of the menu: the entry that opens it takes string
 // `entryText`, the options 2435-2450 the strings from IDS_DISPLAY_NEEDLE_POINTS on.
