@@ -28,13 +28,6 @@ template <typename T> CStitch* newMember(int family, int type)
     return m;
 }
 
-void copyFill(CStitch_Fill* m, int angle, double stitchLength, double spacing)
-{
-    m->Angle = angle;
-    m->StitchLength = stitchLength;
-    m->Spacing = spacing;
-}
-
 // The border a type's border fields make for GenerateFillPieces.
 CStitch_Font::Border borderOf(const FontBorderFields& f)
 {
@@ -100,19 +93,8 @@ BOOL CStitch_Font_Fill::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         CStitch_Font_Fill* self;
         CStitch* NewMember() override
         {
-            CStitch_Fill_Fill* m =
-                (CStitch_Fill_Fill*)newMember<CStitch_Fill_Fill>(STI_FAMILY_FILL, STI_FILL_FILL);
-            copyFill(m, self->Angle, self->StitchLength, self->Spacing);
-            m->AdjustIsPercent = self->AdjustIsPercent;
-            m->AdjustDistance = self->AdjustDistance;
-            m->AdjustPercent = self->AdjustPercent;
-            m->ExtraPercent = self->ExtraPercent;
-            m->Divisions = self->Divisions;
-            m->AuxLength = self->AuxLength;
-            m->UnderlaySpacing = self->UnderlaySpacing;
-            m->UnderlayMode = self->UnderlayMode;
-            m->UnderlayPercent = self->UnderlayPercent;
-            m->UnderlayStitchLength = self->UnderlayStitchLength;
+            CStitch* m = newMember<CStitch_Fill_Fill>(STI_FAMILY_FILL, STI_FILL_FILL);
+            stiParamsCopyShared({&kFontFillParams}, self, {&kFillParams, &kFillFillParams}, m);
             return m;
         }
     } maker;
@@ -181,17 +163,12 @@ BOOL CStitch_Font_Column::GenerateCharacters(CDudList* ioPoints, const UINT* col
             self->ShortStitchOption = 0;
             CStitch_Fill_Column* m =
                 (CStitch_Fill_Column*)newMember<CStitch_Fill_Column>(STI_FAMILY_FILL, STI_FILL_COLUMN);
-            copyFill(m, self->Angle, self->StitchLength, self->Spacing);
+            stiParamsCopyShared({&kFontColumnParams}, self, {&kFillParams, &kFillColumnParams}, m);
             // Lettering columns have no row-end adjustment.
             m->AdjustIsPercent = 1;
             m->AdjustPercent = 0.0;
             m->AdjustDistance = 0.0;
             m->ExtraPercent = 0.0;
-            m->UnderlaySpacing = self->UnderlaySpacing;
-            m->UnderlayMode = self->UnderlayMode;
-            m->UnderlayPercent = self->UnderlayPercent;
-            m->UnderlayStitchLength = self->UnderlayStitchLength;
-            m->ShortStitchOption = self->ShortStitchOption;
             return m;
         }
     } maker;
@@ -253,18 +230,9 @@ BOOL CStitch_Font_FillBleeds::GenerateCharacters(CDudList* ioPoints, const UINT*
         CStitch_Font_FillBleeds* self;
         CStitch* NewMember() override
         {
-            CStitch_Fill_FillBleeds* m = (CStitch_Fill_FillBleeds*)newMember<CStitch_Fill_FillBleeds>(
-                STI_FAMILY_FILL, STI_FILL_FILLBLEEDS);
-            copyFill(m, self->Angle, self->StitchLength, self->Spacing);
-            m->BleedsPercentB = self->BleedsPercentB;
-            m->BleedsPercentA = self->BleedsPercentA;
-            m->AdjustIsPercent = self->AdjustIsPercent;
-            m->AdjustPercent = self->AdjustPercent;
-            m->AdjustDistance = self->AdjustDistance;
-            m->ExtraPercent = self->ExtraPercent;
-            m->Divisions = self->Divisions;
-            m->AuxLength = self->AuxLength;
-            m->BleedDirection = self->BleedDirection;
+            CStitch* m = newMember<CStitch_Fill_FillBleeds>(STI_FAMILY_FILL, STI_FILL_FILLBLEEDS);
+            stiParamsCopyShared({&kFontFillBleedsParams}, self,
+                                {&kFillParams, &kFillBleedsParams, &kFillBleedsBleedsParams}, m);
             return m;
         }
     } maker;
@@ -323,12 +291,8 @@ BOOL CStitch_Font_ColumnBleeds::GenerateCharacters(CDudList* ioPoints, const UIN
         CStitch_Font_ColumnBleeds* self;
         CStitch* NewMember() override
         {
-            CStitch_Fill_ColumnBleeds* m = (CStitch_Fill_ColumnBleeds*)newMember<CStitch_Fill_ColumnBleeds>(
-                STI_FAMILY_FILL, STI_FILL_COLUMNBLEEDS);
-            copyFill(m, self->Angle, self->StitchLength, self->Spacing);
-            m->BleedsPercentB = self->BleedsPercentB;
-            m->BleedsPercentA = self->BleedsPercentA;
-            m->BleedDirection = self->BleedDirection;
+            CStitch* m = newMember<CStitch_Fill_ColumnBleeds>(STI_FAMILY_FILL, STI_FILL_COLUMNBLEEDS);
+            stiParamsCopyShared({&kFontColumnBleedsParams}, self, {&kFillParams, &kColumnBleedsParams}, m);
             return m;
         }
     } maker;
@@ -393,18 +357,8 @@ BOOL CStitch_Font_Fill_Pattern::GenerateCharacters(CDudList* ioPoints, const UIN
         CStitch_Font_Fill_Pattern* self;
         CStitch* NewMember() override
         {
-            CStitch_Fill_PatternFill* m = (CStitch_Fill_PatternFill*)newMember<CStitch_Fill_PatternFill>(
-                STI_FAMILY_FILL, STI_FILL_PATTERNFILL);
-            copyFill(m, self->Angle, self->StitchLength, self->Spacing);
-            m->AdjustIsPercent = self->AdjustIsPercent;
-            m->AdjustDistance = self->AdjustDistance;
-            m->AdjustPercent = self->AdjustPercent;
-            m->ExtraPercent = self->ExtraPercent;
-            m->UnderlayMode = self->UnderlayMode;
-            m->UnderlaySpacing = self->UnderlaySpacing;
-            m->UnderlayPercent = self->UnderlayPercent;
-            m->UnderlayStitchLength = self->UnderlayStitchLength;
-            m->ShortStitchOption = self->ShortStitchOption;
+            CStitch* m = newMember<CStitch_Fill_PatternFill>(STI_FAMILY_FILL, STI_FILL_PATTERNFILL);
+            stiParamsCopyShared({&kFontPatternParams}, self, {&kFillParams, &kFillPatternParams}, m);
             return m;
         }
         void Lend(CStitch* m, bool lend) override
@@ -475,11 +429,8 @@ BOOL CStitch_Font_Motif_Fill::GenerateCharacters(CDudList* ioPoints, const UINT*
         {
             CStitch_Fill_Motif* m =
                 (CStitch_Fill_Motif*)newMember<CStitch_Fill_Motif>(STI_FAMILY_SPECIAL, STI_FILL_MOTIF);
-            m->MotifLengthA = self->MotifLengthA;
-            m->MotifLengthB = self->MotifLengthB;
-            m->MotifSize = self->MotifSize;
-            m->MotifLengthD = self->MotifLengthD;
-            m->Angle = self->Angle;
+            stiParamsCopyShared({&kFontMotifParams}, self, {&kFillParams, &kFillMotifParams}, m,
+                                {"MotifArrangement"});
             m->MotifArrangement = self->MotifArrangement % 3 + 1;
             return m;
         }
@@ -537,18 +488,9 @@ BOOL CStitch_Font_Gradual_Fill::GenerateCharacters(CDudList* ioPoints, const UIN
         {
             CStitch_Special_Gradual* m = (CStitch_Special_Gradual*)newMember<CStitch_Special_Gradual>(
                 STI_FAMILY_FILL, STI_SPECIAL_GRADUAL);
-            m->AdjustIsPercent = self->AdjustIsPercent;
-            m->AdjustPercent = self->AdjustPercent;
-            m->AdjustDistance = self->AdjustDistance;
-            m->ExtraPercent = self->ExtraPercent;
-            m->Divisions = self->Divisions;
-            m->Spacing = self->Spacing;
-            m->AuxLength = self->AuxLength;
-            m->MaxSpacing = self->MaxSpacing;
-            m->Angle = self->Angle;
-            m->StitchLength = self->StitchLength;
+            stiParamsCopyShared({&kFontGradualParams}, self, {&kSpecialParams, &kGradualParams}, m,
+                                {"GradientDirection"});
             m->GradientDirection = self->GradientDirection % 4 + 1;
-            m->ShortStitchOption = self->ShortStitchOption;
             return m;
         }
     } maker;

@@ -205,22 +205,11 @@ BOOL CStitch_Font_Line::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         case 0: {
             CStitch_Radial_Line* s = new CStitch_Radial_Line;
             s->SetCodes(STI_FAMILY_RADIAL, STI_RADIAL_LINE);
-            s->AdjustIsPercent = AdjustIsPercent;
-            s->AdjustPercent = AdjustPercent;
-            s->AdjustDistance = AdjustDistance;
-            s->StitchLength = StitchLength;
-            s->Spacing = Spacing;
-            s->Width = Width;
-            s->MaxSpacing = MaxSpacing;
+            stiParamsCopyShared({&kFontLineParams, &kFontLineOwnParams}, this,
+                                {&kRadialParams, &kRadialLineUnderlay, &kRadialLineParams}, s);
             s->Ratio = RatioPercent;
             s->UnderlayKind = UnderlayKind % 3;
             s->UnderlayPercent = UnderlayPercent % 100;
-            s->UnderlaySpacing = UnderlaySpacing;
-            s->UnderlayStitchLength = UnderlayStitchLength;
-            s->SpacingClamp = SpacingClamp;
-            s->Flag1 = Flag1;
-            s->ResampleVariant = ResampleVariant;
-            s->Hold = Hold;
             m = s;
             break;
         }
@@ -228,29 +217,27 @@ BOOL CStitch_Font_Line::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         case 3: {
             CStitch_Line_Double* s = LineKind == 2 ? new CStitch_Line_Double : new CStitch_Line_Bean;
             s->SetCodes(STI_FAMILY_LINE, LineKind == 2 ? STI_LINE_DOUBLE : STI_LINE_BEAN);
-            s->StitchLength = StitchLength;
+            stiParamsCopyShared({&kFontLineParams}, this, {&kLineParams, &kLineDoubleParams}, s);
             s->Width = Spacing;
             s->Ratio = RatioPercent;
-            s->Corner = Corner;
             m = s;
             break;
         }
         case 4: {
             CStitch_Line_EType* s = new CStitch_Line_EType;
             s->SetCodes(STI_FAMILY_LINE, STI_LINE_ETYPE);
-            s->StitchLength = StitchLength;
+            stiParamsCopyShared({&kFontLineParams}, this, {&kLineParams, &kLineETypeParams}, s);
             s->Width = Spacing;
             s->EWidth = Width;
             s->Ratio = RatioPercent;
-            s->Side = Side;
-            s->EvenSpacing = EvenSpacing;
             m = s;
             break;
         }
         default: {
             CStitch_Line_Walk* s = new CStitch_Line_Walk;
             s->SetCodes(STI_FAMILY_LINE, STI_LINE_WALK);
-            s->StitchLength = StitchLength;
+            // The walk keeps its own corner option.
+            stiParamsCopyShared({&kFontLineParams}, this, {&kLineParams}, s);
             s->Width = Spacing;
             m = s;
             break;
@@ -438,18 +425,9 @@ CStitch* CStitch_Font_Radial::makeRadialMember(CEleGroup* piece, const PointF* e
         m->Exit().SetPoint(guideExit);
     m->SetStitchLengthFlag(m_bStitchLength);
     m->SetEndMode(m_nEndMode);
-    m->AdjustIsPercent = AdjustIsPercent;
-    m->AdjustDistance = AdjustDistance;
-    m->AdjustPercent = AdjustPercent;
-    m->UnderlaySpacing = UnderlaySpacing;
-    m->UnderlayKind = UnderlayKind;
-    m->UnderlayPercent = UnderlayPercent;
-    m->UnderlayStitchLength = UnderlayStitchLength;
-    m->StitchLength = StitchLength;
-    m->Spacing = Spacing;
-    m->MaxSpacing = MaxSpacing;
+    stiParamsCopyShared({&kFontRadialParams, &kFontRadialFlagParams}, this,
+                        {&kRadialParams, &kRadial2LinesUnderlay, &kRadial2LinesParams}, m);
     m->SpacingClamp = ClampFlag;
-    m->OptionFlag = OptionFlag;
     m->Divisions = 1;
     m->AuxLength = 0.1;
     m->FreeLength = 0;

@@ -459,10 +459,8 @@ BOOL CStitch_Fill_Fill::Generate()
     p->m_pAttached = m_pAttached;
     m_pAttached = NULL;
     // The member keeps its own EndAtExit.
-    p->Angle = Angle;
-    p->StitchLength = StitchLength;
-    p->Spacing = Spacing;
-    stiParamsCopy(kFillFillParams, this, p);
+    stiParamsCopyShared({&kFillParams, &kFillFillParams}, this, {&kFillParams, &kFillFillParams}, p,
+                        {"EndAtExit"});
     p->SetStitchLengthFlag(m_bStitchLength);
     p->SetEndMode(m_nEndMode);
     fillGlueLayers(p);

@@ -253,15 +253,9 @@ int fillGluePartsEngine(CStitch* first, CDudList* sources, CDudList* guides, CDu
         p->SetKnots(n, knots);
         p->Entry().SetPoint(p->GetFirstPoint());
         p->Exit().SetPoint(p->GetLastPoint());
-        p->Angle = f->Angle;
-        p->StitchLength = f->StitchLength;
-        p->Spacing = f->Spacing;
-        p->AdjustIsPercent = f->AdjustIsPercent;
-        p->AdjustDistance = f->AdjustDistance;
-        p->AdjustPercent = f->AdjustPercent;
-        p->ExtraPercent = f->ExtraPercent;
-        p->Divisions = f->Divisions;
-        p->AuxLength = f->AuxLength;
+        // The part keeps its own EndAtExit and bleeds.
+        stiParamsCopyShared({&kFillParams, &kFillFillParams}, f, {&kFillParams, &kFillBleedsParams}, p,
+                            {"EndAtExit"});
         p->SetStitchLengthFlag(f->GetStitchLengthFlag());
         p->SetEndMode(f->GetEndMode());
         if (d != NULL) {

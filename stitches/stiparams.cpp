@@ -219,6 +219,29 @@ void stiParamsCopy(const StiParamTable& table, CStitch* s, CElement* target)
     }
 }
 
+void stiParamsCopyShared(std::initializer_list<const StiParamTable*> fromTables, CStitch* from,
+                         std::initializer_list<const StiParamTable*> toTables, CStitch* to,
+                         std::initializer_list<const char*> except)
+{
+    for (const StiParamTable* toTable : toTables) {
+        void* fields = objectFields(*toTable, to);
+        for (int i = 0; fields != NULL && i < toTable->count; i++) {
+            const StiParam& p = toTable->rows[i];
+            bool kept = false;
+            for (const char* name : except)
+                kept = kept || stiSameName(name, p.name);
+            for (const StiParamTable* fromTable : fromTables) {
+                const StiParam* source = kept ? NULL : stiFindParam(*fromTable, p.name);
+                const void* values = source != NULL ? objectFields(*fromTable, from) : NULL;
+                if (values != NULL) {
+                    setValueAt(fields, p.offset, p.kind, valueAt(values, source->offset, source->kind));
+                    break;
+                }
+            }
+        }
+    }
+}
+
 void stiParamsSerialize(const StiParamTable& table, CStitch* s, CArchive& ar, int first, int count)
 {
     void* fields = objectFields(table, s);

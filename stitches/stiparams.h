@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/mfc/afx.h"
 #include "stitches/stibarids.h"
@@ -542,6 +543,14 @@ bool stiParamsFill(const StiParamTable& table, CStitch* s, CTBValues* bar);
 // Clone's part of the level: every field, when the target is of the level's class and not the
 // object itself.
 void stiParamsCopy(const StiParamTable& table, CStitch* s, CElement* target);
+// One stitch object made from another's values (a lettering's member, a fill's part): each field of
+// the `to` tables that one of the `from` tables names too, taken from the first of those as an
+// assignment of the one field to the other does (a decimal into a whole number or a flag
+// truncated); the fields named in `except` keep their values. A table whose level its object is
+// not of is passed over.
+void stiParamsCopyShared(std::initializer_list<const StiParamTable*> fromTables, CStitch* from,
+                         std::initializer_list<const StiParamTable*> toTables, CStitch* to,
+                         std::initializer_list<const char*> except = {});
 // Serialize's part of the level: the stored fields in the table's order (from row `first`, `count`
 // rows; all from there when count is negative), for a level whose archive puts other fields among
 // its own.
