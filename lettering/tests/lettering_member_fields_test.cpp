@@ -297,3 +297,81 @@ TEST_F(MemberFieldsTest, EachMemberFieldIsTheLetteringsOfItsNameOrTheTypesOwnVal
         delete row;
     }
 }
+
+// The border lines take the border's lengths and ratio, with the fixed values of a border line.
+TEST_F(MemberFieldsTest, BorderLinesTakeTheBordersValues)
+{
+    struct Value {
+        const char* name;
+        double value;
+    };
+    struct Case {
+        int type;
+        CRuntimeClass* line;
+        std::vector<const StiParamTable*> tables;
+        std::vector<Value> values;
+    } cases[] = {
+        {1,
+         RUNTIME_CLASS(CStitch_Radial_Line),
+         {&kRadialParams, &kRadialLineUnderlay, &kRadialLineParams},
+         {{"AdjustIsPercent", 1},
+          {"AdjustPercent", 0},
+          {"StitchLength", 3.1},
+          {"Spacing", 0.45},
+          {"UnderlayKind", 0},
+          {"Width", 1.7},
+          {"Ratio", 30},
+          {"RailsFlag", 1},
+          {"MaxSpacing", 1.0},
+          {"Flag1", 0},
+          {"ResampleVariant", 0},
+          {"SpacingClamp", 0},
+          {"Hold", 0}}},
+        {2,
+         RUNTIME_CLASS(CStitch_Line_Walk),
+         {&kLineParams, &kLineWalkParams},
+         {{"StitchLength", 3.1}, {"Width", 0.45}, {"Corner", 1}}},
+        {3,
+         RUNTIME_CLASS(CStitch_Line_Double),
+         {&kLineParams, &kLineDoubleParams},
+         {{"StitchLength", 3.1}, {"Width", 0.45}, {"Ratio", 30}, {"Corner", 1}}},
+        {4,
+         RUNTIME_CLASS(CStitch_Line_Bean),
+         {&kLineParams, &kLineDoubleParams},
+         {{"StitchLength", 3.1}, {"Width", 0.45}, {"Ratio", 30}, {"Corner", 1}}},
+        {5,
+         RUNTIME_CLASS(CStitch_Line_EType),
+         {&kLineParams, &kLineETypeParams},
+         {{"StitchLength", 3.1},
+          {"Width", 0.45},
+          {"Ratio", 30},
+          {"EWidth", 1.7},
+          {"Side", 1},
+          {"EvenSpacing", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CEleRow* row = typedRow("AB", twoPieceGlyph);
+        CStitch_Font_Fill* f = stitchFor<CStitch_Font_Fill>(row);
+        f->BorderType = c.type;
+        f->BorderStitchLength = 3.1;
+        f->BorderSpacing = 0.45;
+        f->BorderWidth = 1.7;
+        f->BorderRatioPercent = 30;
+        ASSERT_TRUE(f->Regenerate(NULL));
+        CStitch* line = NULL;
+        for (CStitch* m : membersOf(f))
+            if (line == NULL && (m->GetKind() & ELEKIND_BORDER) != 0)
+                line = m;
+        ASSERT_NE(line, (CStitch*)NULL);
+        EXPECT_EQ(line->GetRuntimeClass(), c.line);
+        for (const Value& v : c.values) {
+            SCOPED_TRACE(v.name);
+            bool found = false;
+            EXPECT_EQ(stiObjectParam(c.tables.data(), (int)c.tables.size(), line, v.name, &found), v.value);
+            EXPECT_TRUE(found);
+        }
+        delete f;
+        delete row;
+    }
+}
