@@ -8,6 +8,7 @@
 #include "engine/kernels/connectrun.h"
 #include "lettering/characters.h"
 #include "lettering/chargroup.h"
+#include "lettering/fontborder.h"
 #include "lettering/fontfill.h"
 #include "lettering/fontline.h"
 #include "lettering/rows.h"
@@ -49,56 +50,36 @@ std::vector<CStitch*> membersOf(CStitch* s)
 // The border line object of a border type with its parameters; null for a type outside 1..5.
 CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double d3)
 {
+    CStitch* s;
     switch (borderType) {
-    case 1: {
-        CStitch_Radial_Line* s = new CStitch_Radial_Line;
+    case 1:
+        s = new CStitch_Radial_Line;
         s->SetCodes(STI_FAMILY_RADIAL, STI_RADIAL_LINE);
-        s->AdjustIsPercent = 1;
-        s->AdjustPercent = 0.0;
-        s->StitchLength = d1;
-        s->Spacing = d2;
-        s->UnderlayKind = 0;
-        s->Width = d3;
-        s->Ratio = ratio;
-        s->RailsFlag = 1;
-        s->MaxSpacing = 1.0;
-        s->Flag1 = 0;
-        s->ResampleVariant = 0;
-        s->SpacingClamp = 0;
-        s->Hold = 0;
-        return s;
-    }
-    case 2: {
-        CStitch_Line_Walk* s = new CStitch_Line_Walk;
+        break;
+    case 2:
+        s = new CStitch_Line_Walk;
         s->SetCodes(STI_FAMILY_LINE, STI_LINE_WALK);
-        s->StitchLength = d1;
-        s->Width = d2;
-        s->Corner = 1;
-        return s;
-    }
+        break;
     case 3:
-    case 4: {
-        CStitch_Line_Double* s = borderType == 3 ? new CStitch_Line_Double : new CStitch_Line_Bean;
+    case 4:
+        s = borderType == 3 ? new CStitch_Line_Double : new CStitch_Line_Bean;
         s->SetCodes(STI_FAMILY_LINE, borderType == 3 ? STI_LINE_DOUBLE : STI_LINE_BEAN);
-        s->StitchLength = d1;
-        s->Width = d2;
-        s->Ratio = ratio;
-        s->Corner = 1;
-        return s;
-    }
-    case 5: {
-        CStitch_Line_EType* s = new CStitch_Line_EType;
+        break;
+    case 5:
+        s = new CStitch_Line_EType;
         s->SetCodes(STI_FAMILY_LINE, STI_LINE_ETYPE);
-        s->StitchLength = d1;
-        s->Width = d2;
-        s->Ratio = ratio;
-        s->EWidth = d3;
-        s->Side = 1;
-        s->EvenSpacing = 1;
-        return s;
+        break;
+    default:
+        return NULL;
     }
-    }
-    return NULL;
+    FontBorderFields border = {};
+    border.BorderType = borderType;
+    border.BorderRatioPercent = ratio;
+    border.BorderStitchLength = d1;
+    border.BorderSpacing = d2;
+    border.BorderWidth = d3;
+    fontSetBorderLine(s, border);
+    return s;
 }
 
 // A list of one manual stitch object over the object's own points, which it takes over.
