@@ -27,13 +27,6 @@ template <typename T> CStitch* newMember(int family, int type)
     m->SetCodes(family, type);
     return m;
 }
-
-// The border a type's border fields make for GenerateFillPieces.
-CStitch_Font::Border borderOf(const FontBorderFields& f)
-{
-    return CStitch_Font::Border{f.BorderType, f.BorderRatioPercent, f.BorderStitchLength, f.BorderSpacing,
-                                f.BorderWidth};
-}
 } // namespace
 
 // ---- Tatami fill lettering ----
@@ -99,8 +92,7 @@ BOOL CStitch_Font_Fill::GenerateCharacters(CDudList* ioPoints, const UINT* colou
         }
     } maker;
     maker.self = this;
-    Border border = borderOf(*this);
-    return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
+    return GenerateFillPieces(ioPoints, colours, colourCount, false, this, maker);
 }
 
 // ---- Column lettering ----
@@ -175,8 +167,7 @@ BOOL CStitch_Font_Column::GenerateCharacters(CDudList* ioPoints, const UINT* col
     maker.self = this;
     maker.ColourFirst = true;
     ShortStitchOption = 0;
-    Border border = borderOf(*this);
-    return GenerateFillPieces(ioPoints, colours, colourCount, false, &border, maker);
+    return GenerateFillPieces(ioPoints, colours, colourCount, false, this, maker);
 }
 
 // ---- Fill bleeds lettering ----
@@ -367,8 +358,7 @@ BOOL CStitch_Font_Fill_Pattern::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = borderOf(*this);
-    return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
+    return GenerateFillPieces(ioPoints, colours, colourCount, true, this, maker);
 }
 
 // ---- Motif fill lettering ----
@@ -440,8 +430,7 @@ BOOL CStitch_Font_Motif_Fill::GenerateCharacters(CDudList* ioPoints, const UINT*
         }
     } maker;
     maker.self = this;
-    Border border = borderOf(*this);
-    return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
+    return GenerateFillPieces(ioPoints, colours, colourCount, true, this, maker);
 }
 
 // ---- Gradual fill lettering ----
@@ -495,6 +484,5 @@ BOOL CStitch_Font_Gradual_Fill::GenerateCharacters(CDudList* ioPoints, const UIN
         }
     } maker;
     maker.self = this;
-    Border border = borderOf(*this);
-    return GenerateFillPieces(ioPoints, colours, colourCount, true, &border, maker);
+    return GenerateFillPieces(ioPoints, colours, colourCount, true, this, maker);
 }

@@ -47,9 +47,10 @@ std::vector<CStitch*> membersOf(CStitch* s)
     return out;
 }
 
-// The border line object of a border type with its parameters; null for a type outside 1..5.
-CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double d3)
+// The border line object of the border's type with its values; null for a type outside 1..5.
+CStitch* newBorderObject(const FontBorderFields& border)
 {
+    int borderType = border.BorderType;
     CStitch* s;
     switch (borderType) {
     case 1:
@@ -72,12 +73,6 @@ CStitch* newBorderObject(int borderType, int ratio, double d1, double d2, double
     default:
         return NULL;
     }
-    FontBorderFields border = {};
-    border.BorderType = borderType;
-    border.BorderRatioPercent = ratio;
-    border.BorderStitchLength = d1;
-    border.BorderSpacing = d2;
-    border.BorderWidth = d3;
     fontSetBorderLine(s, border);
     return s;
 }
@@ -625,11 +620,11 @@ BOOL CStitch_Font::RelinkToLettering(CElement* oldLettering, CElement* newLetter
 }
 
 CStitch* CStitch_Font::MakeBorderLine(CElement* outline, CElePoint* entry, CElePoint* exit, BOOL trim,
-                                      int borderType, int ratio, double d1, double d2, double d3)
+                                      const FontBorderFields& border)
 {
     if (outline == NULL)
         return NULL;
-    CStitch* line = newBorderObject(borderType, ratio, d1, d2, d3);
+    CStitch* line = newBorderObject(border);
     if (line == NULL)
         return NULL;
     CDudList* sources = new CDudList;

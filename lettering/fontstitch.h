@@ -87,9 +87,10 @@ public:
     // member whose sources cannot all be mapped becomes manual stitches.
     BOOL RelinkToLettering(CElement* oldLettering, CElement* newLettering);
     // A new border line along the outline (null for a border type outside 1..5): a satin line,
-    // walk, double, bean or E-type line with the given ratio and lengths, generated, kind bit 0x8000.
-    CStitch* MakeBorderLine(CElement* outline, CElePoint* entry, CElePoint* exit, BOOL trim, int borderType,
-                            int ratio, double d1, double d2, double d3);
+    // walk, double, bean or E-type line with the border's ratio and lengths, generated, kind bit
+    // 0x8000.
+    CStitch* MakeBorderLine(CElement* outline, CElePoint* entry, CElePoint* exit, BOOL trim,
+                            const FontBorderFields& border);
 
     // The first group of the list whose members hold the element; null when none.
     static CEleGroup* FindGroupHolding(CDudList* groups, CElement* element);
@@ -111,15 +112,6 @@ public:
     void ConnectCharacters();
     void ConnectCharacterPair(CEleChar* previous, CStitch* previousLast, CEleChar* next, CStitch* nextFirst);
 
-    // The border of a fill-like type: BorderType (1 satin line, 2 walk, 3 double, 4 bean, 5 E-type;
-    // any other value none), BorderRatioPercent and the three lengths.
-    struct Border {
-        int Type;
-        int Ratio;
-        double StitchLength;
-        double Spacing;
-        double Width;
-    };
     // What a fill-like type makes for one piece: a new member with its type and fields set, and
     // what it lends the member for its generation (taken back afterwards).
     class PieceMaker
@@ -138,7 +130,7 @@ protected:
     // member from the piece's outlines, then, with a border, one border line per outline. guarded
     // starts a new member group and answers false when no member was made; border null makes none.
     BOOL GenerateFillPieces(CDudList* ioPoints, const UINT* colours, int colourCount, bool guarded,
-                            const Border* border, PieceMaker& maker);
+                            const FontBorderFields* border, PieceMaker& maker);
     // One member from the piece's outlines: entry and exit the given points, else the piece's
     // (FontPieceEnds); generated with what the maker lends it, in the lettering's colour.
     CStitch* makePieceMember(CEleGroup* piece, CElePoint* entry, CElePoint* exit, bool trim,

@@ -25,7 +25,7 @@ CDudList* outlinesOf(CEleGroup* piece)
 } // namespace
 
 BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, int colourCount, bool guarded,
-                                      const Border* border, PieceMaker& maker)
+                                      const FontBorderFields* border, PieceMaker& maker)
 {
     if (guarded)
         resetMembers();
@@ -33,7 +33,7 @@ BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, i
     if (!CheckLettering(ioPoints, &chars))
         return FALSE;
     // A border type outside 1..5 makes no border and counts as none for the exits and trims.
-    int borderType = border != NULL ? border->Type : 0;
+    int borderType = border != NULL ? border->BorderType : 0;
     if (borderType < 1 || borderType > 5)
         borderType = 0;
     CDudList* members = GetMemberList();
@@ -76,8 +76,7 @@ BOOL CStitch_Font::GenerateFillPieces(CDudList* ioPoints, const UINT* colours, i
                 // The first outline (walked last) of the last piece ends the character.
                 bool ends = last && o == NULL;
                 CStitch* line = MakeBorderLine(outline, ends ? exit : NULL, ends ? exit : NULL,
-                                               ends && TrimEachChar, borderType, border->Ratio,
-                                               border->StitchLength, border->Spacing, border->Width);
+                                               ends && TrimEachChar, *border);
                 if (line != NULL)
                     append(line);
             }
