@@ -388,7 +388,7 @@ void CZuvoApp::OnAppAbout()
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 END_MESSAGE_MAP()
 
-CAboutDlg::CAboutDlg() : CDialog(1600) {}
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUT) {}
 
 BOOL CAboutDlg::OnInitDialog()
 {
@@ -399,7 +399,7 @@ BOOL CAboutDlg::OnInitDialog()
     if (text.LoadString(15458) && !text.IsEmpty())
         SetWindowText(text);
     if (text.LoadString(15477) && !text.IsEmpty())
-        SetDlgItemText(1604, text);
+        SetDlgItemText(IDC_ABOUT_NAME, text);
     if (text.LoadString(15601) && !text.IsEmpty())
         SetDlgItemText(IDOK, text);
     uiSetChildFonts(m_hWnd, uiGetDialogFont());

@@ -28,7 +28,6 @@ IMPLEMENT_SERIAL(CCmd3EditObject, CCmd3, 1)
 namespace
 {
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const UINT kKnotCursor = 508;
 const int kMarkGrowth = 1024;
 const int kNearPixels = 4;
 const UINT kMarkColor = 245;
@@ -454,7 +453,7 @@ short CCmd3EditObject::OnMouseMove(UINT flags, CPointD p)
     if (view == NULL)
         return -1;
     if (insertMode) {
-        setCursorTo(kKnotCursor);
+        setCursorTo(IDC_CURSOR_POINT);
         if (state == kKnotDrag) {
             if (!(flags & MK_LBUTTON))
                 return OnLButtonUp(flags, p);
@@ -477,7 +476,7 @@ short CCmd3EditObject::OnMouseMove(UINT flags, CPointD p)
         DrawFeedback(AddDirtyElement(rubber));
         return 0;
     case kKnotDrag:
-        setCursorTo(kKnotCursor);
+        setCursorTo(IDC_CURSOR_POINT);
         if (!(flags & MK_LBUTTON))
             return OnLButtonUp(flags, p);
         dragMove(p);
@@ -497,7 +496,7 @@ short CCmd3EditObject::OnMouseMove(UINT flags, CPointD p)
             break;
         }
     delete[] knots;
-    setCursorTo(state == kOverKnot ? kKnotCursor : 0);
+    setCursorTo(state == kOverKnot ? IDC_CURSOR_POINT : 0);
     view->MoveCrossCursor(p);
     return 0;
 }

@@ -26,7 +26,6 @@ IMPLEMENT_SERIAL(CCmd3Envelope, CCmd3, 1)
 
 namespace
 {
-const int kEnvelopeCursor = 508;
 const UINT kNothingSelectedPrompt = IDS_PROMPT_NOTHING_SELECTED;
 const UINT kFrameColour = 240;
 const UINT kPreviewColour = 247;
@@ -244,7 +243,7 @@ CCmd3Envelope::CCmd3Envelope()
 CCmd3Envelope::CCmd3Envelope(CZuvoView* owner) : CCmd3Envelope()
 {
     CCmd3::Attach(owner);
-    envelopeCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEnvelopeCursor));
+    envelopeCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     savedCursor = GetCursor();
     if (CZuvoDoc* doc = document())
         doc->DeselectAllStitches();

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/objectlists.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "elements/dudlist.h"
 #include "elements/elegroup.h"
@@ -13,7 +14,6 @@ IMPLEMENT_SERIAL(CCmd3EditPaste, CCmd3, 1)
 
 namespace
 {
-const int kPasteCursor = 501;
 const UINT kPastePrompt = IDS_PROMPT_PLACE_COPY;
 const UINT kIdlePrompt = IDS_PROMPT_BLANK;
 const UINT kFeedbackColour = 247;
@@ -80,7 +80,7 @@ CCmd3EditPaste::CCmd3EditPaste(CZuvoView* owner) : CCmd3EditPaste()
 void CCmd3EditPaste::Attach(CZuvoView* owner)
 {
     CCmd3::Attach(owner);
-    pasteCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPasteCursor));
+    pasteCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_PAN));
     if (owner != NULL)
         owner->SetViewMode(1);
     if (clipPasteElements(&pastedElements, &pastedStitches) != 0)

@@ -3,6 +3,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/undoring.h"
@@ -22,7 +23,6 @@ IMPLEMENT_SERIAL(CCmd3Select, CCmd3, 1)
 
 namespace
 {
-const UINT kBorderColor = 2002;
 const WORD kOutlineLettering = 0x0020;
 const int kFeedbackColour = 247;
 const int kTrackPixels = 4; // the pointer's least movement before a band or outline changes
@@ -345,7 +345,7 @@ void CCmd3Select::OnCommand(LONG_PTR value, UINT id)
         delete new CCmd3Reflect(view, id == ID_MIRROR_SELECTION_HORIZONTALLY ? 0 : 1);
         return;
     }
-    if (id != kBorderColor)
+    if (id != ID_APPLY_FLAGGED_COLOR)
         return;
     CZuvoDoc* doc = view->GetDocument();
     if (doc == NULL)

@@ -32,9 +32,6 @@ const int kToolBarPlace = 1495;
 const int kPreview = 1496;
 const int kPadBox = 1497;
 const int kSearchEdit = 1498;
-const UINT kToolBarId = 135;
-const UINT kToolBarBitmap = 135;
-const UINT kPreviewBitmap = 379;
 const UINT kStatusBarId = 0xE801;
 const UINT kSaveQuestion = 18042;
 const UINT kNameLabel = 18043;
@@ -103,7 +100,7 @@ BOOL CColorCardToolBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd
     if (!CToolBarCtrl::Create(dwStyle, rect, pParentWnd, nID))
         return FALSE;
     SetButtonStructSize(sizeof(TBBUTTON));
-    AddBitmap(m_nButtons, kToolBarBitmap);
+    AddBitmap(m_nButtons, IDB_COLOR_CARD_VIEWS);
     TBBUTTON separator = {};
     separator.fsStyle = TBSTYLE_SEP;
     AddButtons(1, &separator);
@@ -193,7 +190,7 @@ BOOL CDlgSelColor::OnInitDialog()
         ScreenToClient(&place);
         if (m_toolBar.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS | CCS_ADJUSTABLE | CCS_TOP |
                                  CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
-                             place, this, kToolBarId))
+                             place, this, IDC_COLOR_CARD_VIEWS))
             m_toolBar.MoveWindow(&place);
         GetDlgItem(kStatusPlace)->GetWindowRect(&place);
         ScreenToClient(&place);
@@ -391,7 +388,7 @@ void CDlgSelColor::showSelection(int row, COLORREF colour)
     _debug_mprintf4("The selection is %d\n", row);
     delete m_pPreview;
     m_pPreview = new CBitmap;
-    if (m_pPreview->LoadBitmap(kPreviewBitmap)) {
+    if (m_pPreview->LoadBitmap(IDB_COLOR_CARD_PREVIEW)) {
         colorCardFillBitmap(m_pPreview, 32, 32, colour);
         m_preview.SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_pPreview->m_hObject);
     }

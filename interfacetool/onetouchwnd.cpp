@@ -21,7 +21,6 @@ const UINT kCaption = 15190;
 const char kCaptionFallback[] = "One Touch";
 const int kLabel = 1221, kOption1 = 1222, kOption2 = 1223, kPunch = 1224, kStrip = 1225, kMode = 1226;
 const UINT kModeTexts = 18125, kBackgroundText = 18122, kExcludeText = 18123, kNumberText = 18124;
-const UINT kDragCursor = 510;
 
 struct OneTouchWindow {
     CDialogBar* bar = NULL;
@@ -125,7 +124,7 @@ void setCursorFor(bool dragging)
 {
     HCURSOR cursor = NULL;
     if (dragging)
-        cursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kDragCursor));
+        cursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_CARRY));
     SetCursor(cursor != NULL ? cursor : LoadCursorA(NULL, (LPCSTR)IDC_ARROW));
 }
 

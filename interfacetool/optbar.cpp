@@ -1,5 +1,6 @@
 #include "interfacetool/optbar.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/shelllinks.h"
@@ -16,8 +17,6 @@ IMPLEMENT_DYNAMIC(COptBarFntChangeType, COptBar)
 
 namespace
 {
-const UINT kFontBarButtons = 138;
-const UINT kSelectionFontBarButtons = 139;
 const UINT kKindLabels[4] = {IDS_FONT_TRUETYPE, IDS_FONT_TRUETYPE_STROKES, IDS_FONT_EMBROIDERY,
                              IDS_FONT_EMBROIDERY_STROKES};
 const UINT kNoLibraryFontText = 18279;
@@ -85,7 +84,7 @@ bool createFontControls(CWnd* bar, FontControls c, const CRect& place)
 
 void makeCheckButtons(CToolBar* bar)
 {
-    for (UINT id : {kFontBoldCommand, kFontItalicCommand}) {
+    for (UINT id : {ID_FONT_BOLD, ID_FONT_ITALIC}) {
         int index = bar->CommandToIndex(id);
         if (index >= 0)
             bar->SetButtonStyle(index, bar->GetButtonStyle(index) | TBBS_CHECKBOX);
@@ -126,8 +125,8 @@ int showPairKind(COptBar* bar, FontControls c, int kind, int bold, int italic, i
 {
     CToolBarCtrl& control = bar->GetToolBarCtrl();
     if (kind == 0) {
-        control.HideButton(kFontBoldCommand, TRUE);
-        control.HideButton(kFontItalicCommand, TRUE);
+        control.HideButton(ID_FONT_BOLD, TRUE);
+        control.HideButton(ID_FONT_ITALIC, TRUE);
         return 0;
     }
     c.kind.ResetContent();
@@ -141,11 +140,11 @@ int showPairKind(COptBar* bar, FontControls c, int kind, int bold, int italic, i
     addKindLabel(&c.kind, kKindLabels[secondPair ? 3 : 2]);
     bool trueType = kind <= 2;
     c.kind.SetCurSel(trueType ? 0 : 1);
-    control.HideButton(kFontBoldCommand, !trueType);
-    control.HideButton(kFontItalicCommand, !trueType);
+    control.HideButton(ID_FONT_BOLD, !trueType);
+    control.HideButton(ID_FONT_ITALIC, !trueType);
     if (trueType) {
-        control.CheckButton(kFontBoldCommand, bold != 0);
-        control.CheckButton(kFontItalicCommand, italic != 0);
+        control.CheckButton(ID_FONT_BOLD, bold != 0);
+        control.CheckButton(ID_FONT_ITALIC, italic != 0);
     }
     int id = listOfPairKind(kind);
     if (control.SetCmdID(4, (UINT)id)) {
@@ -183,8 +182,8 @@ bool readPairKind(COptBar* bar, FontControls c, int* kind, int* bold, int* itali
         return true;
     *kind = pairKindOf(*kind, entry);
     if (*kind <= 2) {
-        *bold = bar->GetToolBarCtrl().IsButtonChecked(kFontBoldCommand) ? 1 : 0;
-        *italic = bar->GetToolBarCtrl().IsButtonChecked(kFontItalicCommand) ? 1 : 0;
+        *bold = bar->GetToolBarCtrl().IsButtonChecked(ID_FONT_BOLD) ? 1 : 0;
+        *italic = bar->GetToolBarCtrl().IsButtonChecked(ID_FONT_ITALIC) ? 1 : 0;
     }
     *face = windowText(c.list(listOfPairKind(*kind)));
     return true;
@@ -296,7 +295,7 @@ BOOL COptBarFont::CreateControls()
         return FALSE;
     for (UINT label : kKindLabels)
         addKindLabel(&m_kindCombo, label);
-    if (!LoadToolBar(kFontBarButtons))
+    if (!LoadToolBar(IDR_FONT_BAR))
         return FALSE;
     InsertSeparator(0, kKindWidth, kFontKindCombo);
     InsertSeparator(1, 0, 0);
@@ -325,8 +324,8 @@ void COptBarFont::Refresh()
     int id = m_nFontKind <= 1 ? kFontTrueTypeList : m_nFontKind == 2 ? kFontLibList2 : kFontLibList1;
     CComboBox* list = c.list(id);
     bool trueType = m_nFontKind <= 1;
-    GetToolBarCtrl().HideButton(kFontBoldCommand, !trueType);
-    GetToolBarCtrl().HideButton(kFontItalicCommand, !trueType);
+    GetToolBarCtrl().HideButton(ID_FONT_BOLD, !trueType);
+    GetToolBarCtrl().HideButton(ID_FONT_ITALIC, !trueType);
     relayout(this);
     GetToolBarCtrl().SetCmdID(2, (UINT)id);
     CRect place;
@@ -360,8 +359,8 @@ BOOL COptBarFont::ExchangeData(BOOL read)
     m_nFontKind = kind;
     CComboBox* list;
     if (kind <= 1) {
-        m_bBold = GetToolBarCtrl().IsButtonChecked(kFontBoldCommand) ? 1 : 0;
-        m_bItalic = GetToolBarCtrl().IsButtonChecked(kFontItalicCommand) ? 1 : 0;
+        m_bBold = GetToolBarCtrl().IsButtonChecked(ID_FONT_BOLD) ? 1 : 0;
+        m_bItalic = GetToolBarCtrl().IsButtonChecked(ID_FONT_ITALIC) ? 1 : 0;
         list = &m_trueTypeCombo;
     } else {
         list = kind == 2 ? (CComboBox*)&m_libCombo2 : (CComboBox*)&m_libCombo1;
@@ -403,7 +402,7 @@ BOOL COptBarSelFnt::CreateControls()
 {
     if (!CreateDocked(TRUE, CBRS_TOP))
         return FALSE;
-    if (!LoadToolBar(kSelectionFontBarButtons))
+    if (!LoadToolBar(IDR_FONT_SELECTION_BAR))
         return FALSE;
     makeCheckButtons(this);
     FontControls c = {m_uiFont, m_kindCombo, m_trueTypeCombo, m_libCombo2, m_libCombo1};
@@ -512,7 +511,7 @@ BOOL COptBarFntChangeType::CreateControls()
     if (!CreateEx(m_pParentWindow, TBSTYLE_FLAT, 0x50002834, CRect(0, 0, 0, 0), 0xE800))
         return FALSE;
     SetBorders(0, 0, 0, 0);
-    if (!LoadToolBar(kSelectionFontBarButtons))
+    if (!LoadToolBar(IDR_FONT_SELECTION_BAR))
         return FALSE;
     makeCheckButtons(this);
     FontControls c = {m_uiFont, m_kindCombo, m_trueTypeCombo, m_libCombo2, m_libCombo1};

@@ -16,9 +16,6 @@ class CToolTipCtrlEx;
 
 // Ids of the font bars' combos, which are also the command ids of the separators they sit on.
 enum { kFontKindCombo = 1, kFontTrueTypeList = 2, kFontLibList2 = 3, kFontLibList1 = 4 };
-// The Bold and Italic check buttons.
-constexpr UINT kFontBoldCommand = 754;
-constexpr UINT kFontItalicCommand = 755;
 
 class COptBar : public CTBox
 {

@@ -26,8 +26,6 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kSwatchBitmap = 378;
-const UINT kMarkBitmap = 380;
 const UINT kEditTextsString = IDS_MENU_EDIT_COLOR_TEXTS;
 const int kSwatchWidth = 20;
 const int kSwatchHeight = 13;
@@ -50,7 +48,7 @@ const int kViewTypes[] = {LVS_ICON, LVS_REPORT, LVS_SMALLICON, LVS_LIST};
 CBitmap* makeSwatch(COLORREF colour)
 {
     CBitmap* bitmap = new CBitmap;
-    if (!bitmap->LoadBitmap(kSwatchBitmap)) {
+    if (!bitmap->LoadBitmap(IDB_COLOR_CARD_SWATCH)) {
         HDC screen = ::GetDC(NULL);
         bitmap->Attach(::CreateCompatibleBitmap(screen, kSwatchWidth, kSwatchHeight));
         ::ReleaseDC(NULL, screen);
@@ -117,7 +115,7 @@ void CSelColorView::InitList()
     CListCtrl& list = GetListCtrl();
     for (int i = 0; i < 4; i++)
         list.InsertColumn(i, kColumns[i].heading, kColumns[i].format, kColumns[i].width, i);
-    if (m_stateImages.Create(kMarkBitmap, 16, 1, RGB(255, 0, 0)))
+    if (m_stateImages.Create(IDB_COLOR_CARD_MARKS, 16, 1, RGB(255, 0, 0)))
         list.SetImageList(&m_stateImages, LVSIL_STATE);
     LoadPad();
     ModifyStyle(0, LVS_SINGLESEL);

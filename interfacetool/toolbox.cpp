@@ -32,7 +32,6 @@ IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
 
 namespace
 {
-constexpr UINT kZoomSlotBefore = 57664;
 constexpr UINT kWholeDesignText = IDS_WHOLE_DESIGN;
 constexpr UINT kSelectionText = IDS_SELECTION;
 constexpr UINT kZoomRangeWarning = 18061;
@@ -248,7 +247,8 @@ BOOL CTBoxMain::CreateControls()
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         box.ShowWindow(SW_SHOW);
     };
-    int index = CommandToIndex(kZoomSlotBefore);
+    // The zoom box goes before the About button, or at the end of a box without one.
+    int index = CommandToIndex(ID_APP_ABOUT);
     if (index < 0)
         index = GetCount();
     InsertSeparator(index, 0, 0);

@@ -40,7 +40,7 @@ const UINT kAskRelayout = IDS_ASK_RELAYOUT_LETTERING;
 const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
 const WORD kHandleKinds[4] = {0x02, 0x04, 0x08, 0x10};
-const int kHandleCursors[4] = {506, 509, 503, 507};
+const int kHandleCursors[4] = {IDC_CURSOR_MOVE, IDC_CURSOR_ORIGIN, IDC_CURSOR_SIZE_NESW, IDC_CURSOR_ROTATE};
 // Stretch and rotate handles stand this many pixels off the letter along their direction.
 const double kHandleOffset = 9.8;
 
@@ -375,8 +375,8 @@ void CCmd3FontShape::FillCommandMenuTexts(CMenu* menu)
     cmdSetMenuItemText(menu->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
     cmdSetEditMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
     if (CMenu* display = menu->GetSubMenu(2))
-        for (UINT id = 2435; id <= 2450; id++)
-            cmdSetMenuItemText(display->m_hMenu, id, FALSE, IDS_DISPLAY_NEEDLE_POINTS + (id - 2435));
+        for (UINT id = ID_DISPLAY_FIRST; id <= ID_DISPLAY_LAST; id++)
+            cmdSetMenuItemText(display->m_hMenu, id, FALSE, IDS_DISPLAY_NEEDLE_POINTS + (id - ID_DISPLAY_FIRST));
 }
 
 short CCmd3FontShape::OnCancelStep()

@@ -52,7 +52,8 @@ const double kNoDistance = 100000.0;
 const WORD kSideFlags = 0x0400 | 0x0800; // no group selection marks, the alternative pen
 const WORD kThroughKnots = 0x0004;       // a curve through its knots; the sides are B-splines
 // Handle cursors by handle (1 move, 2 origin, 3 stretch, 4 rotate).
-const int kHandleCursors[5] = {0, 506, 509, 503, 507};
+const int kHandleCursors[5] = {0, IDC_CURSOR_MOVE, IDC_CURSOR_ORIGIN, IDC_CURSOR_SIZE_NESW,
+                               IDC_CURSOR_ROTATE};
 // A blank width read through an archive is not stored: it is recomputed before re-spacing.
 const double kUnsetBlankWidth = 0.005;
 
@@ -1069,8 +1070,8 @@ void CCmd3FontShapeBox::FillMenuTexts(CMenu* menu, int kind, int alignmentPlusOn
     cmdSetMenuItemText(h, 2, TRUE, kGuideKindTexts + kind);
     cmdSetMenuItemText(h, 3, TRUE, kAlignmentTexts + alignmentPlusOne);
     cmdSetMenuItemText(h, 4, TRUE, kerning ? kKerningOnText : kKerningOffText);
-    cmdSetMenuItemText(h, 2006, FALSE, kFinishText);
-    cmdSetMenuItemText(h, 2005, FALSE, kCancelText);
+    cmdSetMenuItemText(h, ID_CMD_FINISH, FALSE, kFinishText);
+    cmdSetMenuItemText(h, ID_CMD_CANCEL, FALSE, kCancelText);
     for (UINT i = 0; i < 4; i++) {
         cmdSetMenuItemText(h, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, kGuideKindTexts + i);
         cmdSetMenuItemText(h, ID_OPTION_ALIGN_LEFT + i, FALSE, kAlignmentTexts + i);

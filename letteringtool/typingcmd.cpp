@@ -32,9 +32,7 @@ namespace
 {
 const UINT kBeep = 0xFFFFFFFF;
 const UINT kTooLargePrompt = IDS_PROMPT_OUTSIDE_FRAME;
-const UINT kFinishItem = 2316;
 const UINT kFinishText = IDS_MENU_FINISH_LETTERING;
-const UINT kCancelItem = 2005;
 const UINT kCancelText = IDS_MENU_CANCEL;
 const WORD kLetteringKinds = LETTERKIND_FIRST | LETTERKIND_SECOND;
 // Faces longer than a LOGFONT's face field are cut to fit.
@@ -346,8 +344,8 @@ short CCmd3LetterTyping::OnRButtonDown(UINT, int, int)
     if (!menu.LoadMenu(IDR_TYPING_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
-        cmdSetMenuItemText(popup->m_hMenu, kFinishItem, FALSE, kFinishText);
-        cmdSetMenuItemText(popup->m_hMenu, kCancelItem, FALSE, kCancelText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_FINISH_LETTERING, FALSE, kFinishText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_CANCEL, FALSE, kCancelText);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

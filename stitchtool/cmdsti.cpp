@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "elements/arc.h"
 #include "elements/compound.h"
 #include "elements/curve.h"
@@ -23,7 +24,6 @@ namespace
 const int kStitchViewMode = 1;
 const WORD kStitchViewFlags = 10;
 const int kPickPixels = 4;
-const UINT kGuideLineCursor = 506;
 const UINT kHighlightColour = 247, kGuideLineColour = 240;
 const UINT kEntryColour = 250, kExitColour = 243;
 const int kDottedPen = 2, kSolidPen = 0;
@@ -205,8 +205,7 @@ int CCmdSti::UpdateGuideLineCursor(CPointD p, CDudList* guides)
     CGuideLine* under = NULL;
     int over = PickGuideLine(p, guides, &under);
     if (view != NULL) {
-        HCURSOR cursor =
-            over ? LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kGuideLineCursor)) : NULL;
+        HCURSOR cursor = over ? LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_MOVE)) : NULL;
         if (cursor == NULL)
             cursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
         view->SetViewCursor(cursor);

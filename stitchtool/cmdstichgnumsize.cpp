@@ -47,7 +47,6 @@ const LONG_PTR kEnterInField = 256;
 const int kPopupIndex = 1;
 const int kDisplaySubmenu = 2;
 const UINT kDisplayText = IDS_MENU_DISPLAY;
-const UINT kFinishCommand = 2006;
 const UINT kFinishText = IDS_MENU_FINISH;
 const double kMinSpacing = 0.1;
 const double kMaxSpacing = 800.0;
@@ -320,7 +319,7 @@ short CCmdStiEditChgNumSize::OnRButtonDown(UINT, int, int)
         return 1;
     CMenu* popup = menu.GetSubMenu(kPopupIndex);
     if (popup != NULL) {
-        cmdSetMenuItemText(popup->m_hMenu, kFinishCommand, FALSE, kFinishText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, kFinishText);
         cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);
         TrackPopupAtCursor(popup);
     }

@@ -38,8 +38,6 @@ const UINT kSimpleBeep = 0xFFFFFFFF;
 const int kMenuChgSettingPosition = 2;
 const int kDisplayMenuPosition = 2;
 
-const UINT kApplyColor = 2001, kApplyFlaggedColor = 2002;
-const UINT kFinish = 2006, kBackgroundColor = 2003;
 const LONG_PTR kBarEnter = 256;
 
 const UINT kPromptNoSelection = IDS_PROMPT_NO_STITCH_OBJECTS, kPromptFamilies = IDS_PROMPT_DIFFERENT_FAMILIES,
@@ -191,13 +189,13 @@ void SetChgSettingsMenuTexts(HMENU menu)
 {
     if (menu == NULL)
         return;
-    cmdSetMenuItemText(menu, kFinish, FALSE, kTextFinish);
+    cmdSetMenuItemText(menu, ID_CMD_FINISH, FALSE, kTextFinish);
     CMenu wrapper;
     wrapper.Attach(menu);
     cmdSetDisplayMenuTexts(&wrapper, kDisplayMenuPosition, kTextDisplay);
     wrapper.Detach();
-    cmdSetMenuItemText(menu, kApplyColor, FALSE, kTextApplyColor);
-    cmdSetMenuItemText(menu, kBackgroundColor, FALSE, kTextBackgroundColor);
+    cmdSetMenuItemText(menu, ID_APPLY_COLOR, FALSE, kTextApplyColor);
+    cmdSetMenuItemText(menu, ID_BACKGROUND_COLOR, FALSE, kTextBackgroundColor);
 }
 
 void CCmdStiEditChgSetting::DropUneditable(CDudList* list)
@@ -466,10 +464,10 @@ void CCmdStiEditChgSetting::OnCommand(LONG_PTR value, UINT id)
     case kMsgObjectChosen:
         SetSingleTarget(asStitch((CObject*)value));
         break;
-    case kApplyColor:
+    case ID_APPLY_COLOR:
         ApplyCurrentColor();
         break;
-    case kApplyFlaggedColor:
+    case ID_APPLY_FLAGGED_COLOR:
         ApplyColorToFlaggedMembers();
         break;
     case kMsgParamCommitted:

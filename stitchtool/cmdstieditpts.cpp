@@ -26,16 +26,18 @@ namespace
 {
 const WORD kPointEditFlags = 11;
 const WORD kShowStitches = 0x0002;
-const UINT kPointCursor = 508;
 
 const DWORD kSelectedBit = 0x80000000;
 const DWORD kAuxiliaryBit = 0x10000000;
 const WORD kShowAuxiliaryOnly = 0x10, kShowAllPoints = 0x20;
 
-const UINT kApplyColor = 2001, kBackgroundColor = 2003;
-const UINT kFirstMenuCommand = 2031, kLastMenuCommand = 2082;
-const UINT kSubdivide = 2031, kDelete = 2032, kCopy = 2033, kCut = 2034, kPaste = 2035, kInsert = 2036,
-           kSplit = 2037, kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067;
+// The point popup's commands: the menu texts, the grey items and the command switch use them.
+const UINT kApplyColor = ID_APPLY_COLOR, kBackgroundColor = ID_BACKGROUND_COLOR;
+const UINT kFirstMenuCommand = ID_MACHINE_CODE_FIRST, kLastMenuCommand = ID_MACHINE_CODE_LAST;
+const UINT kSubdivide = ID_POINTS_SUBDIVIDE, kDelete = ID_POINTS_DELETE, kCopy = ID_POINTS_COPY,
+           kCut = ID_POINTS_CUT, kPaste = ID_POINTS_PASTE, kInsert = ID_POINTS_INSERT,
+           kSplit = ID_POINTS_SPLIT, kFirstCodeCommand = ID_POINTS_CODE_HIT,
+           kFirstNeedleCommand = ID_POINTS_NEEDLE_FIRST, kHighNeedleCommand = ID_POINTS_NEEDLE_17;
 
 const UINT kNoneSelectedFormat = 18234, kRangeFormat = 18235, kFirstPointFormat = 18237,
            kLaterPointFormat = 18239;
@@ -117,13 +119,13 @@ void setItemTexts(HMENU menu, UINT firstId, UINT lastId, UINT firstString)
 UINT codeItem(int code)
 {
     if (code == 40)
-        return 2040;
+        return ID_POINTS_CODE_NEEDLE_CHANGE;
     if (code == 41)
-        return 2038;
+        return ID_POINTS_CODE_HIT;
     if (code == 42)
-        return 2039;
+        return ID_POINTS_CODE_JUMP;
     if (code >= 43 && code <= 52)
-        return 2041 + (UINT)(code - 43);
+        return ID_POINTS_CODE_OTHER_FIRST + (UINT)(code - 43);
     return 0;
 }
 } // namespace
@@ -158,7 +160,7 @@ CCmdStiEditPts::CCmdStiEditPts(CZuvoView* owner)
     view->SetViewMode(1);
     view->SetViewFlags(kPointEditFlags);
     m_hSavedCursor = GetCursor();
-    m_hPointCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPointCursor));
+    m_hPointCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
 
     m_hoverMarker.SetPoint(CPointD(-1, -1));
     m_hoverMarker.SetKind(4);
@@ -465,13 +467,15 @@ int CCmdStiEditPts::UpdateCodeMenu(HMENU popup, int)
     }
     if (first == kFirstNeedleCommand) {
         if (code >= 1 && code <= 16)
-            return CheckMenuItem(popup, (UINT)code + 2050, MF_BYCOMMAND | MF_CHECKED) != (DWORD)-1;
+            return CheckMenuItem(popup, (UINT)code + kFirstNeedleCommand - 1, MF_BYCOMMAND | MF_CHECKED) !=
+                   (DWORD)-1;
         if (code >= 17 && code <= 32)
             return CheckMenuItem(popup, (UINT)(count - 1), MF_BYPOSITION | MF_CHECKED) != (DWORD)-1;
         return 0;
     }
     if (code >= 17 && code <= 32)
-        return CheckMenuItem(popup, (UINT)code + 2050, MF_BYCOMMAND | MF_CHECKED) != (DWORD)-1;
+        return CheckMenuItem(popup, (UINT)code + kFirstNeedleCommand - 1, MF_BYCOMMAND | MF_CHECKED) !=
+               (DWORD)-1;
     return 0;
 }
 

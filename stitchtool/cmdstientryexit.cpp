@@ -26,12 +26,10 @@ namespace
 const int kIdle = 0, kOverMarker = 1, kDragging = 2;
 const WORD kEntryExitViewFlags = 11;
 const UINT kLineColour = 247;
-const UINT kHandCursor = 508;
 const int kHitPixels = 4;
 // Points closer than this to where they were have not moved.
 const double kUnmoved = 0.001;
 
-const UINT kDisplayOption = 2435;
 const UINT kDisplayText = IDS_MENU_DISPLAY;
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)
@@ -83,7 +81,7 @@ int displaySubmenuPosition(CMenu* popup)
 {
     for (int i = 0; i < (int)popup->GetMenuItemCount(); i++) {
         CMenu* sub = popup->GetSubMenu(i);
-        if (sub != NULL && GetMenuState(sub->m_hMenu, kDisplayOption, MF_BYCOMMAND) != (UINT)-1)
+        if (sub != NULL && GetMenuState(sub->m_hMenu, ID_DISPLAY_FIRST, MF_BYCOMMAND) != (UINT)-1)
             return i;
     }
     return -1;
@@ -123,7 +121,7 @@ CCmdStiEditChangeIOPt::CCmdStiEditChangeIOPt(CZuvoView* owner)
         return;
     view->SetViewMode(1);
     view->SetViewFlags(kEntryExitViewFlags);
-    m_hHandCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandCursor));
+    m_hHandCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     m_hPrevCursor = GetCursor();
     m_pRubber = new CPly(CPointD(0, 0), CPointD(0, 0));
     m_pRubber->SetColor(kLineColour);

@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "commands/cmdselect.h"
@@ -41,8 +42,6 @@ namespace
 const int kWaiting = 10, kOverEnd = 11, kDragging = 12;
 const UINT kEntryColour = 250, kExitColour = 243;
 const UINT kGuideColour = 247;
-const UINT kHoverCursor = 508;
-const UINT kBorderColourCommand = 2002;
 const UINT kNoBorderColour = 32;
 const int kHitPixels = 4;
 const float kConnectStitchLength = 40.0f; // tenths of a millimetre
@@ -168,7 +167,7 @@ void CCmdStiAuto_Font::Init()
 {
     if (!CheckSelection())
         return;
-    m_hHoverCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHoverCursor));
+    m_hHoverCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     m_hNormalCursor = GetCursor();
     m_pRubber = new CPly(CPointD(0, 0), CPointD(0, 0));
     m_pRubber->SetColor(kGuideColour);
@@ -434,7 +433,7 @@ short CCmdStiAuto_Font::OnLButtonUp(UINT, CPointD)
 
 void CCmdStiAuto_Font::OnCommand(LONG_PTR, UINT id)
 {
-    if (id == kBorderColourCommand && view != NULL)
+    if (id == ID_APPLY_FLAGGED_COLOR && view != NULL)
         ChooseLetteringColor(&m_nBorderColor, view);
 }
 

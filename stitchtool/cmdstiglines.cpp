@@ -22,7 +22,6 @@ const double kEndTolerance = 0.00001;
 const int kHandlePixels = 4;
 const int kMarkerHalf = 3;
 const UINT kGuideLineColour = 240, kDragColour = 247;
-const UINT kHandleCursor = 508;
 const WORD kSmallSquare = 0x0004;       // the marker's kind: a hollow square
 const WORD kShown = ELEFLAG_SELECTABLE; // feedback is drawn only with this flag
 
@@ -61,7 +60,7 @@ CCmdSti_RadialFreeHand_ProcGLine::CCmdSti_RadialFreeHand_ProcGLine(CZuvoView* ow
     m_marker.SetKind((WORD)(m_marker.GetKind() | kSmallSquare));
     m_marker.SetColor(kGuideLineColour);
     setShown(m_marker, false);
-    m_hHandleCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandleCursor));
+    m_hHandleCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     m_hPrevCursor = GetCursor();
 }
 

@@ -26,8 +26,6 @@ const WORD kShowStitches = 0x0002;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 
 // 2031 to 2037 reach the command as well and set nothing.
-const UINT kFirstCodeCommand = 2038, kFirstNeedleCommand = 2051, kHighNeedleCommand = 2067,
-           kLastMenuCommand = 2082;
 // The code popup's entry of the needle submenu, by position.
 const int kNeedleSubmenuPosition = 3;
 
@@ -147,16 +145,16 @@ int findSewn(const std::vector<Sewn>& order, CStitch* object)
 // The code a menu command sets, or -1 for the commands that set none.
 int codeOfCommand(UINT id)
 {
-    if (id == 2038)
+    if (id == ID_POINTS_CODE_HIT)
         return 41;
-    if (id == 2039)
+    if (id == ID_POINTS_CODE_JUMP)
         return 42;
-    if (id == 2040)
+    if (id == ID_POINTS_CODE_NEEDLE_CHANGE)
         return 40;
-    if (id >= 2041 && id <= 2050)
-        return 43 + (int)(id - 2041);
-    if (id >= kFirstNeedleCommand && id <= kLastMenuCommand)
-        return 1 + (int)(id - kFirstNeedleCommand);
+    if (id >= ID_POINTS_CODE_OTHER_FIRST && id <= ID_POINTS_CODE_OTHER_LAST)
+        return 43 + (int)(id - ID_POINTS_CODE_OTHER_FIRST);
+    if (id >= ID_POINTS_NEEDLE_FIRST && id <= ID_MACHINE_CODE_LAST)
+        return 1 + (int)(id - ID_POINTS_NEEDLE_FIRST);
     return -1;
 }
 
@@ -164,13 +162,13 @@ int codeOfCommand(UINT id)
 UINT codeItem(int code)
 {
     if (code == 40)
-        return 2040;
+        return ID_POINTS_CODE_NEEDLE_CHANGE;
     if (code == 41)
-        return 2038;
+        return ID_POINTS_CODE_HIT;
     if (code == 42)
-        return 2039;
+        return ID_POINTS_CODE_JUMP;
     if (code >= 43 && code <= 52)
-        return 2041 + (UINT)(code - 43);
+        return ID_POINTS_CODE_OTHER_FIRST + (UINT)(code - 43);
     return 0;
 }
 } // namespace
@@ -675,7 +673,7 @@ void CCmdStiViewMachineCode::OnKeyDown(UINT key, UINT, UINT)
 
 void CCmdStiViewMachineCode::OnCommand(LONG_PTR, UINT id)
 {
-    if (id >= kFirstCodeCommand && id <= kLastMenuCommand) {
+    if (id >= ID_POINTS_CODE_HIT && id <= ID_MACHINE_CODE_LAST) {
         SetCode(id);
         return;
     }
@@ -718,7 +716,7 @@ BOOL CCmdStiViewMachineCode::SetMenuChecks(CMenu* popup)
         m_nIndex < 0)
         return FALSE;
     UINT first = ::GetMenuItemID(popup->m_hMenu, 0);
-    if (first != kFirstCodeCommand && first != kFirstNeedleCommand && first != kHighNeedleCommand)
+    if (first != ID_POINTS_CODE_HIT && first != ID_POINTS_NEEDLE_FIRST && first != ID_POINTS_NEEDLE_17)
         return FALSE;
     int count = ::GetMenuItemCount(popup->m_hMenu);
     for (int i = 0; i < count; i++)
@@ -728,18 +726,19 @@ BOOL CCmdStiViewMachineCode::SetMenuChecks(CMenu* popup)
     int code = codeAt(m_pCurrent, index);
     bool needle = code >= 1 && code <= 32;
     bool highNeedle = code >= 17 && code <= 32;
-    if (first == kFirstCodeCommand) {
+    if (first == ID_POINTS_CODE_HIT) {
         if (needle)
             ::CheckMenuItem(popup->m_hMenu, kNeedleSubmenuPosition, MF_BYPOSITION | MF_CHECKED);
         else if (UINT item = codeItem(code))
             ::CheckMenuItem(popup->m_hMenu, item, MF_BYCOMMAND | MF_CHECKED);
-    } else if (first == kFirstNeedleCommand) {
+    } else if (first == ID_POINTS_NEEDLE_FIRST) {
         if (highNeedle)
             ::CheckMenuItem(popup->m_hMenu, (UINT)(count - 1), MF_BYPOSITION | MF_CHECKED);
         else if (needle)
-            ::CheckMenuItem(popup->m_hMenu, (UINT)code + 2050, MF_BYCOMMAND | MF_CHECKED);
+            ::CheckMenuItem(popup->m_hMenu, (UINT)code + ID_POINTS_NEEDLE_FIRST - 1,
+                            MF_BYCOMMAND | MF_CHECKED);
     } else if (highNeedle) {
-        ::CheckMenuItem(popup->m_hMenu, (UINT)code + 2050, MF_BYCOMMAND | MF_CHECKED);
+        ::CheckMenuItem(popup->m_hMenu, (UINT)code + ID_POINTS_NEEDLE_FIRST - 1, MF_BYCOMMAND | MF_CHECKED);
     }
     return TRUE;
 }

@@ -22,13 +22,11 @@ namespace
 {
 const int kPickPixels = 4;
 const int kMarkerHalf = 3;
-const UINT kEditorCursor = 508;
 const UINT kGuideColour = 240, kDragColour = 247;
 const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
 const WORD kFeedbackShown = 0x0004;
 const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
-const UINT kFinishCommand = 2006;
 const int kGuidePopup = 5;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
@@ -57,7 +55,7 @@ CCmdStiGuideLineEditor::CCmdStiGuideLineEditor(CZuvoView* owner, CStitch* target
       m_pOutlineB(NULL), m_pWorking(NULL), m_pCurrent(NULL), m_pDragCopy(NULL), m_nEnd(-1), m_nKnot(0),
       m_pMarker(NULL), m_bModified(0)
 {
-    m_hCmdCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kEditorCursor));
+    m_hCmdCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     m_hPrevCursor = GetCursor();
     ResetState();
 }
@@ -483,7 +481,7 @@ short CCmdStiGuideLineEditor::OnRButtonDown(UINT, int x, int y)
         EnableMenuItem(popup->m_hMenu, ID_DELETE_GUIDE_LINE,
                        MF_BYCOMMAND | (deletable ? MF_ENABLED : MF_GRAYED));
         if (concerned)
-            EnableMenuItem(popup->m_hMenu, kFinishCommand, MF_BYCOMMAND | MF_GRAYED);
+            EnableMenuItem(popup->m_hMenu, ID_CMD_FINISH, MF_BYCOMMAND | MF_GRAYED);
         EnableMenuItem(popup->m_hMenu, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND | MF_GRAYED);
         TrackPopupAtCursor(popup);
     }

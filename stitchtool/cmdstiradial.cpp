@@ -30,7 +30,6 @@ const int kIdle = 1, kFromFirstRail = 2, kFromSecondRail = 3, kOverEnd = 4, kDra
 const int kReadyForEntry = 10;
 const int kPickPixels = 4;
 const int kMarkerHalf = 3;
-const UINT kHandleCursor = 508;
 const UINT kGuideColour = 240, kDragColour = 247;
 const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
 const WORD kFeedbackShown = 0x0004;
@@ -38,8 +37,6 @@ const WORD kTrimAtEnd = 0x4000;
 const double kNoDistanceYet = 10000000.0;
 const double kProjectTolerance = 0.1;
 const double kShortestLeadIn = 2.0; // engine units
-
-const UINT kFinishCommand = 2006, kCancelCommand = 2005;
 
 const UINT kPromptNoSelection = IDS_PROMPT_NOTHING_SELECTED;
 const UINT kPromptTooMany = IDS_PROMPT_OUTLINES_ONLY;
@@ -197,7 +194,7 @@ CCmdStiAuto_Radial::CCmdStiAuto_Radial(CZuvoView* owner, CTBStitch* bar)
 {
     m_pGuideLines = new CDudList;
     m_pGuideGroup = new GuideLineGroup(m_pGuideLines);
-    m_hHandleCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHandleCursor));
+    m_hHandleCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
     m_hPrevCursor = GetCursor();
     m_pHandleMarker = new CElePoint;
     m_pHandleMarker->SetKind(m_pHandleMarker->GetKind() | kSquarePoint);
@@ -770,9 +767,9 @@ void CCmdStiAuto_Radial_2Lines::SetGuidePopupTexts(CMenu* menu)
 {
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
-    cmdSetMenuItemText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
+    cmdSetMenuItemText(menu->m_hMenu, ID_CMD_FINISH, FALSE, kFinishText);
     cmdSetMenuItemText(menu->m_hMenu, ID_DELETE_GUIDE_LINE, FALSE, kDeleteText);
-    cmdSetMenuItemText(menu->m_hMenu, kCancelCommand, FALSE, kCancelText);
+    cmdSetMenuItemText(menu->m_hMenu, ID_CMD_CANCEL, FALSE, kCancelText);
     cmdSetDisplayMenuTexts(menu, kDisplayPosition, kDisplayText);
 }
 
@@ -803,7 +800,7 @@ short CCmdStiAuto_Radial_2Lines::OnRButtonDown(UINT, int x, int y)
         EnableMenuItem(popup->m_hMenu, ID_DELETE_GUIDE_LINE,
                        MF_BYCOMMAND | (involved ? MF_ENABLED : MF_GRAYED));
         if (involved)
-            EnableMenuItem(popup->m_hMenu, kFinishCommand, MF_BYCOMMAND | MF_GRAYED);
+            EnableMenuItem(popup->m_hMenu, ID_CMD_FINISH, MF_BYCOMMAND | MF_GRAYED);
         EnableMenuItem(popup->m_hMenu, ID_DELETE_ALL_GUIDE_LINES, MF_BYCOMMAND | MF_ENABLED);
         TrackPopupAtCursor(popup);
     }

@@ -24,7 +24,6 @@ namespace
 {
 const int kWidthFollows = 2, kRailsAreOutlines = 5, kRailsFinal = 6, kReadyForEntry = 10;
 const int kPickPixels = 4;
-const UINT kHandleCursor = 508;
 const UINT kRailColour = 247;
 const WORD kNoHandles = 0x0200;            // flag word: the outline shows no knot handles
 const WORD kViewHidesKnotHandles = 0x0008; // view flags word

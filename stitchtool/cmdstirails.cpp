@@ -17,7 +17,6 @@ const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
 
 const int kRailsPopup = 2;
-const UINT kFinish = 2006, kCancel = 2005;
 const UINT kFinishText = IDS_MENU_FINISH;
 const UINT kPassPointText = IDS_RAILS_PASS_POINT, kNotPassPointText = IDS_RAILS_NOT_PASS_POINT,
            kCurveText = IDS_RAILS_CURVE, kPolylineText = IDS_RAILS_POLYLINE;
@@ -370,7 +369,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::SetPopupTexts(CMenu* menu, BYTE passPoin
     HMENU h = menu->m_hMenu;
     // Cancel, the display entry and its options are the common menu's texts.
     CCmd3::LoadMenuTexts(menu);
-    setText(h, kFinish, FALSE, kFinishText);
+    setText(h, ID_CMD_FINISH, FALSE, kFinishText);
     setText(h, ID_RAIL_PASS_POINT_ON, FALSE, kPassPointText);
     setText(h, ID_RAIL_TOGGLE_CURVED, FALSE, kCurveText);
     // The pass-point item offers the other choice.
@@ -391,8 +390,8 @@ short CCmdSti_RadialFreeHand_DrawRelEle::OnRButtonDown(UINT, int, int)
         Rail r = railAt(nextIsFirst());
         SetPopupTexts(popup, *r.passPoint, *r.polyline);
         if (m_nPhase == kNothingDrawn || m_nPhase == kSecondToStart) {
-            popup->EnableMenuItem(kFinish, MF_BYCOMMAND | MF_GRAYED);
-            popup->EnableMenuItem(kCancel, MF_BYCOMMAND | MF_GRAYED);
+            popup->EnableMenuItem(ID_CMD_FINISH, MF_BYCOMMAND | MF_GRAYED);
+            popup->EnableMenuItem(ID_CMD_CANCEL, MF_BYCOMMAND | MF_GRAYED);
         }
         TrackPopupAtCursor(popup);
     }

@@ -22,7 +22,6 @@ namespace
 {
 const WORD kShortViewFlags = 11;
 const UINT kNothingSelected = IDS_PROMPT_NO_STITCH_OBJECTS;
-const UINT kIdlePrompt = 57345;
 const UINT kDisplayMenuText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
            kUndoText = IDS_REDUCTION_UNDO;
 
@@ -179,7 +178,7 @@ int CCmdStiEditShortStiRmv::RemoveShortStitches(void* command, float length, int
     }
     delete collected;
     view->SetViewCursor(cursor);
-    self->ShowPrompt(kIdlePrompt);
+    self->ShowPrompt(AFX_IDS_IDLEMESSAGE);
     if (!changed)
         return -1;
     doc->UpdateTitle();

@@ -7,6 +7,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/dialogfont.h"
 #include "Zuvo/services/stringload.h"
@@ -33,12 +34,10 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kUndoCommand = 57643;
-const UINT kRedoCommand = 57644;
 const UINT kAutoScrollTimer = 1;
 const UINT kAutoScrollPeriod = 100;
 // Context menu texts: undo, redo, fit, trim, refresh, colour submenu.
-const UINT kMenuTexts[] = {kUndoCommand,      kRedoCommand,   kSeqCmdFitObjects,
+const UINT kMenuTexts[] = {ID_EDIT_UNDO,      ID_EDIT_REDO,   kSeqCmdFitObjects,
                            kSeqCmdToggleTrim, kSeqCmdRefresh, kSeqCmdColorPopup};
 const UINT kMenuTextBase = IDS_SEQ_UNDO;
 const UINT kTrimNone = IDS_SEQ_ADD_TRIM, kTrimAll = IDS_SEQ_REMOVE_TRIM, kTrimMixed = IDS_SEQ_TOGGLE_TRIM,
@@ -742,7 +741,7 @@ void CDragDropView::OnMouseMove(UINT nFlags, CPoint point)
         m_nDragState = 2;
         return;
     }
-    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kSeqDragCursor));
+    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_CURSOR_CARRY));
     ::SetCursor(cursor != NULL ? cursor : ::LoadCursor(NULL, IDC_ARROW));
     int target = CellToItem(HitTestCell(point));
     if (target != m_nDropTarget) {
@@ -837,9 +836,9 @@ void CDragDropView::ShowContextMenu(CPoint screen)
     for (int i = 0; i < 6; ++i)
         if (LoadStringBuf(kMenuTextBase + i, text, sizeof text) > 0 && text[0] != 0)
             popup->ModifyMenu(kMenuTexts[i], MF_BYCOMMAND | MF_STRING, kMenuTexts[i], text);
-    popup->EnableMenuItem(kUndoCommand,
+    popup->EnableMenuItem(ID_EDIT_UNDO,
                           MF_BYCOMMAND | (undoCanUndo(m_pUndoRing, NULL) ? MF_ENABLED : MF_GRAYED));
-    popup->EnableMenuItem(kRedoCommand,
+    popup->EnableMenuItem(ID_EDIT_REDO,
                           MF_BYCOMMAND | (undoCanRedo(m_pUndoRing, NULL) ? MF_ENABLED : MF_GRAYED));
     bool anySelected = false;
     if (HasItems()) {
@@ -922,10 +921,10 @@ BOOL CDragDropView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     switch (id) {
-    case kUndoCommand:
+    case ID_EDIT_UNDO:
         Undo();
         return TRUE;
-    case kRedoCommand:
+    case ID_EDIT_REDO:
         Redo();
         return TRUE;
     case kSeqCmdFitObjects:

@@ -39,7 +39,6 @@ enum : UINT {
     kSeqCmdFitDesign = IDS_SEQ_FIT_DESIGN,
     kSeqCmdColorBase = 21000, // 21000-21031: change the colour
     kSeqMenu = 2200,
-    kSeqDragCursor = 510,
 };
 
 class CDragDropView : public CScrollView

@@ -1,6 +1,7 @@
 #include "stitchtool/stieditpoint.h"
 
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
 #include "elements/dudlist.h"
@@ -19,7 +20,6 @@ namespace
 const UINT kShowRow = 1335;
 const UINT kStatusPaneId = 0xE801;
 const UINT kPositionText = 18067;
-const int kPickCursor = 508;
 const COLORREF kEntryColor = 0x00FF00;
 const COLORREF kExitColor = 0x0000FF;
 const COLORREF kLinkColor = 0xC6C3C6;
@@ -376,7 +376,7 @@ bool CStiEditPointFrame::onCanvasSetCursor()
     }
     if (!pick)
         return false;
-    HCURSOR cursor = AfxGetApp() != nullptr ? AfxGetApp()->LoadCursor(kPickCursor) : NULL;
+    HCURSOR cursor = AfxGetApp() != nullptr ? AfxGetApp()->LoadCursor(IDC_CURSOR_POINT) : NULL;
     ::SetCursor(cursor != NULL ? cursor : ::LoadCursor(NULL, IDC_CROSS));
     return true;
 }

@@ -50,8 +50,8 @@ ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_SETCURSOR()
-ON_COMMAND(kStiEditUndo, OnUndo)
-ON_COMMAND(kStiEditRedo, OnRedo)
+ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+ON_COMMAND(ID_EDIT_REDO, OnRedo)
 END_MESSAGE_MAP()
 
 CViewStiEdit::CViewStiEdit() : CViewStiEdit(0, 0, 0, 0, nullptr) {}
@@ -458,10 +458,10 @@ void CViewStiEdit::showContextMenu()
     char text[200];
     if (LoadStringBuf(kUndoText, text, sizeof text) <= 0)
         snprintf(text, sizeof text, "%s", "&Undo");
-    ::AppendMenuA(popup, MF_STRING | (m_nUndoCount != 0 ? MF_ENABLED : MF_GRAYED), kStiEditUndo, text);
+    ::AppendMenuA(popup, MF_STRING | (m_nUndoCount != 0 ? MF_ENABLED : MF_GRAYED), ID_EDIT_UNDO, text);
     if (LoadStringBuf(kRedoText, text, sizeof text) <= 0)
         snprintf(text, sizeof text, "%s", "&Redo");
-    ::AppendMenuA(popup, MF_STRING | (m_nRedoCount != 0 ? MF_ENABLED : MF_GRAYED), kStiEditRedo, text);
+    ::AppendMenuA(popup, MF_STRING | (m_nRedoCount != 0 ? MF_ENABLED : MF_GRAYED), ID_EDIT_REDO, text);
     POINT at;
     ::GetCursorPos(&at);
     ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, NULL);

@@ -35,10 +35,6 @@ struct UndoRing;
 constexpr UINT kMsgStiEditPointMoved = 1337;  // canvas -> point window: lParam a CPointD*
 constexpr UINT kMsgStiEditVisibleArea = 1338; // point window -> view: the visible area changed
 
-// Commands of the view's context menu.
-constexpr UINT kStiEditUndo = 57643;
-constexpr UINT kStiEditRedo = 57644;
-
 // The view's preferred size in pixels.
 constexpr int kStiEditViewWidth = 897;
 constexpr int kStiEditViewHeight = 465;

@@ -10,6 +10,7 @@
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
 #include "Zuvo/frame/mainfrm.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "Zuvo/services/stringload.h"
@@ -49,7 +50,6 @@ namespace
 {
 
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const UINT kImportBackground = 2401;
 
 // Lettering kind bits of an element's kind word.
 const WORD kLetteringForAreas = 0x20;
@@ -245,7 +245,7 @@ void startOneTouchPunch(CZuvoView* view, UINT)
     }
     // The document starts one-touch punching again once the imported image has been loaded.
     doc->SetOneTouchPending(1);
-    view->SendMessage(WM_COMMAND, kImportBackground, 0);
+    view->SendMessage(WM_COMMAND, ID_IMPORT_BACKGROUND, 0);
 }
 
 // A selected lettering switches the stitch tool bar to the lettering type that suits it.

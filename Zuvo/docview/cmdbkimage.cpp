@@ -3,6 +3,7 @@
 #include "Zuvo/docview/bkimage.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "files/designdata.h"
 
@@ -12,7 +13,6 @@ IMPLEMENT_SERIAL(CCmdAdjustBkimagePosition, CCmd3, 1)
 
 namespace
 {
-const UINT kMoveCursor = 501;
 // Pixels of the image that stay inside the design area however far the cursor goes.
 const int kKeptInside = 20;
 
@@ -91,7 +91,7 @@ CCmdAdjustBkimagePosition::~CCmdAdjustBkimagePosition()
 
 short CCmdAdjustBkimagePosition::OnMouseMove(UINT, CPointD p)
 {
-    SetCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMoveCursor)));
+    SetCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_PAN)));
     if (view == NULL)
         return 0;
     CZuvoDoc* doc = view->GetDocument();

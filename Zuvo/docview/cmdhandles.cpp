@@ -1,5 +1,6 @@
 #include "Zuvo/docview/cmdhandles.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudgl.h"
@@ -20,7 +21,6 @@ namespace
 const double kPi = 3.14159265358979;
 const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const int kRotateCursor = 507;
 const WORD kRotatingViewFlag = 0x0008;
 const int kMoveHandle = 4;
 // Pixels the pointer must travel from the press before a drag counts.
@@ -47,7 +47,9 @@ const double kLongestStep = 10.0;
 const double kUpright = 0.00001;
 
 // The cursors of handles 0..8.
-const int kHandleCursors[9] = {503, 505, 502, 504, 506, 504, 502, 505, 503};
+const int kHandleCursors[9] = {IDC_CURSOR_SIZE_NESW, IDC_CURSOR_SIZE_NS, IDC_CURSOR_SIZE_NWSE,
+                               IDC_CURSOR_SIZE_WE,   IDC_CURSOR_MOVE,    IDC_CURSOR_SIZE_WE,
+                               IDC_CURSOR_SIZE_NWSE, IDC_CURSOR_SIZE_NS, IDC_CURSOR_SIZE_NESW};
 
 CZuvoDoc* documentOf(CCmd* cmd)
 {
@@ -566,8 +568,8 @@ CPointD CCmd4ScaleMove::GetRotatePivot()
 
 CCmd4Rotate::CCmd4Rotate(CZuvoView* owner, HCURSOR fallbackCursor)
     : CCmd4(owner), currentCursor(fallbackCursor), pivotCursor(LoadCursorA(NULL, (LPCSTR)IDC_CROSS)),
-      rotateCursor(resourceCursor(kRotateCursor)), savedCursor(fallbackCursor), pressPoint(0, 0), pivot(0, 0),
-      pivotAtPress(0, 0), startVector(0, 0), angle(0)
+      rotateCursor(resourceCursor(IDC_CURSOR_ROTATE)), savedCursor(fallbackCursor), pressPoint(0, 0),
+      pivot(0, 0), pivotAtPress(0, 0), startVector(0, 0), angle(0)
 {
     ComputePivot();
     pivotAtPress = pivot;

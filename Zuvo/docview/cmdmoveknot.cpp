@@ -3,6 +3,7 @@
 #include "Zuvo/docview/designdrawer.h"
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/compound.h"
@@ -20,7 +21,6 @@ IMPLEMENT_DYNAMIC(CCmd4MoveKnot, CCmd4)
 
 namespace
 {
-const int kKnotCursor = 508;
 const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kFeedbackColour = 247;
 const UINT kKnotStep = 1084;     // sent to the shape command after each step of the drag
@@ -44,7 +44,7 @@ bool isShapeCommand(const CObject* cmd)
 
 HCURSOR loadKnotCursor()
 {
-    return LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kKnotCursor));
+    return LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_POINT));
 }
 
 // The handle command shows its cursor through the view, which routes a press to the handle

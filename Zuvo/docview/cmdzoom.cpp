@@ -2,6 +2,7 @@
 
 #include "Zuvo/docview/zuvodoc.h"
 #include "Zuvo/docview/zuvoview.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "elements/dudlist.h"
@@ -13,11 +14,7 @@
 
 namespace
 {
-const int kZoomCursor = 500;
-const int kPanCursor = 501;
 const UINT kIdlePrompt = 14183;
-const UINT kZoomIn = 2472; // the view's zoom steps
-const UINT kZoomOut = 2473;
 const double kMinZoom = 0.25;
 const double kMaxZoom = 64.0;
 const double kZoomStep = 1.5;
@@ -36,7 +33,7 @@ HCURSOR appCursor(int id)
 // --- Pan ---------------------------------------------------------------------------------------
 
 CCmdPan::CCmdPan(CZuvoView* owner)
-    : clientDC(NULL), mapping(NULL), lastPoint(NULL), panCursor(appCursor(kPanCursor)),
+    : clientDC(NULL), mapping(NULL), lastPoint(NULL), panCursor(appCursor(IDC_CURSOR_PAN)),
       prevCursor(GetCursor())
 {
     step = 0;
@@ -132,8 +129,9 @@ void CCmdPan::dragStep(CPoint screen)
 // --- Zoom --------------------------------------------------------------------------------------
 
 CCmdZoom::CCmdZoom(CZuvoView* owner)
-    : clientDC(NULL), mapping(NULL), pressPoint(0, 0), rubberRect(NULL), zoomCursor(appCursor(kZoomCursor)),
-      prevCursor(GetCursor()), savedViewMode(0), savedFeedbackList(new CDudList), savedTempList(new CDudList)
+    : clientDC(NULL), mapping(NULL), pressPoint(0, 0), rubberRect(NULL),
+      zoomCursor(appCursor(IDC_CURSOR_ZOOM)), prevCursor(GetCursor()), savedViewMode(0),
+      savedFeedbackList(new CDudList), savedTempList(new CDudList)
 {
     step = 0;
     view = owner;
@@ -192,11 +190,11 @@ void CCmdZoom::OnCommand(LONG_PTR value, UINT id)
     switch (id) {
     case ID_ZOOMBAR_IN:
     case ID_ZOOM_MENU_IN:
-        view->SendMessage(WM_COMMAND, kZoomIn, 0);
+        view->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
         break;
     case ID_ZOOMBAR_OUT:
     case ID_ZOOM_MENU_OUT:
-        view->SendMessage(WM_COMMAND, kZoomOut, 0);
+        view->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
         break;
     case ID_ZOOMBAR_WHOLE_DESIGN:
     case ID_ZOOM_MENU_WHOLE_DESIGN:

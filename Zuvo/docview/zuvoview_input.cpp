@@ -9,6 +9,7 @@
 #include "Zuvo/docview/cmdhandles.h"
 #include "Zuvo/docview/cmdmoveknot.h"
 #include "Zuvo/docview/zuvodoc.h"
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/services/designoptions.h"
 #include "Zuvo/services/helpers.h"
@@ -19,14 +20,6 @@
 
 namespace
 {
-const UINT kDeleteSelection = 2417; // the document's delete command
-const UINT kZoomIn = 2472;
-const UINT kZoomOut = 2473;
-const UINT kAxisLockFree = 2490;
-const UINT kAxisLockY = 2492;
-const UINT kRotateByAngle = 2007;
-const UINT kPolylineF4 = 2221; // F4 released while drawing a polyline or curve
-const int kPanCursor = 501;
 const int kNoHandles = -1000;
 const int kCrossArm = 20;  // pixels each way of the small crosses
 const int kCrossStrip = 2; // half height of the strips that full-window lines repaint
@@ -102,7 +95,7 @@ CCmd4* CZuvoView::makeHandleCommand(int kind, int index)
 HCURSOR CZuvoView::panCursor()
 {
     if (m_hPanCursor == NULL)
-        m_hPanCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPanCursor));
+        m_hPanCursor = LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_PAN));
     return m_hPanCursor;
 }
 
@@ -190,16 +183,16 @@ void CZuvoView::ConstrainPoint(UINT flags, CPointD* point, CCmd* cmd)
 
 void CZuvoView::OnAxisLock(UINT id)
 {
-    if (id >= kAxisLockFree && id <= kAxisLockY)
-        m_nAxisLock = (int)(id - kAxisLockFree);
+    if (id >= ID_AXIS_FREE && id <= ID_AXIS_HOLD_Y)
+        m_nAxisLock = (int)(id - ID_AXIS_FREE);
 }
 
 void CZuvoView::OnUpdateAxisLock(CCmdUI* cmdUI)
 {
     UINT id = cmdUI->m_nID;
-    if (id >= kAxisLockFree && id <= kAxisLockY)
-        cmdUI->SetCheck(m_nAxisLock == (int)(id - kAxisLockFree) ? 1 : 0);
-    else if (id == kRotateByAngle)
+    if (id >= ID_AXIS_FREE && id <= ID_AXIS_HOLD_Y)
+        cmdUI->SetCheck(m_nAxisLock == (int)(id - ID_AXIS_FREE) ? 1 : 0);
+    else if (id == ID_ROTATE_BY_ANGLE)
         cmdUI->Enable(m_pHandleCmd != NULL && m_bViewMode == 0 && m_pHandleCmd->IsPersistent());
 }
 
@@ -539,7 +532,7 @@ void CZuvoView::OnKeyDown(UINT key, UINT repeat, UINT keyFlags)
         bool selecting = IsObjectOfClass(cmd, "CCmd3Select");
         // The document's delete command deletes the view's commands first.
         if (CZuvoDoc* doc = GetDocument())
-            doc->OnCmdMsg(kDeleteSelection, CN_COMMAND, NULL, NULL);
+            doc->OnCmdMsg(ID_DELETE_SELECTION, CN_COMMAND, NULL, NULL);
         if (selecting)
             if (CMainFrameLink* main = GetMainFrameLink())
                 main->UpdateLetteringBar(NULL);
@@ -599,7 +592,7 @@ void CZuvoView::OnKeyUp(UINT key, UINT, UINT)
     }
     if (IsObjectOfClass(m_pCurrentCmd, "CCmd3DrawPlyCurve")) {
         if (key == VK_F4)
-            m_pCurrentCmd->OnCommand(0, kPolylineF4);
+            m_pCurrentCmd->OnCommand(0, ID_CMD_CURVE);
         return;
     }
     Default();
@@ -613,7 +606,7 @@ void CZuvoView::OnChar(UINT ch, UINT repeat, UINT keyFlags)
         if (isTypingCommand(m_pCurrentCmd))
             m_pCurrentCmd->OnChar(ch, repeat, keyFlags);
         else
-            SendMessage(WM_COMMAND, (ch == '+' || ch == '=') ? kZoomIn : kZoomOut, 0);
+            SendMessage(WM_COMMAND, (ch == '+' || ch == '=') ? ID_ZOOM_IN : ID_ZOOM_OUT, 0);
         return;
     }
     if (m_pCurrentCmd != NULL)

@@ -142,7 +142,7 @@ double CZuvoView::NextZoomStep(double z, int zoomIn)
 void CZuvoView::OnZoomStep(UINT id)
 {
     double zoom = GetMapping()->GetZoom();
-    double next = NextZoomStep(zoom, id == 2472);
+    double next = NextZoomStep(zoom, id == ID_ZOOM_IN);
     if (!(std::fabs(next - zoom) >= 0.005))
         return;
     GetMapping()->SetZoom(next);
@@ -177,7 +177,7 @@ BOOL CZuvoView::RestoreRememberedZoom()
 void CZuvoView::OnUpdateZoomStep(CCmdUI* pCmdUI)
 {
     double zoom = GetMapping()->GetZoom();
-    pCmdUI->Enable(pCmdUI->m_nID == 2472 ? zoom < kMaxZoom : zoom > kMinZoom);
+    pCmdUI->Enable(pCmdUI->m_nID == ID_ZOOM_IN ? zoom < kMaxZoom : zoom > kMinZoom);
 }
 
 // --- Tool boxes ----------------------------------------------------------------------------------
@@ -492,7 +492,7 @@ BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
     UINT id = LOWORD(wParam);
     // Breaking lettering apart is disabled for the frames' menus; the view's own popup menus
     // offer it, and their command comes here without a control.
-    if (id == 2008 && lParam == 0) {
+    if (id == ID_BREAK_LETTERING_APART && lParam == 0) {
         BreakLetteringApart();
         return TRUE;
     }
@@ -505,9 +505,9 @@ BOOL CZuvoView::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CZuvoView::OnCommandToCmd(UINT id)
 {
-    if (id == 2221) {
+    if (id == ID_CMD_CURVE) {
         SendCommandToCmd(0, id);
-    } else if (id == 2316) {
+    } else if (id == ID_FINISH_LETTERING) {
         if (CCmd3* cmd = DYNAMIC_DOWNCAST(CCmd3, m_pCurrentCmd))
             cmd->OnFinish();
     } else {
@@ -517,14 +517,14 @@ void CZuvoView::OnCommandToCmd(UINT id)
 
 void CZuvoView::OnKeyCommand(UINT id)
 {
-    UINT key = id == 2005 ? VK_ESCAPE : id == 2006 ? VK_RETURN : VK_BACK;
+    UINT key = id == ID_CMD_CANCEL ? VK_ESCAPE : id == ID_CMD_FINISH ? VK_RETURN : VK_BACK;
     if (m_hWnd != NULL)
         SendMessage(WM_KEYDOWN, key, 1);
 }
 
 void CZuvoView::OnViewToolCommand(UINT id)
 {
-    OnTB_Basic(id == 14092 ? ID_TOOL_ZOOM : ID_TOOL_PAN);
+    OnTB_Basic(id == ID_ZOOM_TOOL ? ID_TOOL_ZOOM : ID_TOOL_PAN);
 }
 
 void CZuvoView::OnOutlineToolCommand(UINT id)
@@ -554,19 +554,19 @@ void CZuvoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
 void CZuvoView::OnDisplayOption(UINT id)
 {
     CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || id < 2435 || id > 2450)
+    if (doc == NULL || id < ID_DISPLAY_FIRST || id > ID_DISPLAY_LAST)
         return;
-    if (id <= 2437) {
-        m_wDisplayOptions ^= (WORD)(2 << (id - 2435));
-    } else if (id == 2438) {
+    if (id <= ID_DISPLAY_CONNECTING_LINES) {
+        m_wDisplayOptions ^= (WORD)(2 << (id - ID_DISPLAY_FIRST));
+    } else if (id == ID_DISPLAY_MARKED_POINTS) {
         m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x20) ^ 0x10);
-    } else if (id == 2439) {
+    } else if (id == ID_DISPLAY_ALL_POINTS) {
         m_wDisplayOptions = (WORD)((m_wDisplayOptions & ~0x10) ^ 0x20);
     } else if (id == ID_DISPLAY_ALL_OBJECTS) {
         m_wStitchStyle = 256;
         doc->RebuildSelection();
-    } else if (id <= 2446) {
-        m_wStitchStyle = (WORD)(2 << (id - 2441));
+    } else if (id <= ID_DISPLAY_STYLE_LAST) {
+        m_wStitchStyle = (WORD)(2 << (id - ID_DISPLAY_STYLE_FIRST));
     } else if (id == ID_DISPLAY_HIDE_OBJECT_OUTLINES) {
         if (m_wStitchStyle == 128) {
             m_wStitchStyle = m_wStyleBeforeOutlinesHidden;
@@ -584,14 +584,15 @@ void CZuvoView::OnDisplayOption(UINT id)
             layers[0] ^= kLayerVisible;
     }
     // What is shown changed what can be selected: the commands start over with the selection tool.
-    if ((id >= 2441 && id <= 2446) || id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
+    if ((id >= ID_DISPLAY_STYLE_FIRST && id <= ID_DISPLAY_STYLE_LAST) || id == ID_DISPLAY_STITCHES ||
+        id == ID_DISPLAY_OUTLINES) {
         doc->RebuildSelection();
         FormatSelectionStatus(doc);
         DeleteCommands(7);
         sendToMainFrame(kMsgDefaultTool, 0, 0);
     }
     // The points shown changed: the stitch point editor counts its selection again.
-    if (id == 2438 || id == 2439)
+    if (id == ID_DISPLAY_MARKED_POINTS || id == ID_DISPLAY_ALL_POINTS)
         if (CCmd* points = pointEditor())
             points->ShowStatus();
     Refresh();
@@ -601,7 +602,7 @@ void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
 {
     UINT id = pCmdUI->m_nID;
     CZuvoDoc* doc = GetDocument();
-    if (doc == NULL || id < 2435 || id > 2450)
+    if (doc == NULL || id < ID_DISPLAY_FIRST || id > ID_DISPLAY_LAST)
         return;
     if (id == ID_DISPLAY_STITCHES || id == ID_DISPLAY_OUTLINES) {
         pCmdUI->Enable(TRUE);
@@ -609,7 +610,7 @@ void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
             (m_wDisplayMode & (id == ID_DISPLAY_STITCHES ? kViewShowStitches : kViewShowOutlines)) ? 1 : 0);
         return;
     }
-    if (id == 2450) {
+    if (id == ID_DISPLAY_LAST) {
         WORD* layers = doc->GetLayerWords();
         pCmdUI->Enable(doc->GetBkImage() != NULL);
         pCmdUI->SetCheck(layers != NULL && (layers[0] & kLayerVisible) ? 1 : 0);
@@ -617,12 +618,12 @@ void CZuvoView::OnUpdateDisplayOption(CCmdUI* pCmdUI)
     }
     pCmdUI->Enable(hasObjects(doc->GetStiList()) && IsStitchDisplay());
     int checked;
-    if (id <= 2439)
-        checked = (m_wDisplayOptions & (2 << (id - 2435))) != 0;
+    if (id <= ID_DISPLAY_ALL_POINTS)
+        checked = (m_wDisplayOptions & (2 << (id - ID_DISPLAY_FIRST))) != 0;
     else if (id == ID_DISPLAY_ALL_OBJECTS)
         checked = m_wStitchStyle == 256;
     else
-        checked = m_wStitchStyle == (2 << (id - 2441));
+        checked = m_wStitchStyle == (2 << (id - ID_DISPLAY_STYLE_FIRST));
     pCmdUI->SetCheck(checked);
 }
 
@@ -646,12 +647,12 @@ void CZuvoView::OnApplyColor()
 {
     // The stitch point editor colours the object it edits.
     if (CCmd* points = pointEditor()) {
-        points->OnCommand(0, 2001);
+        points->OnCommand(0, ID_APPLY_COLOR);
         return;
     }
     // So does the change-settings command its target.
     if (IsObjectOfClass(m_pCurrentCmd, "CCmdStiEditChgSetting")) {
-        m_pCurrentCmd->OnCommand(0, 2001);
+        m_pCurrentCmd->OnCommand(0, ID_APPLY_COLOR);
         return;
     }
     CZuvoDoc* doc = GetDocument();
@@ -903,8 +904,8 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
         return 1;
     }
     // Entries that open a submenu stand for their submenu's first item; the other items take only
-    // the view's display and axis-lock states, so that items the message map disables (2008) stay
-    // as the menu has them.
+    // the view's display and axis-lock states, so that items the message map disables
+    // (ID_BREAK_LETTERING_APART) stay as the menu has them.
     AfxUpdateMenuItems(
         menu,
         [](CCmdUI* state, void* context) {
@@ -914,7 +915,8 @@ LRESULT CZuvoView::OnViewMenuPopup(WPARAM wParam, LPARAM lParam)
                 return;
             }
             view->OnUpdateDisplayOption(state);
-            if ((state->m_nID >= 2490 && state->m_nID <= 2492) || state->m_nID == 2007)
+            if ((state->m_nID >= ID_AXIS_FREE && state->m_nID <= ID_AXIS_HOLD_Y) ||
+                state->m_nID == ID_ROTATE_BY_ANGLE)
                 view->CWnd::OnCmdMsg(state->m_nID, (int)CN_UPDATE_COMMAND_UI, state, NULL);
         },
         this);

@@ -57,16 +57,16 @@ struct ToolBoxSet {
     int ids[9];
 };
 const ToolBoxSet kToolBoxSets[] = {
-    {101, 4, {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE}},
-    {106,
+    {IDR_PATTERN_EDITOR_BAR, 4, {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE}},
+    {IDR_TOOLBOX_A,
      9,
      {ID_TOOL_ZOOM, ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE,
       ID_TOOL_LETTERING_FRAME, ID_TOOL_EDIT_KNOTS, ID_TOOL_EDIT_NEEDLE_POINTS, ID_TOOL_CHANGE_SETTINGS}},
-    {103,
+    {IDR_TOOLBOX_C,
      7,
      {ID_TOOL_CREATE_STITCHES, ID_TOOL_MANUAL_STITCHES, ID_TOOL_TRIMS, ID_TOOL_ONE_TOUCH_PUNCH,
       ID_TOOL_SEWING_ORDER, ID_TOOL_DELETE_NEEDLE_POINTS, ID_TOOL_INSERT_NEEDLE_POINTS}},
-    {110, 1, {ID_TOOL_PLAY}},
+    {IDR_TOOLBOX_B, 1, {ID_TOOL_PLAY}},
 };
 
 // The option-bar buttons of each stitch type.
@@ -226,22 +226,22 @@ struct OptionRow {
     int resourceId;
 };
 const OptionRow kOptionTable[] = {
-    {ID_TOOL_MANUAL_STITCHES, 136},
-    {ID_TOOL_MANUAL_JUMPS, 136},
-    {ID_TOOL_OUTLINE_OPTIONS, 104},
-    {ID_TOOL_TRUETYPE_LETTERING, 137},
-    {ID_TOOL_LETTERING_STITCHED, 137},
-    {ID_TOOL_ZOOM, 108},
-    {ID_TOOL_PLAY, 111},
-    {ID_TOOL_PLAY_REALISTIC, 111},
-    {ID_TOOL_MACHINE_CODES, 113},
-    {ID_TOOL_DESIGN_START_END, 141},
-    {ID_TOOL_SPARE_OPTIONS_A, 115},
-    {ID_TOOL_SPARE_OPTIONS_B, 114},
-    {ID_TOOL_SPARE_OPTIONS_F, 114},
-    {ID_TOOL_SPARE_OPTIONS_C, 195},
-    {ID_TOOL_SPARE_OPTIONS_E, 195},
-    {ID_TOOL_SPARE_OPTIONS_D, 195},
+    {ID_TOOL_MANUAL_STITCHES, IDR_OPTIONS_MANUAL},
+    {ID_TOOL_MANUAL_JUMPS, IDR_OPTIONS_MANUAL},
+    {ID_TOOL_OUTLINE_OPTIONS, IDR_OPTIONS_OUTLINE},
+    {ID_TOOL_TRUETYPE_LETTERING, IDR_OPTIONS_LETTERING},
+    {ID_TOOL_LETTERING_STITCHED, IDR_OPTIONS_LETTERING},
+    {ID_TOOL_ZOOM, IDR_OPTIONS_ZOOM},
+    {ID_TOOL_PLAY, IDR_PLAY_BAR},
+    {ID_TOOL_PLAY_REALISTIC, IDR_PLAY_BAR},
+    {ID_TOOL_MACHINE_CODES, IDR_OPTIONS_MACHINE_CODES},
+    {ID_TOOL_DESIGN_START_END, IDR_START_END_BAR},
+    {ID_TOOL_SPARE_OPTIONS_A, IDR_OPTIONS_SPARE_A},
+    {ID_TOOL_SPARE_OPTIONS_B, IDR_OPTIONS_SPARE_B},
+    {ID_TOOL_SPARE_OPTIONS_F, IDR_OPTIONS_SPARE_B},
+    {ID_TOOL_SPARE_OPTIONS_C, IDR_OPTIONS_SPARE_C},
+    {ID_TOOL_SPARE_OPTIONS_E, IDR_OPTIONS_SPARE_C},
+    {ID_TOOL_SPARE_OPTIONS_D, IDR_OPTIONS_SPARE_C},
 };
 
 bool isWindow(CWnd* wnd)
@@ -432,15 +432,15 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
     static const int kVariants106[] = {1, 3, 4, 5, 6, 8, 11, 12, 13};
     static const int kVariants110[] = {0};
     switch (resourceId) {
-    case 103:
+    case IDR_TOOLBOX_C:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
         bar->SetVariantPositionArray(7, kVariants103);
         break;
-    case 106:
+    case IDR_TOOLBOX_A:
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
         bar->SetVariantPositionArray(9, kVariants106);
         break;
-    case 110:
+    case IDR_TOOLBOX_B:
         DockControlBar(bar, AFX_IDW_DOCKBAR_BOTTOM);
         bar->SetVariantPositionArray(1, kVariants110);
         break;
@@ -452,7 +452,7 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
     bar->m_nResourceId = (int)resourceId;
     if (!bar->LoadToolBar(resourceId))
         bar->SetSizes(CSize(23, 23), CSize(16, 16));
-    if (resourceId == 142)
+    if (resourceId == IDR_MAIN_TOOLBOX)
         return ((CTBoxMain*)bar)->CreateControls();
     CGenTBarCmd* set = bar->GetVariantCount() > 0 ? FindToolBoxSet((int)resourceId) : NULL;
     if (set != NULL) {
@@ -464,7 +464,7 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
         delete[] images;
         delete[] shown;
     }
-    if (resourceId == 103) {
+    if (resourceId == IDR_TOOLBOX_C) {
         // Stitches and their codes | images | sewing order | needle points.
         bar->InsertSeparator(8, 0, 0);
         bar->InsertSeparator(4, 0, 0);
@@ -485,7 +485,7 @@ BOOL CMainFrame::CreateToolBox(CTBox* bar, UINT resourceId, UINT captionId)
 BOOL CMainFrame::CreateColorBar()
 {
     if (!m_wndColorBar.CreateEx(this, TBSTYLE_FLAT, kToolBoxStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
-        !m_wndColorBar.LoadToolBar(100))
+        !m_wndColorBar.LoadToolBar(IDR_COLOR_BAR))
         return FALSE;
     m_wndColorBar.SetWindowText(loadText(IDS_COLOR_BAR_CAPTION));
     m_wndColorBar.SetNotifyWnd(this);
@@ -500,8 +500,8 @@ BOOL CMainFrame::RecreateAuxToolBar()
 {
     delete m_pVariantsPopup;
     m_pVariantsPopup = new CDudTBarPopup;
-    if (!m_pVariantsPopup->CreateEx(this, TBSTYLE_FLAT, kPopupStyle, CRect(0, 0, 0, 0), 801) ||
-        !m_pVariantsPopup->LoadToolBar(105))
+    if (!m_pVariantsPopup->CreateEx(this, TBSTYLE_FLAT, kPopupStyle, CRect(0, 0, 0, 0), IDW_VARIANTS_POPUP) ||
+        !m_pVariantsPopup->LoadToolBar(IDR_VARIANTS_BAR))
         return FALSE;
     m_pVariantsPopup->EnableDocking(0);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -747,7 +747,7 @@ BOOL CMainFrame::ShowOptionBar(int toolId)
         CTBValues* values = m_pStitchBar != NULL ? m_pStitchBar->GetValues() : NULL;
         if (!isWindow(m_pStitchBar) || values == NULL ||
             !FillOptionBar(values->GetGroupId(), values->GetTypeId(), NULL)) {
-            bar->LoadToolBar(105);
+            bar->LoadToolBar(IDR_VARIANTS_BAR);
             bar->EnableWindow(FALSE);
             bar->ShowWindow(SW_HIDE);
             return FALSE;

@@ -741,13 +741,13 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_SEND_PLINZ_TAPE:
         OnMachineOutput(id);
         return TRUE;
-    case 2409:
+    case ID_FORMAT_MACHINE_DISK:
         mfmtShowDiskFormatDialog(m_hWnd);
         return TRUE;
-    case 2403:
+    case ID_RECEIVE_DESIGN:
         mfmtShowReceiveDialog(m_hWnd, 0);
         return TRUE;
-    case 2500:
+    case ID_MACHINE_CODE_SETS:
         mcfShowEditor(m_hWnd);
         return TRUE;
     default:

@@ -30,9 +30,8 @@ namespace
 
 // Commands a tool box may carry that are not tools: New, Open, Save, Print, Copy, Cut, Paste,
 // Undo, Redo.
-const int kStandardCommands[] = {57600, 57601, 57603, 57607, 57634, 57635, 57637, 57643, 57644};
-constexpr int kNewCommand = 57600;
-constexpr int kPasteCommand = 57637;
+const int kStandardCommands[] = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_COPY,
+                                 ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_EDIT_REDO};
 
 bool isWindow(CWnd* wnd)
 {
@@ -135,8 +134,8 @@ LRESULT CMainFrame::OnToolCommandMessage(WPARAM bar, LPARAM id)
 {
     int command = (int)id;
     // -1 is a release on no button of a popup: no command, so the tool and its option bar stay.
-    if (command == 0 || command == -1 || command == ID_NO_ACTION_BAR_COMMAND || command == 754 ||
-        command == 755)
+    if (command == 0 || command == -1 || command == ID_NO_ACTION_BAR_COMMAND || command == ID_FONT_BOLD ||
+        command == ID_FONT_ITALIC)
         return 0;
     if (OnToolCommand(frameBar(bar), command) || m_bBusy)
         return 0;
@@ -214,9 +213,9 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
 {
     if (isStandardCommand(id)) {
         // A document command from a tool box ends the current tool: back to the selection tool.
-        if (id != kPasteCommand) {
+        if (id != ID_EDIT_PASTE) {
             ReleaseToolButtons();
-            pressButton(&m_wndMainToolBox, kNewCommand, FALSE);
+            pressButton(&m_wndMainToolBox, ID_FILE_NEW, FALSE);
             pressButton(&m_wndToolBoxA, ID_TOOL_SELECT, TRUE);
             SendMessage(kMsgToolCommand, (WPARAM)&m_wndToolBoxA, ID_TOOL_SELECT);
         }
@@ -270,7 +269,7 @@ BOOL CMainFrame::OnToolCommand(CDudTBar* bar, int id)
             cmdRunTool(view, id);
         return TRUE;
     }
-    if (id == 57664)
+    if (id == ID_APP_ABOUT)
         return TRUE;
     if (inRange(id, ID_TOOL_COLOR_CARD, ID_TOOL_NEXT_COLORS) ||
         inRange(id, ID_COLOR_SWATCH_FIRST, ID_COLOR_SWATCH_LAST))
@@ -386,8 +385,8 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
             else if (first == ID_ZOOMBAR_PERCENT || first == ID_ZOOMBAR_ACTUAL_SIZE ||
                      first == ID_ZOOMBAR_PRESET) {
                 ids.assign(1, newId);
-                resourceId = 108;
-                originBar->m_nResourceId = 108;
+                resourceId = IDR_OPTIONS_ZOOM;
+                originBar->m_nResourceId = IDR_OPTIONS_ZOOM;
             }
         }
         break;
@@ -422,7 +421,7 @@ void CMainFrame::ApplyToolVariant(CDudTBar* originBar, int originIndex, CDudTBar
         std::vector<BYTE> shown((size_t)count, 1);
         for (int i = 0; i < count; i++)
             shown[(size_t)i] = tbarKindImage(originBar->m_nKind, ids[(size_t)i], &images[(size_t)i]) ? 1 : 0;
-        if (originBar->IsKindOf(RUNTIME_CLASS(COptBar)) && resourceId != 108)
+        if (originBar->IsKindOf(RUNTIME_CLASS(COptBar)) && resourceId != IDR_OPTIONS_ZOOM)
             RebuildOptionBar(originBar, count, images.data(), ids.data(), shown.data(), resourceId);
         else
             originBar->SetButtonsFiltered(count, images.data(), ids.data(), shown.data(), resourceId, 0);
@@ -596,8 +595,8 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
     case ID_BROWSER_ENTRY_FIRST:
     case ID_BROWSER_ENTRY_LAST:
     case ID_EMBLEM_LIBRARY:
-    case 2504:
-    case 2505:
+    case ID_LIBRARY_SPARE_FIRST:
+    case ID_LIBRARY_SPARE_LAST:
     case ID_PATTERN_LIBRARY:
     case ID_MOTIF_LIBRARY:
     case ID_STITCH_SETTINGS:
@@ -636,8 +635,9 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* pCmdUI)
         return;
     }
     if (!outlines && !stitches &&
-        (id == ID_TOOL_SELECT || id == ID_TOOL_STITCH_OBJECT || id == 57603 || id == 57607 || id == 57634 ||
-         id == 57635 || id == 57637 || id == 57643 || id == 57644)) {
+        (id == ID_TOOL_SELECT || id == ID_TOOL_STITCH_OBJECT || id == ID_FILE_SAVE || id == ID_FILE_PRINT ||
+         id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_UNDO ||
+         id == ID_EDIT_REDO)) {
         pCmdUI->Enable(FALSE);
         return;
     }

@@ -70,6 +70,10 @@
 #define IDD_PARAM_MOTIF_FILL 1773
 #define IDD_PARAM_CROSS_STITCH 1774
 
+// The about box's two lines.
+#define IDC_ABOUT_RELEASE 1603
+#define IDC_ABOUT_NAME 1604
+
 // The design options dialog's controls: the palette swatches run 1 to 12 in the dialog, the
 // cursor radio buttons from the cross hair to none.
 #define IDC_OPT_NEW_WIDTH 1008
@@ -152,6 +156,66 @@
 #define IDS_SETTINGS_CANCEL 16636
 #define IDS_SETTINGS_SAVE 16638
 
+// The tool bars: each a bitmap of its buttons' pictures and a tool-bar resource of one id.
+#define IDR_COLOR_BAR 100
+#define IDR_PATTERN_EDITOR_BAR 101
+#define IDR_TOOLBOX_C 103
+#define IDR_VARIANTS_BAR 105 // the variant popup of a held tool-box button, and the empty option bar
+#define IDR_TOOLBOX_A 106
+#define IDR_TOOLBOX_B 110
+#define IDR_PLAY_BAR 111
+#define IDR_BROWSER_BAR 116
+#define IDR_LIBRARY_BAR 117
+#define IDR_FONT_BAR 138
+#define IDR_FONT_SELECTION_BAR 139
+#define IDR_START_END_BAR 141
+#define IDR_MAIN_TOOLBOX 142
+#define IDR_MOTIF_EDITOR_BAR 146
+#define IDR_MOTIF_TRANSFORM_BAR 147
+#define IDR_MOTIF_PREVIEW_BAR 148
+// Option bars that the option table names and the script has no tool bar for: they load no
+// buttons, but for the last, which loads the bitmap of that id.
+#define IDR_OPTIONS_OUTLINE 104
+#define IDR_OPTIONS_ZOOM 108
+#define IDR_OPTIONS_MACHINE_CODES 113
+#define IDR_OPTIONS_SPARE_B 114
+#define IDR_OPTIONS_SPARE_A 115
+#define IDR_OPTIONS_MANUAL 136
+#define IDR_OPTIONS_LETTERING 137
+#define IDR_OPTIONS_SPARE_C 195
+
+// The variant popup's window id.
+#define IDW_VARIANTS_POPUP 801
+
+// The colour card dialog's pictures and its views' tool bar (whose control id is its bitmap's).
+#define IDB_COLOR_CARD_VIEWS 135
+#define IDC_COLOR_CARD_VIEWS 135
+#define IDB_COLOR_CARD_SWATCH 378
+#define IDB_COLOR_CARD_PREVIEW 379
+#define IDB_COLOR_CARD_MARKS 380
+
+// The motif editor's label pictures.
+#define IDB_MOTIF_LABEL_WIDTH 446
+#define IDB_MOTIF_LABEL_HEIGHT 447
+#define IDB_MOTIF_LABEL_ANGLE 448
+
+// The pattern editor's tool icons.
+#define IDI_PATTERN_RULER 556
+#define IDI_PATTERN_ARROW 557
+
+// The cursors of the commands and windows.
+#define IDC_CURSOR_ZOOM 500      // a magnifier
+#define IDC_CURSOR_PAN 501       // a four-way arrow: the pan, moving and pasting
+#define IDC_CURSOR_SIZE_NWSE 502 // a diagonal double arrow from top left to bottom right
+#define IDC_CURSOR_SIZE_NESW 503 // a diagonal double arrow from bottom left to top right
+#define IDC_CURSOR_SIZE_WE 504   // a horizontal double arrow
+#define IDC_CURSOR_SIZE_NS 505   // a vertical double arrow
+#define IDC_CURSOR_MOVE 506      // a four-way arrow around a small square
+#define IDC_CURSOR_ROTATE 507    // a circular arrow
+#define IDC_CURSOR_POINT 508     // a cross with a small square: knots, points and handles
+#define IDC_CURSOR_ORIGIN 509    // a cross through a small ring: the lettering's origin handle
+#define IDC_CURSOR_CARRY 510     // an arrow carrying a square: a swatch or needles dragged
+
 #define IDR_MAINFRAME 2360
 #define IDR_DESIGNTYPE 2400
 
@@ -207,7 +271,22 @@
 #define ID_CMD_FINISH 2006
 #define ID_ROTATE_BY_ANGLE 2007
 #define ID_BREAK_LETTERING_APART 2008
-#define ID_MACHINE_CODE_FIRST 2031
+#define ID_MACHINE_CODE_FIRST 2031 // the stitch point popup's commands, from Subdivide
+#define ID_POINTS_SUBDIVIDE 2031
+#define ID_POINTS_DELETE 2032
+#define ID_POINTS_COPY 2033
+#define ID_POINTS_CUT 2034
+#define ID_POINTS_PASTE 2035
+#define ID_POINTS_INSERT 2036
+#define ID_POINTS_SPLIT 2037
+#define ID_POINTS_CODE_HIT 2038           // its Machine Code submenu: Hit,
+#define ID_POINTS_CODE_JUMP 2039          // Jump,
+#define ID_POINTS_CODE_NEEDLE_CHANGE 2040 // Needle Change
+#define ID_POINTS_CODE_OTHER_FIRST 2041   // and the codes 43 to 52;
+#define ID_POINTS_CODE_OTHER_LAST 2050
+#define ID_POINTS_NEEDLE_FIRST 2051 // its Needle submenu: needles 1 to 16
+#define ID_POINTS_NEEDLE_16 2066
+#define ID_POINTS_NEEDLE_17 2067 // and the submenu of needles 17 to 32
 #define ID_MACHINE_CODE_LAST 2082
 #define ID_CMD_CURVE 2221
 #define ID_CMD_UNDO_POINT 2222
@@ -234,7 +313,12 @@
 #define ID_SORT_COLORS 2419
 #define ID_MENU_MACHINE_CODES 2420 // presses tool box B's machine codes tool
 #define ID_DESIGN_INFORMATION 2421
-#define ID_DISPLAY_FIRST 2435 // Needle Points
+#define ID_DISPLAY_FIRST 2435            // Needle Points
+#define ID_DISPLAY_CONNECTING_LINES 2437 // the last of the three that switch on and off
+#define ID_DISPLAY_MARKED_POINTS 2438
+#define ID_DISPLAY_ALL_POINTS 2439
+#define ID_DISPLAY_STYLE_FIRST 2441 // First and Last Object: the objects shown, up to
+#define ID_DISPLAY_STYLE_LAST 2446  // Selected Objects Only
 #define ID_DISPLAY_ALL_OBJECTS 2440
 #define ID_DISPLAY_HIDE_OBJECT_OUTLINES 2447
 #define ID_DISPLAY_STITCHES 2448
@@ -268,6 +352,8 @@
 #define ID_BROWSER_ENTRY_FIRST 2501
 #define ID_BROWSER_ENTRY_LAST 2502
 #define ID_EMBLEM_LIBRARY 2503
+#define ID_LIBRARY_SPARE_FIRST 2504 // two ids the main frame enables like the libraries;
+#define ID_LIBRARY_SPARE_LAST 2505  // nothing in the program sends them
 #define ID_PATTERN_LIBRARY 2506
 #define ID_MOTIF_LIBRARY 2507
 #define ID_HELP_TOPICS 2508

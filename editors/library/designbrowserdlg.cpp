@@ -265,7 +265,7 @@ BOOL CDesignBrowserDlg::OnInitDialog()
     CRect bar = childRect(kLibDlgToolBarPlaceholder);
     GetDlgItem(kLibDlgToolBarPlaceholder)->DestroyWindow();
     if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_3D, AFX_IDW_TOOLBAR) ||
-        !m_toolBar.LoadToolBar(kBrowserToolBar)) {
+        !m_toolBar.LoadToolBar(IDR_BROWSER_BAR)) {
         EndDialog(-1);
         return -1;
     }

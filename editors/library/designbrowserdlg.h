@@ -24,7 +24,6 @@ enum {
     kBrowserCmdOpenAndClose = 703,
     kBrowserCmdClose = 704,
     kBrowserTypeCombo = 4101,
-    kBrowserToolBar = 116,
     kBrowserFolderCap = 800, // folder tiles, the parent's included
     kBrowserTileCap = 1600,  // tiles in all
     kBrowserStatusPanes = 9,

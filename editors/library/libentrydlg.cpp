@@ -176,7 +176,7 @@ int CLibEntryDlg::EntryRemovable(const CObject* entry) const
 
 int CLibEntryDlg::CreateToolBar()
 {
-    if (!ReplaceWithToolBar(kLibDlgToolBarPlaceholder, 117))
+    if (!ReplaceWithToolBar(kLibDlgToolBarPlaceholder, IDR_LIBRARY_BAR))
         return 0;
     if (!m_traits.keepEditorButton) {
         const int index = m_toolBar.CommandToIndex(kLibCmdEditor);

@@ -493,7 +493,7 @@ int CMotEditCmd2MoveKnot::OnLButtonDown(int flags, CPointD& point)
             if (!marks || marks[i] != 1)
                 return 1;
             MakePreviews();
-            SetWindowCursor(kMotCursorMovingKnots);
+            SetWindowCursor(IDC_CURSOR_CARRY);
             return 0;
         }
     }
@@ -537,7 +537,7 @@ int CMotEditCmd2MoveKnot::OnLButtonUp(int flags, CPointD& point)
         m_pDoc->DeleteStitchList();
         m_pPreview = nullptr;
     }
-    SetWindowCursor(kMotCursorKnot);
+    SetWindowCursor(IDC_CURSOR_POINT);
     return result;
 }
 

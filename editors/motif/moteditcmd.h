@@ -30,8 +30,6 @@ class MotifDoc;
 // Cursors the commands show besides the handle cursors of patHandleCursor.
 enum : int {
     kMotCursorArrow = 32512,
-    kMotCursorKnot = 508,
-    kMotCursorMovingKnots = 510,
 };
 
 // Colour index of previews and rubber bands (blue in the image palette).

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Zuvo/res/resource.h"
 #include "editors/motif/moteditwnd.h"
 #include "editors/motif/motifdoc.h"
 #include "editors/motif/motply.h"
@@ -185,7 +186,7 @@ int CMotEditCmd3InsertSti::OnMouseMove(int flags, CPointD& point)
         return 0;
     int hit = -1;
     SendToWindow(kMotMsgCursor,
-                 knotUnder(m_pDoc, point, PickRadius(), &hit) == q ? kMotCursorKnot : kMotCursorArrow);
+                 knotUnder(m_pDoc, point, PickRadius(), &hit) == q ? IDC_CURSOR_POINT : kMotCursorArrow);
     if (m_pPreview) {
         m_pPreview->SetKnot(1, point);
         m_pPreview->ComputeBoundingBox();

@@ -379,9 +379,9 @@ BOOL CMotEditDlg::OnInitDialog()
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, r, &m_toolBar, id);
         control->SendMessage(WM_SETFONT, (WPARAM)uiGetDialogFont(), TRUE);
     };
-    label(&m_widthLabel, kMotDlgWidthLabel, "x", kMotDlgWidthBitmap, &m_hWidthBitmap);
+    label(&m_widthLabel, kMotDlgWidthLabel, "x", IDB_MOTIF_LABEL_WIDTH, &m_hWidthBitmap);
     box(&m_widthBox, kMotDlgWidthBox);
-    label(&m_heightLabel, kMotDlgHeightLabel, "y", kMotDlgHeightBitmap, &m_hHeightBitmap);
+    label(&m_heightLabel, kMotDlgHeightLabel, "y", IDB_MOTIF_LABEL_HEIGHT, &m_hHeightBitmap);
     box(&m_heightBox, kMotDlgHeightBox);
 
     // Keep proportions starts released and the boxes in percent: each command inverts its flag.

@@ -49,8 +49,6 @@ enum : int {
     kMotDlgHeightBox = 797,
     kMotDlgApply = 1499,
     // Bitmaps of the width and height labels.
-    kMotDlgWidthBitmap = 446,
-    kMotDlgHeightBitmap = 447,
     kMotDlgTimer = 257,
     // Tiles of the list are this many pixels apart.
     kMotDlgTilePitch = 93,

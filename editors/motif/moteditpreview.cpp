@@ -243,7 +243,7 @@ int CMotEditPreviewWnd::OnCreate(LPCREATESTRUCT cs)
     if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS,
                             WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, CRect(0, 0, 0, 0),
                             AFX_IDW_TOOLBAR) ||
-        !m_toolBar.LoadToolBar(kMotPreviewToolBar))
+        !m_toolBar.LoadToolBar(IDR_MOTIF_PREVIEW_BAR))
         return 0;
     CRect client;
     GetClientRect(&client);

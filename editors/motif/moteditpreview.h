@@ -31,7 +31,6 @@ class MotifDoc;
 
 enum : int {
     kMotPreviewBarHeight = 26,
-    kMotPreviewToolBar = 148,
     kMotPreviewSizeCmd = 783,
 };
 

@@ -29,7 +29,6 @@
 
 namespace
 {
-const int kArrow = 32512;
 
 // The image palette's entry (red in the low byte) as a colour reference.
 COLORREF imageColour(int index)
@@ -134,7 +133,7 @@ ON_MESSAGE(kMotMsgCursor, OnCursor)
 END_MESSAGE_MAP()
 
 CMotEditDesignWnd::CMotEditDesignWnd()
-    : m_pMotif(NULL), m_hLayer(NULL), m_hDisplay(NULL), m_pointer(-1000, -1000), m_nCursorId(kArrow)
+    : m_pMotif(NULL), m_hLayer(NULL), m_hDisplay(NULL), m_pointer(-1000, -1000), m_nCursorId(kMotCursorArrow)
 {
 }
 

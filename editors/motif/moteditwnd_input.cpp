@@ -22,7 +22,6 @@
 
 namespace
 {
-const int kArrow = 32512;
 
 // The pixel position of the last mouse move, shared by every design window.
 CPoint g_lastMove(-1, -1);
@@ -131,7 +130,7 @@ void CMotEditDesignWnd::OnMouseMove(UINT flags, CPoint point)
     if (m->m_bHandlesShown) {
         const int hit = m->m_bKnotMode ? HoverKnots(flags) : HoverHandles(flags);
         if (hit == 0)
-            m_nCursorId = kArrow;
+            m_nCursorId = kMotCursorArrow;
     } else {
         deleteCommandA();
     }
@@ -183,7 +182,7 @@ void CMotEditDesignWnd::OnLButtonUp(UINT flags, CPoint point)
                 deleteCommandA();
                 m_pointer = p;
                 if (HoverHandles(flags) == 0) {
-                    m_nCursorId = kArrow;
+                    m_nCursorId = kMotCursorArrow;
                     SendMessage(WM_SETCURSOR, (WPARAM)m_hWnd, 0);
                 }
             }
@@ -248,7 +247,7 @@ void CMotEditDesignWnd::OnRButtonDown(UINT flags, CPoint point)
             EnableMenuItem(sub, kMotMenuMirrorH, MF_BYCOMMAND | MF_GRAYED);
             EnableMenuItem(sub, kMotMenuMirrorV, MF_BYCOMMAND | MF_GRAYED);
         }
-        m_nCursorId = kArrow;
+        m_nCursorId = kMotCursorArrow;
         POINT at = {point.x, point.y};
         ::ClientToScreen(m_hWnd, &at);
         TrackPopupMenu(sub, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, NULL);

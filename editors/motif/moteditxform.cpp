@@ -130,7 +130,7 @@ BOOL CMotEditTransformDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, 0) ||
-        !m_toolBar.LoadToolBar(kMotTransformToolBar))
+        !m_toolBar.LoadToolBar(IDR_MOTIF_TRANSFORM_BAR))
         return FALSE;
     CRect client;
     GetClientRect(&client);
@@ -147,9 +147,9 @@ BOOL CMotEditTransformDlg::OnInitDialog()
         const char* text;
         int bitmap;
     };
-    const Label labels[3] = {{&m_widthLabel, kMotDlgWidthLabel, "x", kMotDlgWidthBitmap},
-                             {&m_heightLabel, kMotDlgHeightLabel, "y", kMotDlgHeightBitmap},
-                             {&m_angleLabel, kMotTransformAngleLabel, "a", kMotTransformAngleBitmap}};
+    const Label labels[3] = {{&m_widthLabel, kMotDlgWidthLabel, "x", IDB_MOTIF_LABEL_WIDTH},
+                             {&m_heightLabel, kMotDlgHeightLabel, "y", IDB_MOTIF_LABEL_HEIGHT},
+                             {&m_angleLabel, kMotTransformAngleLabel, "a", IDB_MOTIF_LABEL_ANGLE}};
     CEdit* boxes[3] = {&m_widthBox, &m_heightBox, &m_angleBox};
     for (int i = 0; i < 3; i++) {
         int index = m_toolBar.CommandToIndex(labels[i].id);

@@ -18,11 +18,9 @@
 class MotifDoc;
 
 enum : int {
-    kMotTransformToolBar = 147,
     // The angle's picture label and box; the width and height ones are the editor's (794 to 797).
     kMotTransformAngleLabel = 798,
     kMotTransformAngleBox = 799,
-    kMotTransformAngleBitmap = 448,
 };
 
 // Brings an angle in degrees into [-limit, limit] (limit 180 or 360) by whole turns: with 180, 450

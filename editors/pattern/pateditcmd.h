@@ -29,8 +29,6 @@ class CElement;
 // Cursor ids that commands give the canvas.
 enum : int {
     kPatCursorArrow = 32512,
-    kPatCursorKnot = 508,
-    kPatCursorNeedle = 510,
 };
 
 class CPatEditCmd : public CObject

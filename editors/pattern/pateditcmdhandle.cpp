@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "Zuvo/res/resource.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/pathandles.h"
@@ -315,7 +316,7 @@ int CPatEditCmd2ScaleMove::FormatStatus(const CPointD* point, const void* extra,
 CPatEditCmd2Knot::CPatEditCmd2Knot(int id, CPatEditDesignWnd* canvas, PatEditPattern* pattern)
     : CPatEditCmd2(id, canvas, pattern)
 {
-    SetCanvasCursor(kPatCursorKnot);
+    SetCanvasCursor(IDC_CURSOR_POINT);
 }
 
 CPatEditCmd2Knot::~CPatEditCmd2Knot()
@@ -329,7 +330,7 @@ int CPatEditCmd2Knot::OnLButtonDown(UINT flags, const CPointD& point)
 {
     if (!CPatEditCmd2::OnLButtonDown(flags, point))
         return 0;
-    SetCanvasCursor(kPatCursorKnot);
+    SetCanvasCursor(IDC_CURSOR_POINT);
     m_anchor = point;
     m_pattern->ClearTempElements();
     m_copy = nullptr;
@@ -349,7 +350,7 @@ int CPatEditCmd2Knot::OnMouseMove(UINT flags, const CPointD& point)
 {
     if (!CPatEditCmd2::OnMouseMove(flags, point) || !leftHeld(flags) || !m_copy)
         return 0;
-    SetCanvasCursor(kPatCursorKnot);
+    SetCanvasCursor(IDC_CURSOR_POINT);
     const CPointD d = point - m_anchor;
     CElement* source = m_pattern->m_pElements
                            ? static_cast<CElement*>(m_pattern->m_pElements->GetAtIndex(m_element))

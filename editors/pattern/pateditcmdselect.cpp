@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "Zuvo/res/resource.h"
 #include "editors/pattern/pateditgeom.h"
 #include "editors/pattern/pateditpattern.h"
 #include "editors/pattern/pateditwnd.h"
@@ -99,7 +100,7 @@ int CPatEditCmd5Select::OnLButtonDown(UINT flags, const CPointD& point)
         const PathPoint* p = pointAt(m_pattern->m_pLines, row, index);
         if (p && p->flags == 1) {
             m_needleDrag = 1;
-            SetCanvasCursor(kPatCursorNeedle);
+            SetCanvasCursor(IDC_CURSOR_CARRY);
         }
     }
     return 0;
@@ -121,7 +122,7 @@ int CPatEditCmd5Select::OnMouseMove(UINT flags, const CPointD& point)
     if (!BeyondDrag(point))
         return 0;
     if (m_needleDrag) {
-        SetCanvasCursor(kPatCursorNeedle);
+        SetCanvasCursor(IDC_CURSOR_CARRY);
         DragNeedles(m_pattern, point.x - m_anchor.x, point.y - m_anchor.y);
         SendToCanvas(kPatMsgRedrawWork);
     } else {
@@ -249,7 +250,7 @@ int CPatEditCmd5Select::OnRButton(UINT flags, const CPointD& point)
     if (!CPatEditCmd5::OnRButton(flags, point) || m_band)
         return 0;
     if (m_needleDrag) {
-        SetCanvasCursor(kPatCursorNeedle);
+        SetCanvasCursor(IDC_CURSOR_CARRY);
         return 0;
     }
     return 1;

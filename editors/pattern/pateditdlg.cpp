@@ -46,7 +46,6 @@ const int kVariantFirst = 12, kVariantLast = 15;
 int variantCurrent = -1;
 int popupSource = -1;
 
-const int kToolBarResource = 101;
 const int kOverviewHeight = 132;
 const double kPixelsPerMm = 96 / 25.4;
 
@@ -185,10 +184,10 @@ int CPatEditDlg::createToolBar()
     rect.bottom = rect.top + 31;
     if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM,
                             CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
-        !m_toolBar.LoadToolBar(kToolBarResource))
+        !m_toolBar.LoadToolBar(IDR_PATTERN_EDITOR_BAR))
         return 0;
     m_toolBar.SetNotifyWnd(this);
-    m_toolBar.m_nResourceId = kToolBarResource;
+    m_toolBar.m_nResourceId = IDR_PATTERN_EDITOR_BAR;
     static const int positions[4] = {12, 13, 14, 15};
     m_toolBar.SetVariantPositionArray(4, positions);
     static const int commands[4] = {ID_TOOL_POLYLINE, ID_TOOL_TRIANGLE, ID_TOOL_ELLIPSE, ID_TOOL_RECTANGLE};
@@ -196,7 +195,7 @@ int CPatEditDlg::createToolBar()
     BYTE shown[4];
     for (int i = 0; i < 4; i++)
         shown[i] = tbarCommandImage(commands[i], &images[i]) ? 1 : 0;
-    m_toolBar.SetButtonsFiltered(4, images, commands, shown, kToolBarResource, 1);
+    m_toolBar.SetButtonsFiltered(4, images, commands, shown, IDR_PATTERN_EDITOR_BAR, 1);
     CRect client;
     GetClientRect(&client);
     m_toolBar.MoveWindow(client.left, rect.top, client.Width(), rect.Height());
@@ -858,7 +857,7 @@ LRESULT CPatEditDlg::OnVariantChosen(WPARAM popupBar, LPARAM index)
     if (main == nullptr || popup == nullptr || (int)index < 0 || popupSource < kVariantFirst ||
         popupSource > kVariantLast)
         return 0;
-    CGenTBarCmd* set = main->FindToolBoxSet(kToolBarResource);
+    CGenTBarCmd* set = main->FindToolBoxSet(IDR_PATTERN_EDITOR_BAR);
     if (set == nullptr || popupSource - kVariantFirst >= set->m_nCount)
         return 0;
     set->m_pIds[popupSource - kVariantFirst] = (int)popup->GetItemID((int)index);
@@ -866,8 +865,8 @@ LRESULT CPatEditDlg::OnVariantChosen(WPARAM popupBar, LPARAM index)
     std::vector<BYTE> shown((size_t)set->m_nCount, 1);
     for (int i = 0; i < set->m_nCount; i++)
         shown[(size_t)i] = tbarCommandImage(set->m_pIds[i], &images[(size_t)i]) ? 1 : 0;
-    m_toolBar.SetButtonsFiltered(set->m_nCount, images.data(), set->m_pIds, shown.data(), kToolBarResource,
-                                 0);
+    m_toolBar.SetButtonsFiltered(set->m_nCount, images.data(), set->m_pIds, shown.data(),
+                                 IDR_PATTERN_EDITOR_BAR, 0);
     pressVariant(popupSource);
     SetActiveWindow();
     return 0;

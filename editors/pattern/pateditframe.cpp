@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/services/stringload.h"
 #include "editors/pattern/pateditwnd.h"
 #include "editors/pattern/patlistmath.h"
@@ -139,8 +140,8 @@ int CPatEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     if (CWnd::OnCreate(cs) == -1)
         return -1;
     HINSTANCE res = AfxGetResourceHandle();
-    m_hArrowIcon = (HICON)LoadImageA(res, MAKEINTRESOURCEA(557), IMAGE_ICON, 0, 0, 0);
-    m_hToggleIcon = (HICON)LoadImageA(res, MAKEINTRESOURCEA(556), IMAGE_ICON, 0, 0, 0);
+    m_hArrowIcon = (HICON)LoadImageA(res, MAKEINTRESOURCEA(IDI_PATTERN_ARROW), IMAGE_ICON, 0, 0, 0);
+    m_hToggleIcon = (HICON)LoadImageA(res, MAKEINTRESOURCEA(IDI_PATTERN_RULER), IMAGE_ICON, 0, 0, 0);
     m_pHRuler = new CRulerBar;
     m_pHRuler->Create(this, kRulerHorizontal, 0);
     m_pVRuler = new CRulerBar;

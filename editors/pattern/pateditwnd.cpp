@@ -229,8 +229,8 @@ END_MESSAGE_MAP()
 
 CPatEditDesignWnd::CPatEditDesignWnd()
     : m_pPattern(NULL), m_hBackground(NULL), m_hWork(NULL), m_cursor(-1000, -1000), m_pHandleCmd(NULL),
-      m_pToolCmd(NULL), m_pNeedleCmd(NULL), m_pSelectCmd(NULL), m_nCursorId(32512), m_hPrevWork(NULL),
-      m_hPrevBackground(NULL), m_hBackgroundDC(NULL), m_hWorkDC(NULL)
+      m_pToolCmd(NULL), m_pNeedleCmd(NULL), m_pSelectCmd(NULL), m_nCursorId(kPatCursorArrow),
+      m_hPrevWork(NULL), m_hPrevBackground(NULL), m_hBackgroundDC(NULL), m_hWorkDC(NULL)
 {
     g_patNeedleFormat = RegisterClipboardFormatA("PatEdit Needle Format");
     g_patElementFormat = RegisterClipboardFormatA("DudGraphicData Clipboard Format");

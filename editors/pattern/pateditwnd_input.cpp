@@ -112,7 +112,7 @@ void CPatEditDesignWnd::OnMouseMove(UINT flags, CPoint point)
         if (code != -1)
             m_nCursorId = patHandleCursor(code);
         else if (HoverKnots(flags, p) != 1)
-            m_nCursorId = 32512;
+            m_nCursorId = kPatCursorArrow;
     } else if (m_pHandleCmd != NULL) {
         delete m_pHandleCmd;
         m_pHandleCmd = NULL;
@@ -227,7 +227,7 @@ void CPatEditDesignWnd::OnRButtonDown(UINT flags, CPoint point)
                 sub->EnableMenuItem(kPatMenuMirrorH, MF_BYCOMMAND | MF_GRAYED);
                 sub->EnableMenuItem(kPatMenuMirrorV, MF_BYCOMMAND | MF_GRAYED);
             }
-            m_nCursorId = 32512;
+            m_nCursorId = kPatCursorArrow;
             POINT screen = {point.x, point.y};
             ::ClientToScreen(m_hWnd, &screen);
             sub->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -407,7 +407,7 @@ void CPatEditDesignWnd::SetNeedleCommand(CPatEditCmd* command)
 
 void CPatEditDesignWnd::CancelCommands()
 {
-    m_nCursorId = 32512;
+    m_nCursorId = kPatCursorArrow;
     CPatEditCmd** slots[] = {&m_pHandleCmd, &m_pToolCmd, &m_pNeedleCmd, &m_pSelectCmd};
     for (CPatEditCmd** slot : slots) {
         if (*slot == NULL)

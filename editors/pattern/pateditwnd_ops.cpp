@@ -117,7 +117,7 @@ void CPatEditDesignWnd::ToggleLock()
         return;
     m_pPattern->m_nLocked = !m_pPattern->m_nLocked;
     if (m_pPattern->m_nLocked)
-        m_nCursorId = 32512;
+        m_nCursorId = kPatCursorArrow;
     DrawBackground();
     DrawWork();
 }

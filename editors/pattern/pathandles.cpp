@@ -1,4 +1,5 @@
 #include "editors/pattern/pathandles.h"
+#include "Zuvo/res/resource.h"
 
 #include <cmath>
 
@@ -71,28 +72,28 @@ int patHandleCursor(int code)
 {
     switch (code) {
     case 101:
-        return 508;
+        return IDC_CURSOR_POINT;
     case 105:
-        return 506;
+        return IDC_CURSOR_MOVE;
     case 106:
         return 32515;
     case 107:
     case 111:
-        return 503;
+        return IDC_CURSOR_SIZE_NESW;
     case 109:
     case 113:
-        return 502;
+        return IDC_CURSOR_SIZE_NWSE;
     case 108:
     case 110:
     case 112:
     case 114:
-        return 507;
+        return IDC_CURSOR_ROTATE;
     case 115:
     case 117:
-        return 504;
+        return IDC_CURSOR_SIZE_WE;
     case 119:
     case 121:
-        return 505;
+        return IDC_CURSOR_SIZE_NS;
     default:
         return 32512;
     }

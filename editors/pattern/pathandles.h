@@ -39,5 +39,5 @@ void patPointOnCircle(CPointD* out, CPointD centre, double r, double a);
 // mode) first, then the corners and the edges; a point at exactly the tolerance hits.
 int patHitHandle(CPointD p, int rotationMode, CPointD rotationCentre, double tolerance, const CRectD& box,
                  double offset);
-// The cursor id of a handle code (resource 502..508 or a system cursor id).
+// The cursor id of a handle code (one of the IDC_CURSOR_ resources or a system cursor id).
 int patHandleCursor(int code);

@@ -1,6 +1,7 @@
 // The bars' combo boxes: bitmap items measured from creation on and found by exact name, the
 // recently used block of the TrueType list, and the library list's preview drawn from the glyphs
 // a font provider hands it.
+#include "Zuvo/res/resource.h"
 #include "Zuvo/services/tests/dialog_fixture.h"
 #include "engine/records/path.h"
 #include "interfacetool/flatcombo.h"
@@ -268,7 +269,7 @@ TEST_F(ToolTips, TipsAreTheFirstLineOfTheirStrings)
     ASSERT_TRUE(control.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &host, 900));
     CToolTipCtrlEx tips;
     ASSERT_TRUE(tips.Create(&host, 0));
-    EXPECT_NE(tips.AddToolById(&control, kFontBoldCommand), 0);
+    EXPECT_NE(tips.AddToolById(&control, ID_FONT_BOLD), 0);
     CString text;
     tips.GetText(text, &host, (UINT_PTR)control.m_hWnd);
     EXPECT_EQ(std::string(text), "Bold lettering");
@@ -277,10 +278,10 @@ TEST_F(ToolTips, TipsAreTheFirstLineOfTheirStrings)
     EXPECT_EQ(tips.AddToolById(&control, kNoString), 0) << "an empty string adds no tool";
     EXPECT_EQ(tips.AddRectToolById(9, NULL, kNoString), 0);
     CRect place(0, 0, 23, 22);
-    EXPECT_NE(tips.AddRectToolById(0, &place, kFontItalicCommand), 0);
+    EXPECT_NE(tips.AddRectToolById(0, &place, ID_FONT_ITALIC), 0);
     EXPECT_EQ(tips.GetToolCount(), 2);
     // The control's tip takes the first line of another string.
-    tips.UpdateTipTextById(kFontItalicCommand, &control, 0);
+    tips.UpdateTipTextById(ID_FONT_ITALIC, &control, 0);
     tips.GetText(text, &host, (UINT_PTR)control.m_hWnd);
     EXPECT_EQ(std::string(text), "Italic lettering");
     tips.DelRectTool(0);

@@ -2,6 +2,7 @@
 // Italic shown with the TrueType kinds, the separators of the stitch view's bar inserted once,
 // and message 1274 to the active view (the selection bar's kind choice and button release, the
 // font lists' close-up) but never from the stitch view's bar.
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/toolids.h"
 #include "Zuvo/tests/programframes_fixture.h"
 #include "interfacetool/fontlibops.h"
@@ -96,18 +97,18 @@ TEST_F(FontOptionBars, LetteringBarShowsItsKindAndReadsItBack)
     EXPECT_TRUE(bar->m_libCombo1.IsWindowVisible());
     EXPECT_FALSE(bar->m_trueTypeCombo.IsWindowVisible());
     EXPECT_EQ(bar->m_libCombo1.GetCurSel(), 0);
-    EXPECT_TRUE(hidden(bar, kFontBoldCommand));
-    EXPECT_TRUE(hidden(bar, kFontItalicCommand));
+    EXPECT_TRUE(hidden(bar, ID_FONT_BOLD));
+    EXPECT_TRUE(hidden(bar, ID_FONT_ITALIC));
     EXPECT_EQ(bar->GetItemID(2), (UINT)kFontLibList1);
 
     // Kind 0 shows the TrueType list and the two check buttons, whose state stays.
-    bar->GetToolBarCtrl().CheckButton(kFontBoldCommand, TRUE);
+    bar->GetToolBarCtrl().CheckButton(ID_FONT_BOLD, TRUE);
     chooseKind(bar, bar->m_kindCombo, 0);
     EXPECT_EQ(bar->m_nFontKind, 0);
     EXPECT_TRUE(bar->m_trueTypeCombo.IsWindowVisible());
     EXPECT_FALSE(bar->m_libCombo1.IsWindowVisible());
-    EXPECT_FALSE(hidden(bar, kFontBoldCommand));
-    EXPECT_TRUE(bar->GetToolBarCtrl().IsButtonChecked(kFontBoldCommand));
+    EXPECT_FALSE(hidden(bar, ID_FONT_BOLD));
+    EXPECT_TRUE(bar->GetToolBarCtrl().IsButtonChecked(ID_FONT_BOLD));
     EXPECT_EQ(bar->GetItemID(2), (UINT)kFontTrueTypeList);
     bar->ExchangeData(TRUE);
     EXPECT_EQ(bar->m_bBold, 1);
@@ -151,7 +152,7 @@ TEST_F(FontOptionBars, SelectionBarKeepsTheKindsPair)
         bar->Refresh();
         EXPECT_EQ(bar->GetCount(), 7) << "the separators of the combos, once";
         EXPECT_TRUE(bar->m_kindCombo.IsWindowVisible());
-        EXPECT_EQ(hidden(bar, kFontBoldCommand), c.kind > 2);
+        EXPECT_EQ(hidden(bar, ID_FONT_BOLD), c.kind > 2);
         bar->m_kindCombo.SetCurSel(c.entry);
         bar->ExchangeData(TRUE);
         EXPECT_EQ(bar->m_nFontKind, c.read);
@@ -176,15 +177,15 @@ TEST_F(FontOptionBars, ReleaseOverThePressedButtonAppliesTheFont)
     ASSERT_NE(bar, nullptr);
     bar->m_nFontKind = 1;
     bar->Refresh();
-    int bold = bar->CommandToIndex(kFontBoldCommand);
-    int italic = bar->CommandToIndex(kFontItalicCommand);
+    int bold = bar->CommandToIndex(ID_FONT_BOLD);
+    int italic = bar->CommandToIndex(ID_FONT_ITALIC);
     ASSERT_GE(bold, 0);
     applyFontCount = 0;
     // Pressed on Bold, released over Italic: nothing.
     bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centreOf(bar, bold).x, centreOf(bar, bold).y));
     bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(centreOf(bar, italic).x, centreOf(bar, italic).y));
     EXPECT_EQ(applyFontCount, 0);
-    EXPECT_EQ(bar->m_nPressedCommand, (int)kFontBoldCommand);
+    EXPECT_EQ(bar->m_nPressedCommand, (int)ID_FONT_BOLD);
     // Released over the pressed button: message 1274.
     bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
                      MAKELPARAM(centreOf(bar, italic).x, centreOf(bar, italic).y));
