@@ -17,8 +17,6 @@ IMPLEMENT_SERIAL(CCmd3DrawPlyCurve, CCmd3, 1)
 
 namespace
 {
-const UINT kToggleMode = 2221;
-const UINT kTakeBackPoint = 2222;
 const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 
 const UINT kMarkerColour = 240;
@@ -317,14 +315,14 @@ void CCmd3DrawPlyCurve::OnBackspace()
 void CCmd3DrawPlyCurve::OnCommand(LONG_PTR, UINT id)
 {
     switch (id) {
-    case kToggleMode: {
+    case ID_CMD_CURVE: {
         UINT next = mode == 1 ? ID_TOOL_POLYLINE : ID_TOOL_CURVE;
         OnCommand(0, next);
         if (CMainFrameLink* link = view != NULL ? view->GetMainFrameLink() : NULL)
             UpdateToolBoxButton(link->GetFirstToolBox(), (int)next, -1);
         break;
     }
-    case kTakeBackPoint:
+    case ID_CMD_UNDO_POINT:
         OnBackspace();
         break;
     case ID_TOOL_CURVE:
@@ -482,7 +480,7 @@ void CCmd3DrawPlyCurve::SetupPopupMenu(HMENU menu, int mode, int passFlag)
         for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
             setItem(display, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
     if (mode == 1)
-        setItem(menu, kToggleMode, FALSE, kPolylineText, "Polyline\tF4");
+        setItem(menu, ID_CMD_CURVE, FALSE, kPolylineText, "Polyline\tF4");
     if (passFlag == 1)
         setItem(menu, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", ID_CURVE_AROUND_POINTS);
     else

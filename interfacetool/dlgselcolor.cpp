@@ -28,7 +28,6 @@ const int kSearchCheck = 1491;
 const int kFindButton = 1492;
 const int kListPlace = 1493;
 const int kStatusPlace = 1494;
-const int kToolBarPlace = 1495;
 const int kPreview = 1496;
 const int kPadBox = 1497;
 const int kSearchEdit = 1498;
@@ -186,7 +185,7 @@ BOOL CDlgSelColor::OnInitDialog()
     if (FillPadList()) {
         MapPadFiles();
         CRect place;
-        GetDlgItem(kToolBarPlace)->GetWindowRect(&place);
+        GetDlgItem(IDC_TOOLBAR_PLACE)->GetWindowRect(&place);
         ScreenToClient(&place);
         if (m_toolBar.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_TOOLTIPS | CCS_ADJUSTABLE | CCS_TOP |
                                  CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,

@@ -295,8 +295,8 @@ bool makeList(HWND dialog)
 {
     HINSTANCE resources = AfxGetResourceHandle();
     for (int i = 0; i < 3; i++)
-        win.icons[i] =
-            (HICON)LoadImageA(resources, MAKEINTRESOURCEA(553 + i), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE);
+        win.icons[i] = (HICON)LoadImageA(resources, MAKEINTRESOURCEA(IDI_LAYER_VISIBLE + i), IMAGE_ICON, 0, 0,
+                                         LR_DEFAULTSIZE);
     HWND placeholder = GetDlgItem(dialog, kList);
     if (!registerList() || placeholder == NULL)
         return false;

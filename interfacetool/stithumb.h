@@ -9,14 +9,11 @@
 #include "elements/pointd.h"
 #include "interfacetool/core/thumbfit.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
 class CElement;
 class CObList;
 class CRectD;
-
-// Messages of a thumbnail to its owner view: show (1335) or hide (1336) the point window.
-constexpr UINT kMsgThumbShowPoints = 1335;
-constexpr UINT kMsgThumbHidePoints = 1336;
 
 class CStiThumbBitmap : public CBitmap
 {

@@ -548,8 +548,8 @@ void CTBarColor::InitButtons()
     if (m_hImages == NULL)
         return;
     // The four button pictures of the bar's strip, its grey the system's button face.
-    HBITMAP strip = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(100), IMAGE_BITMAP, 0, 0,
-                                          LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
+    HBITMAP strip = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_COLOR_BAR),
+                                          IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS);
     if (strip != NULL) {
         ImageList_AddMasked(m_hImages, strip, ::GetSysColor(COLOR_BTNFACE));
         ::DeleteObject(strip);

@@ -106,7 +106,8 @@ INT_PTR CALLBACK formatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 const int kMachineList = 1245;
 const int kPortList = 1246;
-const int kPortSettings = 1243;
+const int kMachineLabel = 1241;
+const int kPortLabel = 1242;
 const int kReceiveButton = 1244;
 const UINT kReceiveAgainString = 18134;
 const UINT kReceivedString = 18250;
@@ -115,8 +116,13 @@ const UINT kReceivingString = 18143;
 const UINT kTransferCaption = 18141;
 
 const DialogText kReceiveTexts[] = {
-    {0, 15210},    {1241, 15211},     {1242, 15212}, {kPortSettings, 15138}, {kReceiveButton, 15213},
-    {IDOK, 15601}, {IDCANCEL, 15603},
+    {0, 15210},
+    {kMachineLabel, 15211},
+    {kPortLabel, 15212},
+    {IDC_PORT_SETTINGS, 15138},
+    {kReceiveButton, 15213},
+    {IDOK, 15601},
+    {IDCANCEL, 15603},
 };
 
 // The number handed to the last receive; kept, not used.
@@ -145,7 +151,7 @@ INT_PTR CALLBACK receiveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
-        case kPortSettings:
+        case IDC_PORT_SETTINGS:
             comConfigureSelected(GetDlgItem(dialog, kPortList));
             return TRUE;
         case kReceiveButton: {

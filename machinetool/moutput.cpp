@@ -41,6 +41,8 @@
 namespace
 {
 
+// The labels and group boxes, File to Port, each with its text among the strings that follow.
+constexpr int kFirstLabel = 1131;
 constexpr int kBrowse = 1141;
 constexpr int kOutlineFirst = 1146;
 constexpr int kPortCaption = 1147;
@@ -56,7 +58,6 @@ constexpr int kCount = 1159;
 constexpr int kFormats = 1160;
 constexpr int kMachines = 1161;
 constexpr int kPorts = 1162;
-constexpr int kPortSettings = 1243;
 constexpr int kNameMax = 250;
 
 constexpr int kTextEmptyName = 18145;
@@ -178,7 +179,7 @@ void fillFormats(HWND dialog)
     ShowWindow(GetDlgItem(dialog, kBrowse), ports ? SW_HIDE : SW_SHOW);
     ShowWindow(GetDlgItem(dialog, kPortCaption), ports ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kPorts), ports ? SW_SHOW : SW_HIDE);
-    ShowWindow(GetDlgItem(dialog, kPortSettings), ports ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, IDC_PORT_SETTINGS), ports ? SW_SHOW : SW_HIDE);
 
     // The drop-down as wide as the widest line.
     HDC dc = GetDC(list);
@@ -246,9 +247,9 @@ void designName(const char* path, char* out, size_t size)
 
 bool initDialog(HWND dialog)
 {
-    for (int item = 1131; item <= 1147; item++)
-        setItemString(dialog, item, (UINT)(15121 + item - 1131));
-    setItemString(dialog, kPortSettings, 15138);
+    for (int item = kFirstLabel; item <= kPortCaption; item++)
+        setItemString(dialog, item, (UINT)(15121 + item - kFirstLabel));
+    setItemString(dialog, IDC_PORT_SETTINGS, 15138);
     setItemString(dialog, kOutput, 15139);
     setItemString(dialog, IDOK, 15601);
     setItemString(dialog, IDCANCEL, 15603);
@@ -358,7 +359,7 @@ INT_PTR CALLBACK outputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             if (gMode == 0)
                 onBrowse(dialog);
             return TRUE;
-        case kPortSettings:
+        case IDC_PORT_SETTINGS:
             comConfigureSelected(GetDlgItem(dialog, kPorts));
             return TRUE;
         case kOutlineFirst:

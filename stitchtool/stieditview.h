@@ -14,6 +14,7 @@
 
 #include "interfacetool/core/stiedit.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/win32/appmessages.h"
 
 class CDragDropView;
 class CDudList;
@@ -30,10 +31,6 @@ class CTBStitch;
 class CTBStitchPopup;
 class CZuvoDoc;
 struct UndoRing;
-
-// Messages between the view, its thumbnails and the point window.
-constexpr UINT kMsgStiEditPointMoved = 1337;  // canvas -> point window: lParam a CPointD*
-constexpr UINT kMsgStiEditVisibleArea = 1338; // point window -> view: the visible area changed
 
 // The view's preferred size in pixels.
 constexpr int kStiEditViewWidth = 897;

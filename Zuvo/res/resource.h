@@ -70,6 +70,9 @@
 #define IDD_PARAM_MOTIF_FILL 1773
 #define IDD_PARAM_CROSS_STITCH 1774
 
+// The port settings button of the machine output and the receive dialogs.
+#define IDC_PORT_SETTINGS 1243
+
 // The about box's two lines.
 #define IDC_ABOUT_RELEASE 1603
 #define IDC_ABOUT_NAME 1604
@@ -173,8 +176,8 @@
 #define IDR_MOTIF_EDITOR_BAR 146
 #define IDR_MOTIF_TRANSFORM_BAR 147
 #define IDR_MOTIF_PREVIEW_BAR 148
-// Option bars that the option table names and the script has no tool bar for: they load no
-// buttons, but for the last, which loads the bitmap of that id.
+// Option bars of the frame's option table that the script has no tool bar for: their tools bring
+// up no option bar, but for the last, whose id is a bitmap's, which the bar loads instead.
 #define IDR_OPTIONS_OUTLINE 104
 #define IDR_OPTIONS_ZOOM 108
 #define IDR_OPTIONS_MACHINE_CODES 113
@@ -187,6 +190,10 @@
 // The variant popup's window id.
 #define IDW_VARIANTS_POPUP 801
 
+// The static control that the editors' and the libraries' dialogs and the colour card dialog put
+// their tool bar in place of.
+#define IDC_TOOLBAR_PLACE 1495
+
 // The colour card dialog's pictures and its views' tool bar (whose control id is its bitmap's).
 #define IDB_COLOR_CARD_VIEWS 135
 #define IDC_COLOR_CARD_VIEWS 135
@@ -198,6 +205,11 @@
 #define IDB_MOTIF_LABEL_WIDTH 446
 #define IDB_MOTIF_LABEL_HEIGHT 447
 #define IDB_MOTIF_LABEL_ANGLE 448
+
+// The layer window's icons, in the order of its icon table.
+#define IDI_LAYER_VISIBLE 553
+#define IDI_LAYER_HIDDEN 554
+#define IDI_LAYER_CURRENT 555
 
 // The pattern editor's tool icons.
 #define IDI_PATTERN_RULER 556
@@ -271,6 +283,10 @@
 #define ID_CMD_FINISH 2006
 #define ID_ROTATE_BY_ANGLE 2007
 #define ID_BREAK_LETTERING_APART 2008
+#define ID_ENTRY_OPEN 2030         // the common popups' Entry popup: a browser or library entry's
+#define ID_ENTRY_REMOVE 2031       // Open, Remove
+#define ID_ENTRY_INFORMATION 2032  // and Information;
+#define ID_ENTRY_APPLY 2033        // the libraries add Apply
 #define ID_MACHINE_CODE_FIRST 2031 // the stitch point popup's commands, from Subdivide
 #define ID_POINTS_SUBDIVIDE 2031
 #define ID_POINTS_DELETE 2032

@@ -262,8 +262,8 @@ BOOL CDesignBrowserDlg::OnInitDialog()
     m_statusBar.MoveWindow(client.left, client.bottom - status.Height(), client.Width(), status.Height());
 
     // Tool bar over its placeholder, with the type box after its first button.
-    CRect bar = childRect(kLibDlgToolBarPlaceholder);
-    GetDlgItem(kLibDlgToolBarPlaceholder)->DestroyWindow();
+    CRect bar = childRect(IDC_TOOLBAR_PLACE);
+    GetDlgItem(IDC_TOOLBAR_PLACE)->DestroyWindow();
     if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_3D, AFX_IDW_TOOLBAR) ||
         !m_toolBar.LoadToolBar(IDR_BROWSER_BAR)) {
         EndDialog(-1);
@@ -598,18 +598,18 @@ void CDesignBrowserDlg::OnToolCommand(UINT id)
         return;
     switch (id) {
     case kBrowserCmdOpen:
-        m_pList->SendMessage(WM_COMMAND, 2030);
+        m_pList->SendMessage(WM_COMMAND, ID_ENTRY_OPEN);
         break;
     case kBrowserCmdInformation:
-        m_pList->SendMessage(WM_COMMAND, 2032);
+        m_pList->SendMessage(WM_COMMAND, ID_ENTRY_INFORMATION);
         break;
     case kBrowserCmdDelete:
-        m_pList->SendMessage(WM_COMMAND, 2031);
+        m_pList->SendMessage(WM_COMMAND, ID_ENTRY_REMOVE);
         break;
     case kBrowserCmdOpenAndClose: {
         const DesignBrowserEntry* tile = m_pList->CurrentEntry();
         if (tile != NULL && tile->kind != kBrowserUnknown && tile->kind != kBrowserFolder) {
-            m_pList->SendMessage(WM_COMMAND, 2030);
+            m_pList->SendMessage(WM_COMMAND, ID_ENTRY_OPEN);
             PostMessage(WM_CLOSE);
         }
         break;

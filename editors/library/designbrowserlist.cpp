@@ -1,5 +1,6 @@
 #include "editors/library/designbrowserlist.h"
 
+#include "Zuvo/res/resource.h"
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/datafolders.h"
 #include "Zuvo/services/dialogfont.h"
@@ -23,10 +24,9 @@
 namespace
 {
 enum {
-    kCmdOpen = 2030,
-    kCmdDelete = 2031,
-    kCmdInformation = 2032,
-    kMenu = 2000,
+    kCmdOpen = ID_ENTRY_OPEN,
+    kCmdDelete = ID_ENTRY_REMOVE,
+    kCmdInformation = ID_ENTRY_INFORMATION,
     kMenuIndex = 2,
     kStrFirstLine = 18179,
     kStrSize = 18180,
@@ -487,7 +487,7 @@ void CDesignBrowserListWnd::OnRButtonDown(UINT, CPoint point)
     SetFocus();
     select(point);
     DesignBrowserEntry* entry = &m_pEntries[index];
-    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenu));
+    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_COMMAND_MENU));
     HMENU popup = menu != NULL ? GetSubMenu(menu, kMenuIndex) : NULL;
     if (popup == NULL) {
         if (menu != NULL)

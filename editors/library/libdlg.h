@@ -22,7 +22,6 @@ class CLibPreviewWnd;
 // Resource ids of the library dialogs.
 enum {
     kLibDlgStatusPlaceholder = 1494,
-    kLibDlgToolBarPlaceholder = 1495,
     kLibDlgApplyButton = 1499,
     kLibDlgSeparator = 1591,
     kLibDlgFolderIcon = 1592,
@@ -42,10 +41,6 @@ enum {
     kLibCmdRemove = 705,
     kLibCmdEditor = 706,
     kLibCmdApply = 708,
-    kLibCmdOpenFolder = 2030,
-    kLibCmdMenuRemove = 2031,
-    kLibCmdMenuSpare = 2032,
-    kLibCmdMenuApply = 2033,
 };
 
 // Entry kinds the hooks answer.

@@ -20,7 +20,7 @@
 
 namespace
 {
-enum { kRemoveQuestion = 18089, kEntryMenu = 2000, kEntrySubMenu = 2 };
+enum { kRemoveQuestion = 18089, kEntrySubMenu = 2 };
 
 // The text of a label pane.
 CString paneLabel(const LibPane& pane)
@@ -88,10 +88,10 @@ LibEntryPlacing libEntryPlaceDrawing(double width, double height, int w, int h)
 }
 
 BEGIN_MESSAGE_MAP(CLibEntryDlg, CLibraryDlg)
-ON_COMMAND(kLibCmdOpenFolder, OnOpenFolder)
-ON_COMMAND(kLibCmdMenuRemove, OnRemove)
+ON_COMMAND(ID_ENTRY_OPEN, OnOpenFolder)
+ON_COMMAND(ID_ENTRY_REMOVE, OnRemove)
 ON_COMMAND(kLibCmdRemove, OnRemove)
-ON_COMMAND(kLibCmdMenuApply, OnApply)
+ON_COMMAND(ID_ENTRY_APPLY, OnApply)
 ON_COMMAND(kLibCmdApply, OnApply)
 ON_WM_SIZE()
 ON_WM_CLOSE()
@@ -176,7 +176,7 @@ int CLibEntryDlg::EntryRemovable(const CObject* entry) const
 
 int CLibEntryDlg::CreateToolBar()
 {
-    if (!ReplaceWithToolBar(kLibDlgToolBarPlaceholder, IDR_LIBRARY_BAR))
+    if (!ReplaceWithToolBar(IDC_TOOLBAR_PLACE, IDR_LIBRARY_BAR))
         return 0;
     if (!m_traits.keepEditorButton) {
         const int index = m_toolBar.CommandToIndex(kLibCmdEditor);
@@ -449,7 +449,7 @@ void CLibEntryDlg::UpdateItemCommands(int index)
 
 int CLibEntryDlg::GetItemMenu(UINT* menuId, int* subMenu)
 {
-    *menuId = kEntryMenu;
+    *menuId = IDR_COMMAND_MENU;
     *subMenu = kEntrySubMenu;
     return 1;
 }
@@ -460,14 +460,14 @@ void CLibEntryDlg::PrepareItemMenu(CMenu* menu, int index)
     if (menu == nullptr || entry == nullptr)
         return;
     HMENU popup = menu->m_hMenu;
-    ::DeleteMenu(popup, kLibCmdMenuSpare, MF_BYCOMMAND);
+    ::DeleteMenu(popup, ID_ENTRY_INFORMATION, MF_BYCOMMAND);
     if (!EntryRemovable(entry)) {
-        ::EnableMenuItem(popup, kLibCmdMenuRemove, MF_BYCOMMAND | MF_GRAYED);
+        ::EnableMenuItem(popup, ID_ENTRY_REMOVE, MF_BYCOMMAND | MF_GRAYED);
         return;
     }
-    ::DeleteMenu(popup, kLibCmdOpenFolder, MF_BYCOMMAND);
+    ::DeleteMenu(popup, ID_ENTRY_OPEN, MF_BYCOMMAND);
     const BOOL enabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, kLibDlgApplyButton));
-    ::InsertMenuA(popup, 0, MF_BYPOSITION | MF_STRING | (enabled ? 0 : MF_GRAYED), kLibCmdMenuApply,
+    ::InsertMenuA(popup, 0, MF_BYPOSITION | MF_STRING | (enabled ? 0 : MF_GRAYED), ID_ENTRY_APPLY,
                   m_traits.applyText);
 }
 

@@ -18,7 +18,6 @@
 
 enum : int {
     kEditorDlgStatusBar = 1494,
-    kEditorDlgToolBar = 1495,
     kEditorDlgOverview = 1576,
     kEditorDlgList = 1577,
     kEditorDlgSplitBar = 1578,

@@ -195,7 +195,7 @@ double CMotEditDlg::fitZoom(double w, double h) const
 
 int CMotEditDlg::CreateToolBar()
 {
-    if (!ReplaceWithToolBar(kEditorDlgToolBar, kMotDlgToolBarResource))
+    if (!ReplaceWithToolBar(IDC_TOOLBAR_PLACE, IDR_MOTIF_EDITOR_BAR))
         return 0;
     // The size boxes on the bar report to the dialog; the bar paints around the Apply button that
     // lies over its right end.

@@ -24,7 +24,6 @@ class MotifDoc;
 
 enum : int {
     // Tool-bar resource and commands.
-    kMotDlgToolBarResource = 146,
     kMotCmdNew = 720,
     kMotCmdOpenFolder = 721,
     kMotCmdSave = 722,

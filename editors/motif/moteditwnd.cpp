@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Zuvo/res/resource.h"
 #include "editors/motif/editorbasedlg.h"
 #include "editors/motif/motcanvasmath.h"
 #include "editors/motif/moteditaerial.h"
@@ -549,7 +550,7 @@ LRESULT CMotEditDesignWnd::SetMotif(WPARAM, LPARAM motif)
     if (name != NULL)
         ::SetWindowTextA(name, m_pMotif != NULL ? m_pMotif->m_szFileName : "");
     ShowStitchCount();
-    HWND toolBar = GetDialogItem(kMotIdToolBar);
+    HWND toolBar = GetDialogItem(IDC_TOOLBAR_PLACE);
     HWND colourBox = toolBar != NULL ? ::GetDlgItem(toolBar, kMotIdColourBox) : NULL;
     if (colourBox != NULL) {
         if (m_pMotif != NULL) {
@@ -603,7 +604,7 @@ LRESULT CMotEditDesignWnd::OnPreview(WPARAM, LPARAM)
 
 LRESULT CMotEditDesignWnd::OnPressButton(WPARAM command, LPARAM pressed)
 {
-    HWND toolBar = GetDialogItem(kMotIdToolBar);
+    HWND toolBar = GetDialogItem(IDC_TOOLBAR_PLACE);
     if (toolBar != NULL)
         ::SendMessageA(toolBar, TB_PRESSBUTTON, command, MAKELPARAM(pressed != 0, 0));
     return 0;

@@ -32,7 +32,6 @@ class MotifDoc;
 // Ids of the Motif Editor dialog: its panes and bars, tools and menu commands.
 enum : int {
     kMotIdStatusBar = 1494,
-    kMotIdToolBar = 1495,
     kMotIdOverview = 1576,
     kMotIdList = 1577,
     kMotIdFrame = 1579,

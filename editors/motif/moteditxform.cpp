@@ -223,7 +223,7 @@ void CMotEditTransformDlg::OnUnit(UINT)
                      ::GetWindowLongA(m_toolBar.m_hWnd, GWL_STYLE) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS);
     m_toolBar.Invalidate();
     if (MotifDoc* doc = currentDocument())
-        motEditRefreshSizeBoxes(::GetDlgItem(m_pOwner->GetSafeHwnd(), kEditorDlgToolBar), designWindow(),
+        motEditRefreshSizeBoxes(::GetDlgItem(m_pOwner->GetSafeHwnd(), IDC_TOOLBAR_PLACE), designWindow(),
                                 doc);
 }
 

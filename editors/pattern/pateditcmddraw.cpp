@@ -69,14 +69,14 @@ void patEditSetMenuTexts(HMENU menu)
     if (!menu)
         return;
     cmdSetMenuItemText(menu, 4, TRUE, IDS_PATTERN_ZOOM);
-    const UINT items[] = {2247, 2248, 2249, 2253};
+    const UINT items[] = {kPatMenuDeleteNeedles, kPatMenuZoomIn, kPatMenuZoomOut, kPatMenuZoomFit};
     const UINT texts[] = {IDS_PATTERN_DELETE_ALL_NEEDLES, IDS_PATTERN_ZOOM_IN, IDS_PATTERN_ZOOM_OUT,
                           IDS_PATTERN_WHOLE};
     for (int i = 0; i < 4; ++i)
         cmdSetMenuItemText(menu, items[i], FALSE, texts[i]);
     if (HMENU zoom = GetSubMenu(menu, 4))
-        for (UINT id = 2250; id <= 2252; ++id)
-            cmdSetMenuItemText(zoom, id, FALSE, IDS_PATTERN_ZOOM_100 + (id - 2250));
+        for (UINT id = kPatMenuZoom1; id <= kPatMenuZoom4; ++id)
+            cmdSetMenuItemText(zoom, id, FALSE, IDS_PATTERN_ZOOM_100 + (id - kPatMenuZoom1));
 }
 
 // ---- Compound shapes ----

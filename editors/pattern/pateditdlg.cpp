@@ -180,7 +180,7 @@ int CPatEditDlg::createStatusBar()
 
 int CPatEditDlg::createToolBar()
 {
-    CRect rect = takePlaceholder(kPatDlgToolBarPlaceholder);
+    CRect rect = takePlaceholder(IDC_TOOLBAR_PLACE);
     rect.bottom = rect.top + 31;
     if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM,
                             CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||

@@ -28,7 +28,6 @@ class PatEditPattern;
 
 enum : int {
     kPatDlgStatusBar = 1494,
-    kPatDlgToolBarPlaceholder = 1495,
     kPatDlgOverview = 1576,
     kPatDlgList = 1577,
     kPatDlgSplitBar = 1578,

@@ -16,6 +16,7 @@
 #include "machine/mdiskzsk.h"
 #include "platform/designoptions.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/appmessages.h"
 
 #include <commdlg.h>
 
@@ -55,9 +56,25 @@ enum {
     kMachineHidden = 1207,
     kKeepBackground = 1299,
 };
-
-// Posted to a hook once the dialog is set up: the name field takes the keyboard.
-constexpr UINT kFocusName = WM_APP + 77;
+// The save template's labels (the last two hidden) and the design's values beside them.
+enum {
+    kSaveWidthLabel = 1281,
+    kSaveHeightLabel = 1282,
+    kSaveStitchesLabel = 1283,
+    kSaveColoursLabel = 1284,
+    kSaveChangesLabel = 1285,
+    kSaveCreatedLabel = 1286,
+    kSaveSavedLabel = 1287,
+    kSaveHiddenLabel1 = 1288,
+    kSaveHiddenLabel2 = 1289,
+    kSaveStitches = 1290,
+    kSaveWidth = 1291,
+    kSaveHeight = 1292,
+    kSaveColours = 1293,
+    kSaveChanges = 1294,
+    kSaveCreated = 1295,
+    kSaveSaved = 1296,
+};
 
 constexpr int kDiskSlots = 1024;
 constexpr int kDiskNameSize = 256;
@@ -816,7 +833,7 @@ UINT_PTR CALLBACK openHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
         switch (header->code) {
         case CDN_INITDONE:
             openInitDone(hook, dialog);
-            PostMessageA(hook, kFocusName, 0, 0);
+            PostMessageA(hook, kMsgFileDialogFocusName, 0, 0);
             break;
         case CDN_TYPECHANGE:
             openTypeChange(dialog, ((const OFNOTIFYA*)lParam)->lpOFN->nFilterIndex);
@@ -832,7 +849,7 @@ UINT_PTR CALLBACK openHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
         }
         return FALSE;
     }
-    case kFocusName:
+    case kMsgFileDialogFocusName:
         SetFocus(nameBox(dialog));
         return TRUE;
     case WM_DESTROY:
@@ -851,9 +868,17 @@ const DesignData* savedDesign = nullptr;
 void saveInit(HWND hook, HWND dialog)
 {
     setTitle(dialog, 15250);
-    static const int texts[][2] = {{1281, 15251}, {1282, 15252}, {1283, 15253},    {1284, 15254},
-                                   {1285, 15255}, {1286, 15256}, {1287, 15257},    {1288, 15258},
-                                   {1289, 15259}, {IDOK, 15601}, {IDCANCEL, 15602}};
+    static const int texts[][2] = {{kSaveWidthLabel, 15251},
+                                   {kSaveHeightLabel, 15252},
+                                   {kSaveStitchesLabel, 15253},
+                                   {kSaveColoursLabel, 15254},
+                                   {kSaveChangesLabel, 15255},
+                                   {kSaveCreatedLabel, 15256},
+                                   {kSaveSavedLabel, 15257},
+                                   {kSaveHiddenLabel1, 15258},
+                                   {kSaveHiddenLabel2, 15259},
+                                   {IDOK, 15601},
+                                   {IDCANCEL, 15602}};
     setTexts(hook, texts, 11);
     makePreviewSquare(dialog);
     uiSetChildFonts(hook, (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0));
@@ -870,9 +895,9 @@ void saveInit(HWND hook, HWND dialog)
             DesignTime created = {}, saved = {};
             dinfoGetDates(info, &created, &saved);
             snprintf(text, sizeof text, "%04ld-%02d-%02d", (long)created.year, created.month, created.day);
-            SetDlgItemTextA(hook, 1295, text);
+            SetDlgItemTextA(hook, kSaveCreated, text);
             snprintf(text, sizeof text, "%04ld-%02d-%02d", (long)saved.year, saved.month, saved.day);
-            SetDlgItemTextA(hook, 1296, text);
+            SetDlgItemTextA(hook, kSaveSaved, text);
             float width = 0, height = 0;
             dinfoGetSize(info, &width, &height);
             if (optIsInchUnit()) {
@@ -880,17 +905,17 @@ void saveInit(HWND hook, HWND dialog)
                 height = height / 25.4f;
             }
             snprintf(text, sizeof text, "%0.2f", width);
-            SetDlgItemTextA(hook, 1291, text);
+            SetDlgItemTextA(hook, kSaveWidth, text);
             snprintf(text, sizeof text, "%0.2f", height);
-            SetDlgItemTextA(hook, 1292, text);
+            SetDlgItemTextA(hook, kSaveHeight, text);
             int32_t stitches = 0, colours = 0, changes = 0;
             dinfoGetCounts(info, &stitches, &colours, &changes);
             snprintf(text, sizeof text, "%ld", (long)stitches);
-            SetDlgItemTextA(hook, 1290, text);
+            SetDlgItemTextA(hook, kSaveStitches, text);
             snprintf(text, sizeof text, "%d", (int)colours);
-            SetDlgItemTextA(hook, 1293, text);
+            SetDlgItemTextA(hook, kSaveColours, text);
             snprintf(text, sizeof text, "%d", (int)changes);
-            SetDlgItemTextA(hook, 1294, text);
+            SetDlgItemTextA(hook, kSaveChanges, text);
             clearPreview();
             preview = dinfoGetThumbnail(info);
         }
@@ -907,7 +932,7 @@ UINT_PTR CALLBACK saveHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     HWND dialog = GetParent(hook);
     switch (message) {
-    case kFocusName:
+    case kMsgFileDialogFocusName:
         SetFocus(nameBox(dialog));
         return TRUE;
     case WM_INITDIALOG:
@@ -916,7 +941,7 @@ UINT_PTR CALLBACK saveHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     case WM_NOTIFY: {
         const OFNOTIFYA* note = (const OFNOTIFYA*)lParam;
         if (note->hdr.code == CDN_INITDONE)
-            PostMessageA(hook, kFocusName, 0, 0);
+            PostMessageA(hook, kMsgFileDialogFocusName, 0, 0);
         else if (note->hdr.code == CDN_TYPECHANGE)
             saveType = (int)note->lpOFN->nFilterIndex - 1;
         else if (note->hdr.code == CDN_FILEOK)

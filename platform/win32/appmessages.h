@@ -93,6 +93,22 @@ enum : unsigned {
     kMsgBuildGradient = 0x0400 + 1,
 };
 
+// ---- The stitch editing view, its thumbnails and its point window ----
+
+enum : unsigned {
+    kMsgThumbShowPoints = 1335,    // a thumbnail to its owner view: show the point window
+    kMsgThumbHidePoints = 1336,    // and hide it
+    kMsgStiEditPointMoved = 1337,  // canvas -> point window: lParam a CPointD*
+    kMsgStiEditVisibleArea = 1338, // point window -> view: the visible area changed
+};
+
+// ---- The design-file dialogs ----
+
+enum : unsigned {
+    // Posted to a hook once the dialog is set up: the name field takes the keyboard.
+    kMsgFileDialogFocusName = 0x8000 + 77, // WM_APP + 77
+};
+
 // ---- Libraries and the design browser ----
 
 // Between the library windows (WM_USER + 100 to + 102).

@@ -176,7 +176,7 @@ public:
     }
     int CreateToolBar() override
     {
-        return tool && ReplaceWithToolBar(kEditorDlgToolBar, kMotDlgToolBarResource);
+        return tool && ReplaceWithToolBar(IDC_TOOLBAR_PLACE, IDR_MOTIF_EDITOR_BAR);
     }
     int CreateStatusBar() override
     {
@@ -235,7 +235,7 @@ TEST_F(MotifEditorTest, TheBaseLaysOutItsPanesAndPlacesTheNameEditFromTheSecondL
     };
     CRect client;
     dlg.GetClientRect(&client);
-    const CRect split = rectOf(kEditorDlgSplitBar), bar = rectOf(kEditorDlgToolBar);
+    const CRect split = rectOf(kEditorDlgSplitBar), bar = rectOf(IDC_TOOLBAR_PLACE);
     status = rectOf(kEditorDlgStatusBar);
     EXPECT_EQ(status.bottom, client.bottom);
     EXPECT_EQ(status.Width(), client.Width());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Zuvo/res/resource.h"
 #include "editors/motif/motcanvasmath.h"
 #include "editors/motif/moteditaerial.h"
 #include "editors/motif/moteditcmd.h"
@@ -119,7 +120,7 @@ protected:
         nameEdit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 0, 100, 16, status,
                                    NULL, NULL, NULL);
         toolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, dialog,
-                                  (HMENU)(INT_PTR)kMotIdToolBar, NULL, NULL);
+                                  (HMENU)(INT_PTR)IDC_TOOLBAR_PLACE, NULL, NULL);
         SendMessageA(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         TBBUTTON buttons[3] = {};
         const int ids[3] = {kMotToolSelect, kMotToolSelectStitches, kMotToolManualStitch};
