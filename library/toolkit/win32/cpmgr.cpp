@@ -11,6 +11,7 @@
 #include "library/toolkit/win32/dragdrop.h"
 #include "library/toolkit/win32/scriptimage.h"
 #include "library/toolkit/win32/tip.h"
+#include "library/toolkit/win32/toolkitres.h"
 
 #include <commctrl.h>
 
@@ -971,8 +972,8 @@ int cpmgrRegisterClasses(HINSTANCE instance)
     const ClassRow rows[] = {
         {gControlPanelWindowClass, 0, 12, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
          cpmgrPanelProc},
-        {gButtonWindowClass, CS_PARENTDC, 0, LoadCursorA(instance, MAKEINTRESOURCEA(10011)), nullptr,
-         cpButtonProc},
+        {gButtonWindowClass, CS_PARENTDC, 0, LoadCursorA(instance, MAKEINTRESOURCEA(kTkCursorButton)),
+         nullptr, cpButtonProc},
         {gBackgroundWindowClass, CS_PARENTDC, 0, hand ? hand : arrow, nullptr, cpBackgroundProc},
         {gTipWindowClass, CS_SAVEBITS, 0, arrow, nullptr, tipWindowProc},
         {gFastHelpWindowClass, 0, 16, LoadCursorA(nullptr, IDC_HELP), nullptr, fastHelpWindowProc},

@@ -3,6 +3,7 @@
 #include "engine/records/trace.h"
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/win32/cpmgr.h"
+#include "library/toolkit/win32/toolkitres.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -11,8 +12,6 @@ const char gDragDropWindowClass[] = "gDragDropWindowClass";
 
 namespace
 {
-
-enum : int { kDragCursorId = 10012, kNoDropCursorId = 10013 };
 
 struct DragState {
     HWND source;
@@ -345,7 +344,7 @@ int dragWindowRegister(HINSTANCE instance)
     c.lpfnWndProc = dragWindowProc;
     c.cbWndExtra = 16;
     c.hInstance = instance;
-    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kNoDropCursorId));
+    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kTkCursorNoDrop));
     c.lpszClassName = gDragDropWindowClass;
     return RegisterClassA(&c) ? 0 : 1;
 }
@@ -368,7 +367,7 @@ int dragStart(HWND source, DragRecord* record)
     if (!gDrag.window)
         return 2;
     gDrag.lastTarget = nullptr;
-    gDrag.dragCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kDragCursorId));
+    gDrag.dragCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kTkCursorDrag));
     gDrag.noDropCursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(gDrag.window, GCLP_HCURSOR));
     gDrag.previousCursor = GetCursor();
     gDrag.previousCapture = GetCapture();

@@ -6,6 +6,7 @@
 #include "library/toolkit/filemgrlayout.h"
 #include "library/toolkit/win32/dropsource.h"
 #include "library/toolkit/win32/tkprompt.h"
+#include "library/toolkit/win32/toolkitres.h"
 #include "platform/imagekit/imagekit.h"
 
 #include <commctrl.h>
@@ -23,7 +24,6 @@ namespace
 const char kTitle[] = "File Manager";
 const char kSection[] = "system";
 const char kSettingsKey[] = "FileMgr";
-enum : int { kFrameCursorId = 10014 };
 // The shell attributes a list item keeps: link, share, read-only and ghosted.
 constexpr ULONG kItemAttributes = 0xF0000;
 // Folders and non-folders.
@@ -900,7 +900,7 @@ int fileMgrRegister(HINSTANCE instance)
     c.style = CS_GLOBALCLASS;
     c.lpfnWndProc = frameProc;
     c.hInstance = instance;
-    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kFrameCursorId));
+    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kTkCursorFrame));
     c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
     c.lpszClassName = gFileMgrWindowClass;
     if (!RegisterClassExA(&c)) {

@@ -35,7 +35,7 @@ enum : int {
 // The frame's style bit that keeps the owner's caption active while the frame is.
 enum : DWORD { kKeepOwnerActive = 0x100 };
 
-// Registers the frame class (cursor 10014 of the toolkit resource library), then initialises OLE.
+// Registers the frame class (cursor kTkCursorFrame of the toolkit resource library), then initialises OLE.
 // 0, or 1 when the class cannot be registered.
 int fileMgrRegister(HINSTANCE instance);
 // Destroys an open frame, uninitialises OLE when the registration initialised it, unregisters the

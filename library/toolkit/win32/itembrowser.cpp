@@ -2,6 +2,7 @@
 
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/win32/cpmgr.h"
+#include "library/toolkit/win32/toolkitres.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -266,7 +267,7 @@ int libItemBrowserRegister(HINSTANCE instance, Script* script, const char* templ
     c.style = CS_DBLCLKS;
     c.lpfnWndProc = tileProc;
     c.hInstance = instance;
-    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(7101));
+    c.hCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kTkCursorItem));
     c.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     c.lpszClassName = jLibraryItemWindowClass;
     if (!RegisterClassA(&c))

@@ -20,6 +20,7 @@
 #include "library/toolkit/win32/libmgrkinds.h"
 #include "library/toolkit/win32/stitchbrowser.h"
 #include "library/toolkit/win32/tkprompt.h"
+#include "library/toolkit/win32/toolkitres.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -55,7 +56,6 @@ const int kFontSlots = 256;
 const int kFontListFirst = 34, kFontListEnd = 128;
 const int kStatusDescriptionWidth = 340;
 const DWORD kPreviewStyle = 0x54800000, kPreviewExStyle = 0x20201;
-const int kPreviewCursor = 10015;
 
 HINSTANCE gInstance;      // the toolkit resource library: preview cursor, property menu
 HINSTANCE gClassInstance; // the instance the preview class was registered for
@@ -993,7 +993,7 @@ int libMgrStartup(HINSTANCE instance, const char* iniPath)
     c.style = CS_GLOBALCLASS | CS_DBLCLKS;
     c.lpfnWndProc = previewProc;
     c.hInstance = instance;
-    c.hCursor = LoadCursorA(gInstance ? gInstance : instance, MAKEINTRESOURCEA(kPreviewCursor));
+    c.hCursor = LoadCursorA(gInstance ? gInstance : instance, MAKEINTRESOURCEA(kTkCursorPreview));
     c.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     c.lpszClassName = jLibMgrViewWindowClass;
     RegisterClassA(&c);

@@ -5,6 +5,7 @@
 #include "library/toolkit/scriptrec.h"
 #include "library/toolkit/win32/cpmgr.h"
 #include "library/toolkit/win32/itembrowser.h"
+#include "library/toolkit/win32/toolkitres.h"
 
 #include <commctrl.h>
 
@@ -21,7 +22,6 @@ namespace
 const COLORREF kSelectedLabel = RGB(0, 255, 255), kLabel = RGB(255, 255, 0);
 const COLORREF kMarkedText = RGB(255, 0, 0), kText = RGB(0, 0, 0);
 const int kLabelMax = 259; // characters of a list string with its label
-const int kTileCursor = 10011;
 const char kItemMenu[] = "StitchItemPropertyMenu";
 
 Script* gScript;
@@ -750,7 +750,7 @@ int stitchBrowserRegister(HINSTANCE instance, Script* script, const char* templa
         c.lpfnWndProc = tileProc;
         c.cbWndExtra = 8;
         c.hInstance = instance;
-        c.hCursor = LoadCursorA(toolkitInstance(), MAKEINTRESOURCEA(kTileCursor));
+        c.hCursor = LoadCursorA(toolkitInstance(), MAKEINTRESOURCEA(kTkCursorButton));
         c.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
         c.lpszClassName = qStitchBrowserItemWndClass;
         if (!RegisterClassA(&c))
