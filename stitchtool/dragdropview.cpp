@@ -827,7 +827,7 @@ void CDragDropView::OnRButtonDown(UINT /*nFlags*/, CPoint /*point*/)
 void CDragDropView::ShowContextMenu(CPoint screen)
 {
     CMenu menu;
-    if (!menu.LoadMenu(kSeqMenu))
+    if (!menu.LoadMenu(IDR_SEQUENCE_VIEW_MENU))
         return;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup == NULL)

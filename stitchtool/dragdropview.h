@@ -29,7 +29,7 @@ class CZuvoDoc;
 class CZuvoView;
 struct UndoRing;
 
-// Commands of the view's context menu (menu 2200).
+// Commands of the view's context menu (IDR_SEQUENCE_VIEW_MENU).
 enum : UINT {
     kSeqCmdFitObjects = 2201, // fit each thumbnail to its own objects
     kSeqCmdToggleTrim = 2202, // add or remove the end trim of the selection
@@ -38,7 +38,6 @@ enum : UINT {
     // Fit the thumbnails to the design frame; the command's id is its text's.
     kSeqCmdFitDesign = IDS_SEQ_FIT_DESIGN,
     kSeqCmdColorBase = 21000, // 21000-21031: change the colour
-    kSeqMenu = 2200,
 };
 
 class CDragDropView : public CScrollView

@@ -235,6 +235,7 @@
 #define IDR_COMMAND_MENU 2000       // the commands' common popups
 #define IDR_STITCH_POINTS_MENU 2030 // the stitch point editor's point popup
 #define IDR_SEQUENCE_MENU 2120      // the sewing sequence and design start and end commands' popup
+#define IDR_SEQUENCE_VIEW_MENU 2200 // the stitch browser's sequence view's context menu
 #define IDR_SHAPE_MENU 2150         // the lettering shape commands' popup
 #define IDR_EDIT_OBJECT_MENU 2180   // the node editing command's popup
 #define IDR_DRAW_MENU 2220          // the drawing command's popup
