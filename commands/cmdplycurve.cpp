@@ -28,7 +28,7 @@ const int kCloseDistance = 3;
 const int kDisplaySubmenu = 7;
 const int kPassPointItem = 2;
 const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
+const UINT kFirstDisplayOption = ID_DISPLAY_FIRST, kLastDisplayOption = ID_DISPLAY_LAST,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
 const UINT kPolylineText = IDS_MENU_POLYLINE;
 const UINT kNotPassPointText = IDS_MENU_NOT_PASS_POINT;

@@ -821,8 +821,8 @@ void CCmd3FontShapeLine::FillLineMenuTexts(CMenu* menu, int guideKind, int align
     cmdSetMenuItemText(m, 2, TRUE, IDS_GUIDE_CURVES_5_KNOTS + guideKind);
     cmdSetMenuItemText(m, 3, TRUE, IDS_ALIGN_LEFT + alignment + 1);
     cmdSetMenuItemText(m, 4, TRUE, kerningChoice ? IDS_KERNING_ON : IDS_KERNING_OFF);
-    cmdSetMenuItemText(m, 2006, FALSE, IDS_MENU_FINISH);
-    cmdSetMenuItemText(m, 2005, FALSE, IDS_MENU_CANCEL);
+    cmdSetMenuItemText(m, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+    cmdSetMenuItemText(m, ID_CMD_CANCEL, FALSE, IDS_MENU_CANCEL);
     if (CMenu* kinds = menu->GetSubMenu(2))
         for (UINT i = 0; i < 4; i++)
             cmdSetMenuItemText(kinds->m_hMenu, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE,

@@ -759,8 +759,8 @@ short CCmd3FontShapeObj::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(1)) {
         HMENU m = popup->m_hMenu;
-        cmdSetMenuItemText(m, 2005, FALSE, IDS_MENU_CANCEL);
-        cmdSetMenuItemText(m, 2006, FALSE, IDS_MENU_FINISH);
+        cmdSetMenuItemText(m, ID_CMD_CANCEL, FALSE, IDS_MENU_CANCEL);
+        cmdSetMenuItemText(m, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
         cmdSetMenuItemText(m, 3, TRUE, IDS_KERNING_ON);
         if (CMenu* kerning = popup->GetSubMenu(3)) {
             cmdSetMenuItemText(kerning->m_hMenu, ID_OPTION_KERNING_ON, FALSE, IDS_KERNING_ON);

@@ -41,7 +41,7 @@ const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const char kNoMotif[] = "Can't find a motif file";
 
-const UINT kFinishCommand = 2006, kFinishText = IDS_MENU_FINISH;
+const UINT kFinishCommand = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH;
 
 bool isClosed(CElement* element)
 {

@@ -39,7 +39,7 @@ const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual =
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
+const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 void prompt(CCmd* cmd, UINT id, bool beep)
 {

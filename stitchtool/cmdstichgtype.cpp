@@ -41,7 +41,7 @@ const UINT kPromptUnchanged = 18230, kPromptNotGenerated = IDS_PROMPT_NOT_GENERA
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
+const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 // The fill pattern member of the pattern types, null for other objects.
 CFillPattern** patternOf(CStitch* stitch, CStitch_Fill_PatternFill*& fill,

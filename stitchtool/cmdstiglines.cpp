@@ -26,7 +26,8 @@ const WORD kSmallSquare = 0x0004;       // the marker's kind: a hollow square
 const WORD kShown = ELEFLAG_SELECTABLE; // feedback is drawn only with this flag
 
 const int kGuideLinePopup = 3;
-const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH, kDeleteGuideLineText = IDS_MENU_DELETE_GUIDE_LINE;
+const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH,
+           kDeleteGuideLineText = IDS_MENU_DELETE_GUIDE_LINE;
 
 // The start of a guide line being drawn, or the end that stays while the other is dragged: the
 // reference of the axis lock. One for every editor.

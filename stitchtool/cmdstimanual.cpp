@@ -25,7 +25,7 @@ const double kInitialStitchLength = 4.0;
 const int kInitialTieOffMode = 2;
 const WORD kStitchViewFlags = 10;
 
-const UINT kUndoPointCommand = 2222, kUndoPointText = IDS_MENU_UNDO_LAST_POINT;
+const UINT kUndoPointCommand = ID_CMD_UNDO_POINT, kUndoPointText = IDS_MENU_UNDO_LAST_POINT;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const DWORD kCodeMask = 0x7F;

@@ -28,7 +28,7 @@ const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const int kFreeHandPopup = 4;
-const UINT kFinish = 2006, kFinishText = IDS_MENU_FINISH;
+const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH;
 } // namespace
 
 CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand()

@@ -46,7 +46,7 @@ const ItemText kMenuTexts[] = {{ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRRO
                                {ID_BREAK_LETTERING_APART, IDS_MENU_BREAK_LETTERING_APART},
                                {ID_EXPORT_MOTIF, IDS_MENU_EXPORT_MOTIF}};
 // The display options 2435-2450 of the submenu take the strings from IDS_DISPLAY_NEEDLE_POINTS on.
-const UINT kFirstDisplayOption = 2435, kLastDisplayOption = 2450,
+const UINT kFirstDisplayOption = ID_DISPLAY_FIRST, kLastDisplayOption = ID_DISPLAY_LAST,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
 const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
 

@@ -364,7 +364,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     defStiSetSetPath(path);
     stitchSetFrame(&m_stitchHost);
 
-    if (!CreateToolBox(&m_wndMainToolBox, 142, IDS_MAIN_TOOL_BOX))
+    if (!CreateToolBox(&m_wndMainToolBox, IDR_MAIN_TOOLBOX, IDS_MAIN_TOOL_BOX))
         return -1;
     // The set box shows the current set, whose file gives the defaults (factory ones when it
     // is not listed or does not load).
@@ -372,9 +372,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     BuildToolBarCmdSets();
     if (!CreateColorBar() || !RecreateAuxToolBar())
         return -1;
-    if (!CreateToolBox(&m_wndToolBoxA, 106, IDS_TOOL_BOX_A) ||
-        !CreateToolBox(&m_wndToolBoxC, 103, IDS_TOOL_BOX_C) ||
-        !CreateToolBox(&m_wndToolBoxB, 110, IDS_TOOL_BOX_B))
+    if (!CreateToolBox(&m_wndToolBoxA, IDR_TOOLBOX_A, IDS_TOOL_BOX_A) ||
+        !CreateToolBox(&m_wndToolBoxC, IDR_TOOLBOX_C, IDS_TOOL_BOX_C) ||
+        !CreateToolBox(&m_wndToolBoxB, IDR_TOOLBOX_B, IDS_TOOL_BOX_B))
         return -1;
     if (!CreateTBStitch(0, 0, 0))
         return -1;
