@@ -24,6 +24,8 @@ namespace
 const int kStitchViewMode = 1;
 const WORD kStitchViewFlags = 10;
 const int kPickPixels = 4;
+// The flag of a feedback element that the view draws.
+const WORD kFeedbackShown = 0x0004;
 const UINT kHighlightColour = 247, kGuideLineColour = 240;
 const UINT kEntryColour = 250, kExitColour = 243;
 const int kDottedPen = 2, kSolidPen = 0;
@@ -115,6 +117,30 @@ BOOL CCmdSti::LeaveStitchMode()
 double CCmdSti::pickTolerance()
 {
     return view != NULL ? view->GetMapping()->GetPickRadius(kPickPixels) : 0.0;
+}
+
+void CCmdSti::repaintAll()
+{
+    if (view == NULL)
+        return;
+    RestoreBackBuffer();
+    view->InvalidateRect(NULL, FALSE);
+    DrawFeedback(NULL);
+}
+
+void CCmdSti::dropFeedback(CElement* element)
+{
+    CDudList* feedback = view != NULL ? view->GetFeedbackList() : NULL;
+    if (feedback != NULL && element != NULL)
+        feedback->RemoveElement(element);
+}
+
+void CCmdSti::showFeedbackMarker(CElement* marker, bool on)
+{
+    if (marker == NULL)
+        return;
+    WORD flags = marker->GetFlags();
+    marker->SetFlags(on ? (WORD)(flags | kFeedbackShown) : (WORD)(flags & ~kFeedbackShown));
 }
 
 int CCmdSti::FindGuideLineCrossing(CElement* element, CGuideLine* guide, CPointD* crossing)

@@ -80,6 +80,12 @@ public:
 protected:
     // The view's parameter pick tolerance: 4 pixels in millimetres (0 without a view).
     double pickTolerance();
+    // The whole client area from the design buffer with the feedback drawn over it.
+    void repaintAll();
+    // Removes the element from the view's feedback list (nothing when absent).
+    void dropFeedback(CElement* element);
+    // Shows or hides a feedback marker (its shown flag); nothing without one.
+    static void showFeedbackMarker(CElement* marker, bool on);
 };
 
 // The base of the drawers and editors a command owns to take one stage of its input: the owner

@@ -24,7 +24,6 @@ const int kPickPixels = 4;
 const int kMarkerHalf = 3;
 const UINT kGuideColour = 240, kDragColour = 247;
 const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
-const WORD kFeedbackShown = 0x0004;
 const WORD kGuideLineFlags = 11;
 const int kStitchViewMode = 1;
 const int kGuidePopup = 5;
@@ -135,28 +134,9 @@ int CCmdStiGuideLineEditor::FindEndPoint(CPointD p)
     return -1;
 }
 
-void CCmdStiGuideLineEditor::repaintAll()
-{
-    if (view == NULL)
-        return;
-    RestoreBackBuffer();
-    view->InvalidateRect(NULL, FALSE);
-    DrawFeedback(NULL);
-}
-
 void CCmdStiGuideLineEditor::showMarker(bool on)
 {
-    if (m_pMarker == NULL)
-        return;
-    WORD flags = m_pMarker->GetFlags();
-    m_pMarker->SetFlags(on ? (WORD)(flags | kFeedbackShown) : (WORD)(flags & ~kFeedbackShown));
-}
-
-void CCmdStiGuideLineEditor::dropFeedback(CElement* element)
-{
-    CDudList* feedback = view != NULL ? view->GetFeedbackList() : NULL;
-    if (feedback != NULL && element != NULL)
-        feedback->RemoveElement(element);
+    showFeedbackMarker(m_pMarker, on);
 }
 
 void CCmdStiGuideLineEditor::lockAxis(CPointD* p)

@@ -103,8 +103,6 @@ protected:
     // The end points, step 1 and the working lines on the feedback list, once the variant has
     // made the working list.
     void showWorkingLines();
-    // The back buffer over the whole view with the feedback drawn in.
-    void repaintAll();
     void showMarker(bool on);
     bool currentIsWorking() const;
 
@@ -113,7 +111,6 @@ private:
     // Places the free end of the line being drawn on the other outline: true when done.
     bool placeNewLineEnd(CPointD p);
     void completeLine();
-    void dropFeedback(CElement* element);
     void lockAxis(CPointD* p);
 };
 

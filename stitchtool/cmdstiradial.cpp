@@ -32,7 +32,6 @@ const int kPickPixels = 4;
 const int kMarkerHalf = 3;
 const UINT kGuideColour = 240, kDragColour = 247;
 const WORD kSquarePoint = 0x0004; // kind: drawn as a small square
-const WORD kFeedbackShown = 0x0004;
 const WORD kTrimAtEnd = 0x4000;
 const double kNoDistanceYet = 10000000.0;
 const double kProjectTolerance = 0.1;
@@ -199,7 +198,7 @@ CCmdStiAuto_Radial::CCmdStiAuto_Radial(CZuvoView* owner, CTBStitch* bar)
     m_pHandleMarker = new CElePoint;
     m_pHandleMarker->SetKind(m_pHandleMarker->GetKind() | kSquarePoint);
     m_pHandleMarker->SetColor(kGuideColour);
-    m_pHandleMarker->SetFlags(m_pHandleMarker->GetFlags() & ~kFeedbackShown);
+    showMarker(false);
     if (view != NULL)
         view->AddFeedbackElement(m_pHandleMarker);
 
@@ -380,28 +379,9 @@ int CCmdStiAuto_Radial::FindHandle(CPointD p)
     return -1;
 }
 
-void CCmdStiAuto_Radial::repaintAll()
-{
-    if (view == NULL)
-        return;
-    RestoreBackBuffer();
-    view->InvalidateRect(NULL, FALSE);
-    DrawFeedback(NULL);
-}
-
 void CCmdStiAuto_Radial::showMarker(bool on)
 {
-    if (m_pHandleMarker == NULL)
-        return;
-    WORD flags = m_pHandleMarker->GetFlags();
-    m_pHandleMarker->SetFlags(on ? (WORD)(flags | kFeedbackShown) : (WORD)(flags & ~kFeedbackShown));
-}
-
-void CCmdStiAuto_Radial::dropFeedback(CElement* element)
-{
-    CDudList* feedback = view != NULL ? view->GetFeedbackList() : NULL;
-    if (feedback != NULL && element != NULL)
-        feedback->RemoveElement(element);
+    showFeedbackMarker(m_pHandleMarker, on);
 }
 
 void CCmdStiAuto_Radial::deleteAllGuideLines()

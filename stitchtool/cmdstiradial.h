@@ -93,11 +93,7 @@ protected:
     // The guide line's other end moves onto the rail at the point, by a pick or by the crossing of
     // its segment; true when it found a place (m_secondPoint and *param set).
     bool placeEnd(CElement* rail, CGuideLine* guide, int end, CPointD p, double* param);
-    // The whole client area from the design buffer with the feedback over it.
-    void repaintAll();
     void showMarker(bool on);
-    // Removes the element from the view's feedback list (nothing when absent).
-    void dropFeedback(CElement* element);
     // Deletes every guide line of the list (the list stays) and takes them off the feedback.
     void deleteAllGuideLines();
     double pickRadius();
