@@ -17,12 +17,6 @@ constexpr UINT kUnitId = IDC_UNIT_PERCENT;
 // The range kind of the unit edit while it shows percent.
 constexpr int kPercentKind = 3;
 
-const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
-const int kRadialPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
-const int kOtherPictures[] = {
-    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
-    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
-    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
 } // namespace
 
 // Everything the bar's protocol works on: the six groups, whose edits show the values the
@@ -87,11 +81,11 @@ int CTBStitch_ChgSettgs::CreateControls()
         return 0;
     tbSetTableRanges(Values, parts.groups, 6);
     m_edits[0].SetRangeKind(kPercentKind);
-    tbAddPictures(m_unitCombo, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(m_unitCombo, kTBUnitPictures, (int)std::size(kTBUnitPictures));
     if (Values.RadialFlag)
-        tbAddPictures(m_underlayCombo, kRadialPictures, (int)std::size(kRadialPictures));
+        tbAddPictures(m_underlayCombo, kTBFillUnderlayPictures, (int)std::size(kTBFillUnderlayPictures));
     else
-        tbAddPictures(m_underlayCombo, kOtherPictures, (int)std::size(kOtherPictures));
+        tbAddPictures(m_underlayCombo, kTBRadialUnderlayPictures, (int)std::size(kTBRadialUnderlayPictures));
     return 1;
 }
 

@@ -321,6 +321,13 @@ int tbReadInt(CWnd& edit)
     return tbWholeOf(tbReadDouble(edit));
 }
 
+const int kTBUnitPictures[2] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
+const int kTBFillUnderlayPictures[3] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
+const int kTBRadialUnderlayPictures[9] = {
+    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
+    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
+    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
+
 void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count)
 {
     if (combo.m_hWnd == NULL)

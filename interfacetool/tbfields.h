@@ -109,6 +109,11 @@ int tbReadInt(CWnd& edit);
 // Adds the pictures of those bitmap ids to a picture combo and selects the first; nothing for a
 // combo without a window.
 void tbAddPictures(CBitmapComboBox& combo, const int* pictures, int count);
+// The pictures the bars' combos share: the row-end unit (percent, millimetres), a fill's underlay
+// (none, one layer, two) and a radial's underlay (none and its eight kinds).
+extern const int kTBUnitPictures[2];
+extern const int kTBFillUnderlayPictures[3];
+extern const int kTBRadialUnderlayPictures[9];
 
 // The label in front of a parameter control, by the control's id (the first id of a picture
 // combo): the label's control id in the low word, its picture in the high word; 0 for an id

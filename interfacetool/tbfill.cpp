@@ -16,8 +16,6 @@ enum {
     kUnitEditId = IDC_ROW_END_ADJUSTMENT,
     kUnderlayComboId = IDC_UNDERLAY_FIRST
 };
-const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES}; // percent, millimetres
-const int kUnderlayPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
 // The range kind of the unit edit while it shows percent.
 enum { kPercentKind = 3 };
 } // namespace
@@ -167,14 +165,14 @@ template <class F, class V> int CTBStitchFillOf<F, V>::CreateControls()
         return 0;
     tbSetTableRanges(this->Values, parts.groups, parts.groupCount);
     if (parts.unit.combo != NULL) {
-        tbAddPictures(*parts.unit.combo, kUnitPictures, (int)std::size(kUnitPictures));
+        tbAddPictures(*parts.unit.combo, kTBUnitPictures, (int)std::size(kTBUnitPictures));
         parts.unit.combo->SetCurSel(unitIndex);
         if (!parts.unitFollowsFlag)
             *parts.unit.isPercent = 1;
         parts.unit.edit->SetRangeKind(kPercentKind);
     }
     if (parts.underlayCombo != NULL) {
-        tbAddPictures(*parts.underlayCombo, kUnderlayPictures, (int)std::size(kUnderlayPictures));
+        tbAddPictures(*parts.underlayCombo, kTBFillUnderlayPictures, (int)std::size(kTBFillUnderlayPictures));
         setDropHeight(parts.underlayCombo, parts.underlayDropHeight);
     }
     if (parts.toolTips)

@@ -15,12 +15,6 @@ const UINT kUnitId = IDC_UNIT_PERCENT; // the unit combo: percent, millimetres a
 const UINT kUnderlayId = IDC_UNDERLAY_FIRST;
 const UINT kRadialUnderlayId = IDC_RADIAL_UNDERLAY_FIRST;
 const UINT kBorderTypeId = IDC_BORDER_TYPE_FIRST;
-const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
-const int kUnderlayPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_UNDERLAY_ONE, IDB_PICK_UNDERLAY_TWO};
-const int kRadialUnderlayPictures[] = {
-    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
-    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
-    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
 const int kBorderTypePictures[] = {IDB_PICK_LETTERING_1, IDB_PICK_LETTERING_2, IDB_PICK_LETTERING_3,
                                    IDB_PICK_LETTERING_4, IDB_PICK_LETTERING_5, IDB_PICK_LETTERING_6};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
@@ -146,9 +140,9 @@ int CTBStitch_Font_Radial::CreateControls()
         return 0;
     // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
-    tbAddPictures(m_cUnderlay, kRadialUnderlayPictures, (int)std::size(kRadialUnderlayPictures));
+    tbAddPictures(m_cUnderlay, kTBRadialUnderlayPictures, (int)std::size(kTBRadialUnderlayPictures));
     lengthenDropList(m_cUnderlay);
-    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(m_cUnit, kTBUnitPictures, (int)std::size(kTBUnitPictures));
     *unitOf(*this).isPercent = 1;
     InstallToolTips();
     return 1;
@@ -228,8 +222,8 @@ int CTBStitch_Font_Fill::CreateControls()
         return 0;
     // The unit edit's range while it shows percent.
     m_eAdjust.SetRangeKind(3);
-    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
-    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
+    tbAddPictures(m_cUnit, kTBUnitPictures, (int)std::size(kTBUnitPictures));
+    tbAddPictures(m_cUnderlay, kTBFillUnderlayPictures, (int)std::size(kTBFillUnderlayPictures));
     tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     InstallToolTips();
     return 1;
@@ -296,7 +290,7 @@ int CTBStitch_Font_Column::CreateControls()
 {
     if (!MakeGroups())
         return 0;
-    tbAddPictures(m_cUnderlay, kUnderlayPictures, (int)std::size(kUnderlayPictures));
+    tbAddPictures(m_cUnderlay, kTBFillUnderlayPictures, (int)std::size(kTBFillUnderlayPictures));
     lengthenDropList(m_cUnderlay);
     tbAddPictures(m_cBorderType, kBorderTypePictures, (int)std::size(kBorderTypePictures));
     lengthenDropList(m_cBorderType);
@@ -358,7 +352,7 @@ int CTBStitch_Font_FillBleeds::CreateControls()
 {
     if (!MakeGroups())
         return 0;
-    tbAddPictures(m_cUnit, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(m_cUnit, kTBUnitPictures, (int)std::size(kTBUnitPictures));
     m_cUnit.SetCurSel(*unitOf(*this).isPercent ? 0 : 1);
     return 1;
 }

@@ -15,11 +15,6 @@ constexpr UINT kUnitId = IDC_UNIT_PERCENT;
 constexpr UINT kUnderlayFirst = IDC_RADIAL_UNDERLAY_FIRST;
 constexpr UINT kPatternFirst = IDC_RADIAL_PATTERN_FIRST;
 
-const int kUnitPictures[] = {IDB_PICK_PERCENT, IDB_PICK_MILLIMETRES};
-const int kUnderlayPictures[] = {
-    IDB_PICK_UNDERLAY_NONE,     IDB_PICK_RADIAL_UNDERLAY_1, IDB_PICK_RADIAL_UNDERLAY_2,
-    IDB_PICK_RADIAL_UNDERLAY_3, IDB_PICK_RADIAL_UNDERLAY_4, IDB_PICK_RADIAL_UNDERLAY_5,
-    IDB_PICK_RADIAL_UNDERLAY_6, IDB_PICK_RADIAL_UNDERLAY_7, IDB_PICK_RADIAL_UNDERLAY_8};
 const int kPatternPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_PATTERN_UNDERLAY};
 
 // How a radial bar is made of its controls: the groups (whose edits show the values the tables of
@@ -102,7 +97,7 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& b
         tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 1, 7);
-    setUnderlay(parts, bar, 0, kUnderlayFirst, kUnderlayPictures);
+    setUnderlay(parts, bar, 0, kUnderlayFirst, kTBRadialUnderlayPictures);
     // No family option here.
     parts.options = {tbOption(ID_OPTION_RADIAL_PLAIN, v.Flag1, 0),
                      tbOption(ID_OPTION_RADIAL_MARKED, v.Flag1, 1)};
@@ -130,7 +125,7 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>&
         tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 0, 0);
-    setUnderlay(parts, bar, 1, kUnderlayFirst, kUnderlayPictures);
+    setUnderlay(parts, bar, 1, kUnderlayFirst, kTBRadialUnderlayPictures);
     parts.options = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
                      tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0),
                      tbOption(ID_OPTION_TWO_LINES_MARKED, v.Flag1, 1),
@@ -213,7 +208,7 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
     RadialParts parts = radialParts(*this);
     if (!this->CreateControlGroups(parts.groups.data(), (int)parts.groups.size()))
         return 0;
-    tbAddPictures(*parts.unit.combo, kUnitPictures, (int)std::size(kUnitPictures));
+    tbAddPictures(*parts.unit.combo, kTBUnitPictures, (int)std::size(kTBUnitPictures));
     if (parts.underlayCombo != NULL)
         tbAddPictures(*parts.underlayCombo, parts.underlayPictures, parts.underlayPictureCount);
     *parts.unit.isPercent = 1;
