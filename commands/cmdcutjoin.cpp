@@ -24,11 +24,6 @@ namespace
 const UINT kCutLineColour = 247;
 const unsigned kUndoLists = 8;
 
-const UINT kPromptNothingSelected = IDS_PROMPT_ONE_OR_TWO_OUTLINES;
-const UINT kPromptSelectOneOrTwo = IDS_PROMPT_CUT_ONE_OR_JOIN_TWO;
-const UINT kPromptBothMustBeOpen = IDS_PROMPT_JOIN_TWO_OPEN;
-const UINT kPromptAlreadyClosed = IDS_PROMPT_CLOSED_NOT_CUT;
-
 bool isClosed(CElement* e)
 {
     return (e->GetKind() & ELEKIND_CLOSED) != 0;
@@ -333,15 +328,15 @@ void CCmd3JoinLine::ShowStepPrompt()
     int count = selection != NULL ? selection->GetMemberCount() : 0;
     UINT prompt = 0;
     if (count == 0) {
-        prompt = kPromptNothingSelected;
+        prompt = IDS_PROMPT_ONE_OR_TWO_OUTLINES;
     } else if (count == 1) {
         if (isClosed(selection->GetFirstMember()))
-            prompt = kPromptAlreadyClosed;
+            prompt = IDS_PROMPT_CLOSED_NOT_CUT;
     } else if (count == 2) {
         if (isClosed(selection->GetFirstMember()) || isClosed(selection->GetLastMember()))
-            prompt = kPromptBothMustBeOpen;
+            prompt = IDS_PROMPT_JOIN_TWO_OPEN;
     } else {
-        prompt = kPromptSelectOneOrTwo;
+        prompt = IDS_PROMPT_CUT_ONE_OR_JOIN_TWO;
     }
     if (prompt == 0) {
         ready = 1;

@@ -21,7 +21,6 @@ IMPLEMENT_SERIAL(CCmd3DrawPlygonStar, CCmd3, 1)
 
 namespace
 {
-const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const int kConstrainAxes = 50;  // Ctrl: horizontal, vertical or diagonal
 const int kConstrainEqual = 40; // Ctrl: equal width and height
 const double kPi = 3.14159265358979;
@@ -78,7 +77,7 @@ void clearSelectionOnClick(CZuvoView* view, bool drawing)
 short refuseOutsideFrame(CCmd* cmd)
 {
     appMessageBeep(MB_ICONQUESTION);
-    cmd->ShowPrompt(kOutsideFramePrompt);
+    cmd->ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
     return 0;
 }
 

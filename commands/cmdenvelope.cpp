@@ -26,7 +26,6 @@ IMPLEMENT_SERIAL(CCmd3Envelope, CCmd3, 1)
 
 namespace
 {
-const UINT kNothingSelectedPrompt = IDS_PROMPT_NOTHING_SELECTED;
 const UINT kFrameColour = 240;
 const UINT kPreviewColour = 247;
 const WORD kEnvelopeViewFlags = 1;
@@ -321,7 +320,7 @@ void CCmd3Envelope::Start()
     CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
     if (selection == NULL) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kNothingSelectedPrompt);
+        ShowPrompt(IDS_PROMPT_NOTHING_SELECTED);
         return;
     }
     selection->SetFlags(selection->GetFlags() | ELEFLAG_ALT_HANDLES);

@@ -15,7 +15,6 @@ IMPLEMENT_SERIAL(CCmd3Measure, CCmd3, 1)
 namespace
 {
 const UINT kMeasurePrompt = IDS_PROMPT_LENGTH_ANGLE; // the text before the length and the angle
-const UINT kIdlePrompt = IDS_PROMPT_BLANK;
 const UINT kLineColour = 247;
 const double kMillimetresPerInch = 25.4;
 const double kPi = 3.14159265358979323846;
@@ -57,7 +56,7 @@ void CCmd3Measure::endMeasurement()
             view->InvalidateDesignRect(NULL);
     }
     ShowMeasure(NULL, 0);
-    ShowPrompt(kIdlePrompt);
+    ShowPrompt(IDS_PROMPT_BLANK);
 }
 
 double CCmd3Measure::MeasuredAngle() const

@@ -14,8 +14,6 @@ IMPLEMENT_SERIAL(CCmd3EditPaste, CCmd3, 1)
 
 namespace
 {
-const UINT kPastePrompt = IDS_PROMPT_PLACE_COPY;
-const UINT kIdlePrompt = IDS_PROMPT_BLANK;
 const UINT kFeedbackColour = 247;
 const WORD kPasteViewFlags = 10;
 
@@ -121,7 +119,7 @@ void CCmd3EditPaste::Attach(CZuvoView* owner)
         }
     }
     if (hasFeedback() && owner != NULL) {
-        ShowPrompt(kPastePrompt);
+        ShowPrompt(IDS_PROMPT_PLACE_COPY);
         owner->SetViewFlags(kPasteViewFlags);
         prevCursor = SetCursor(pasteCursor);
     }
@@ -135,7 +133,7 @@ CCmd3EditPaste::~CCmd3EditPaste()
     }
     if (prevCursor != NULL)
         SetCursor(prevCursor);
-    ShowPrompt(kIdlePrompt);
+    ShowPrompt(IDS_PROMPT_BLANK);
     ClearFeedbackList();
     delete elementFeedback;
     CEleGroup::DeleteSharing(elementGroup);
@@ -180,7 +178,7 @@ short CCmd3EditPaste::OnMouseMove(UINT, CPointD p)
         return 0;
     }
     SetCursor(pasteCursor);
-    ShowPrompt(kPastePrompt);
+    ShowPrompt(IDS_PROMPT_PLACE_COPY);
     CPointD offset = offsetTo(p, true);
     if (elementFeedback != NULL)
         elementFeedback->Move(offset, elementGroup);

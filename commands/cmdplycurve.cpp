@@ -17,7 +17,6 @@ IMPLEMENT_SERIAL(CCmd3DrawPlyCurve, CCmd3, 1)
 
 namespace
 {
-const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 
 const UINT kMarkerColour = 240;
 const WORD kMarkerHollowSquare = 4;
@@ -27,12 +26,8 @@ const int kCloseDistance = 3;
 
 const int kDisplaySubmenu = 7;
 const int kPassPointItem = 2;
-const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
 const UINT kFirstDisplayOption = ID_DISPLAY_FIRST, kLastDisplayOption = ID_DISPLAY_LAST,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
-const UINT kPolylineText = IDS_MENU_POLYLINE;
-const UINT kNotPassPointText = IDS_MENU_NOT_PASS_POINT;
-const UINT kPassPointText = IDS_MENU_PASS_POINT;
 
 // The drawing popup's own items by command id and the string ids of their texts.
 const struct {
@@ -203,7 +198,7 @@ short CCmd3DrawPlyCurve::OnLButtonDown(UINT, CPointD p)
         return -1;
     if (IsPointOutsideFrame(p)) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kLeavesFramePrompt);
+        ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
         return -1;
     }
     ClearSelectionOnClick();
@@ -428,7 +423,7 @@ short CCmd3DrawPlyCurve::OnFinish()
         // Refused like a shape that leaves the frame: the outline stays to be corrected.
         delete result;
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kLeavesFramePrompt);
+        ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
         return 0;
     }
     ClearFeedbackList();
@@ -475,14 +470,15 @@ void CCmd3DrawPlyCurve::SetupPopupMenu(HMENU menu, int mode, int passFlag)
     cmdSetContextMenuTexts(menu, IDS_MENU_SELECT_ALL_DRAWING);
     for (const auto& item : kMenuTexts)
         setItem(menu, item.id, FALSE, item.text);
-    setItem(menu, kDisplaySubmenu, TRUE, kDisplayMenuText);
+    setItem(menu, kDisplaySubmenu, TRUE, IDS_MENU_DISPLAY);
     if (HMENU display = GetSubMenu(menu, kDisplaySubmenu))
         for (UINT id = kFirstDisplayOption; id <= kLastDisplayOption; id++)
             setItem(display, id, FALSE, kFirstDisplayText + (id - kFirstDisplayOption));
     if (mode == 1)
-        setItem(menu, ID_CMD_CURVE, FALSE, kPolylineText, "Polyline\tF4");
+        setItem(menu, ID_CMD_CURVE, FALSE, IDS_MENU_POLYLINE, "Polyline\tF4");
     if (passFlag == 1)
-        setItem(menu, kPassPointItem, TRUE, kNotPassPointText, "Not Pass Point", ID_CURVE_AROUND_POINTS);
+        setItem(menu, kPassPointItem, TRUE, IDS_MENU_NOT_PASS_POINT, "Not Pass Point",
+                ID_CURVE_AROUND_POINTS);
     else
-        setItem(menu, kPassPointItem, TRUE, kPassPointText, "Pass Point", ID_CURVE_THROUGH_POINTS);
+        setItem(menu, kPassPointItem, TRUE, IDS_MENU_PASS_POINT, "Pass Point", ID_CURVE_THROUGH_POINTS);
 }

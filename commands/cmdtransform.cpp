@@ -23,7 +23,6 @@ namespace
 typedef CZuvoDoc::TransformPair TransformPair;
 
 const UINT kSimpleBeep = 0xFFFFFFFF;
-const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kReflectOperation = 8; // the document operation a current command may refuse
 
 CDudList* attachedOf(CElement* e)
@@ -348,7 +347,7 @@ short CCmd3Transform::Apply(int recordUndo)
             delete probe;
             dropSourcePairs(false);
             appMessageBeep(MB_ICONQUESTION);
-            ShowPrompt(kOutsideFramePrompt);
+            ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
             return -1;
         }
     }

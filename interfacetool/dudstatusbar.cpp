@@ -15,10 +15,6 @@ IMPLEMENT_DYNAMIC(CDudStatusBar, CStatusBar)
 
 namespace
 {
-constexpr UINT kPanePosition = IDS_PANE_POSITION;
-constexpr UINT kPaneMeasure = IDS_PANE_MEASURE;
-constexpr UINT kPaneLayer = IDS_PANE_LAYER;
-constexpr UINT kBlankPrompt = IDS_PROMPT_BLANK;
 constexpr UINT kMeasureFormat = 18068;
 constexpr int kNoLayer = 100;
 constexpr UINT kProgressId = 1;
@@ -96,22 +92,22 @@ void CDudStatusBar::Init()
         GetPaneInfo(0, id, style, width);
         SetPaneInfo(0, id, SBPS_STRETCH, width);
     }
-    setPaneTextById(kPanePosition, "");
-    setPaneTextById(kPaneLayer, "");
+    setPaneTextById(IDS_PANE_POSITION, "");
+    setPaneTextById(IDS_PANE_LAYER, "");
     int index = CommandToIndex(kIconPanes[0].paneId);
     if (index >= 0 && m_hWnd != NULL) {
         CRect pane;
         GetItemRect(index, &pane);
         s_nIconMinWidth = pane.Width() >= 1 ? pane.Width() : kDefaultIconWidth;
     }
-    setPaneTextById(kPaneMeasure, "");
+    setPaneTextById(IDS_PANE_MEASURE, "");
 }
 
 void CDudStatusBar::Clear()
 {
-    setPaneTextById(kPanePosition, "");
-    setPaneTextById(kPaneMeasure, "");
-    setPaneTextById(kPaneLayer, "");
+    setPaneTextById(IDS_PANE_POSITION, "");
+    setPaneTextById(IDS_PANE_MEASURE, "");
+    setPaneTextById(IDS_PANE_LAYER, "");
     m_nLayer = kNoLayer;
     m_swatch = ::GetSysColor(COLOR_BTNFACE);
     if (m_hWnd != NULL)
@@ -121,7 +117,7 @@ void CDudStatusBar::Clear()
 void CDudStatusBar::SetPromptId(UINT stringId)
 {
     CString text;
-    if (stringId == kBlankPrompt)
+    if (stringId == IDS_PROMPT_BLANK)
         text = " ";
     else
         text.LoadString(stringId);
@@ -144,13 +140,13 @@ void CDudStatusBar::ShowCursorPos(CPointD /*cursor*/, CPointD relative)
     }
     CString text;
     text.Format("  %.2f, %.2f", x, y);
-    setPaneTextById(kPanePosition, text);
+    setPaneTextById(IDS_PANE_POSITION, text);
 }
 
 void CDudStatusBar::ShowMeasure(const CPointD* point, int kind, double designWidth, double designHeight)
 {
     if (point == NULL) {
-        setPaneTextById(kPaneMeasure, "");
+        setPaneTextById(IDS_PANE_MEASURE, "");
         return;
     }
     double x = point->x, y = point->y;
@@ -191,7 +187,7 @@ void CDudStatusBar::ShowMeasure(const CPointD* point, int kind, double designWid
         else
             text.Format(" %.2f", x);
     }
-    setPaneTextById(kPaneMeasure, text);
+    setPaneTextById(IDS_PANE_MEASURE, text);
 }
 
 void CDudStatusBar::SetLayer(int layer)
@@ -204,7 +200,7 @@ void CDudStatusBar::SetLayer(int layer)
     CString text;
     if (layer < kNoLayer)
         text.Format(" %d", layer);
-    setPaneTextById(kPaneLayer, text);
+    setPaneTextById(IDS_PANE_LAYER, text);
     if (m_hWnd != NULL)
         Invalidate();
 }

@@ -13,7 +13,6 @@ namespace
 {
 const int kPictureButton = 1571, kPicture = 1571, kChoices = 1573, kPreview = 1493, kStatus = 1494;
 const int kChoiceCount = 7;
-const UINT kFirstChoiceText = IDS_SEQ_MODE_BLOCKS;
 
 struct PreviewChoice {
     int choice; // 0..6, kept for the next opening
@@ -81,7 +80,7 @@ BOOL init(HWND dialog)
     HINSTANCE resources = AfxGetResourceHandle();
     for (int i = 0; i < kChoiceCount; i++) {
         char text[256] = "";
-        LoadStringBuf(kFirstChoiceText + i, text, sizeof text);
+        LoadStringBuf(IDS_SEQ_MODE_BLOCKS + i, text, sizeof text);
         SendDlgItemMessageA(dialog, kChoices, CB_ADDSTRING, 0, (LPARAM)text);
     }
     preview.picture = LoadBitmapA(resources, MAKEINTRESOURCEA(kPicture));

@@ -26,7 +26,6 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const UINT kEditTextsString = IDS_MENU_EDIT_COLOR_TEXTS;
 const int kSwatchWidth = 20;
 const int kSwatchHeight = 13;
 const int kUnmarked = 1;
@@ -366,7 +365,7 @@ void CSelColorView::OnRButtonDown(UINT, CPoint point)
     if (popup == NULL)
         return;
     char label[256];
-    if (LoadStringBuf(kEditTextsString, label, sizeof label) > 0 && label[0] != 0)
+    if (LoadStringBuf(IDS_MENU_EDIT_COLOR_TEXTS, label, sizeof label) > 0 && label[0] != 0)
         popup->ModifyMenu(ID_EDIT_COLOR_TEXTS, MF_BYCOMMAND | MF_STRING, ID_EDIT_COLOR_TEXTS, label);
     CPoint screen;
     ::GetCursorPos(&screen);

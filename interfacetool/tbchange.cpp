@@ -17,7 +17,6 @@
 
 namespace
 {
-const int kChangeGroupImage = IDB_GROUP_CHANGE;
 const int kChangeTypeIds[3] = {ID_STITCH_CHANGE_COUNT, ID_STITCH_CHANGE_SIZE, ID_STITCH_CHANGE_FAMILIES};
 const int kChangeTypeImages[3] = {IDB_CHANGE_COUNT, IDB_CHANGE_SIZE, IDB_CHANGE_DENSITY};
 // Message 1264 as a command: the typing command hears that a lettering value is being edited.
@@ -65,7 +64,7 @@ int CTBStitch_ChgNumSize::SetTypeIndex(int index)
 {
     if (index < 0 || index > 2)
         return 0;
-    return SetGroupTypeButtons(kChangeGroupImage, ID_STITCH_GROUP_CHANGE, kChangeTypeImages[index],
+    return SetGroupTypeButtons(IDB_GROUP_CHANGE, ID_STITCH_GROUP_CHANGE, kChangeTypeImages[index],
                                kChangeTypeIds[index]);
 }
 

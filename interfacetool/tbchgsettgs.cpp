@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr UINT kUnitId = IDC_UNIT_PERCENT;
 // The range kind of the unit edit while it shows percent.
 constexpr int kPercentKind = 3;
 
@@ -34,7 +33,7 @@ void CTBStitch_ChgSettgs::Describe(TBChgSettgsParts& parts)
     CTBStitchEdit* e = m_edits;
     CBitmapLabel* l = m_labels;
     const TBControlGroup groups[6] = {
-        tbUnitGroup(&c[0], &m_unitCombo, kUnitId, &e[0], &l[0], &e[1], IDC_ROW_END_SETTING),
+        tbUnitGroup(&c[0], &m_unitCombo, IDC_UNIT_PERCENT, &e[0], &l[0], &e[1], IDC_ROW_END_SETTING),
         tbGroup(&c[1], 59, &l[1], &e[2], IDC_OFFSET_CYCLE, &l[2], &e[3], IDC_ROW_SHIFT),
         tbGroup(&c[2], 59, &l[3], &e[4], IDC_LENGTH, &l[4], &e[5], IDC_ANGLE),
         tbGroup(&c[3], 59, &l[5], &e[6], IDC_UNDERLAY_SPACING, &l[6], &m_underlayCombo, underlayFirstId()),
@@ -100,7 +99,7 @@ int CTBStitch_ChgSettgs::ShowValues(bool save)
         tbReadUnit(parts.unit);
     else
         SetUnitEditValue(&m_unitCombo, &m_edits[0], *parts.unit.percent, *parts.unit.distance,
-                         *parts.unit.isPercent, kUnitId);
+                         *parts.unit.isPercent, IDC_UNIT_PERCENT);
     tbExchangeFields(parts.fields, save);
     return 1;
 }
@@ -125,7 +124,7 @@ void CTBStitch_ChgSettgs::OnUnitSelEndOk(UINT)
 {
     TBChgSettgsParts parts;
     Describe(parts);
-    pickUnit(parts.unit, kUnitId);
+    pickUnit(parts.unit, IDC_UNIT_PERCENT);
 }
 
 void CTBStitch_ChgSettgs::OnUnderlaySelEndOk(UINT)

@@ -12,9 +12,6 @@
 namespace
 {
 const UINT kUnitId = IDC_UNIT_PERCENT; // the unit combo: percent, millimetres at the next id
-const UINT kUnderlayId = IDC_UNDERLAY_FIRST;
-const UINT kRadialUnderlayId = IDC_RADIAL_UNDERLAY_FIRST;
-const UINT kBorderTypeId = IDC_BORDER_TYPE_FIRST;
 const int kBorderTypePictures[] = {IDB_PICK_LETTERING_1, IDB_PICK_LETTERING_2, IDB_PICK_LETTERING_3,
                                    IDB_PICK_LETTERING_4, IDB_PICK_LETTERING_5, IDB_PICK_LETTERING_6};
 // The list of the column and radial bars' picture combos reaches this far below the slot.
@@ -123,7 +120,7 @@ std::vector<TBControlGroup> CTBStitch_Font_Radial::groups()
 {
     return {
         tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[1],
-                &m_cUnderlay, kRadialUnderlayId),
+                &m_cUnderlay, IDC_RADIAL_UNDERLAY_FIRST),
         tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[3],
                 &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[5],
@@ -150,7 +147,7 @@ int CTBStitch_Font_Radial::CreateControls()
 
 std::vector<TBField> CTBStitch_Font_Radial::OwnFields()
 {
-    std::vector<TBField> own = {tbPictureField(Values.UnderlayKind, m_cUnderlay, kRadialUnderlayId)};
+    std::vector<TBField> own = {tbPictureField(Values.UnderlayKind, m_cUnderlay, IDC_RADIAL_UNDERLAY_FIRST)};
     tbAddUnitFields(unitOf(*this), own);
     return own;
 }
@@ -184,7 +181,7 @@ void CTBStitch_Font_Radial::OnUnitPicked(UINT)
 
 void CTBStitch_Font_Radial::OnUnderlayPicked(UINT)
 {
-    pickPicture(m_cUnderlay, kRadialUnderlayId);
+    pickPicture(m_cUnderlay, IDC_RADIAL_UNDERLAY_FIRST);
 }
 
 // ---- CTBStitch_Font_Fill ----
@@ -204,13 +201,13 @@ std::vector<TBControlGroup> CTBStitch_Font_Fill::groups()
                 IDC_ROW_SHIFT),
         tbGroup(&m_covers[2], 59, &m_labels[3], &m_eWidth, IDC_LENGTH, &m_labels[4], &m_eAngle, IDC_ANGLE),
         tbGroup(&m_covers[3], 59, &m_labels[5], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[6],
-                &m_cUnderlay, kUnderlayId),
+                &m_cUnderlay, IDC_UNDERLAY_FIRST),
         tbGroup(&m_covers[4], 59, &m_labels[7], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[8],
                 &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&m_covers[5], 59, &m_labels[9], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[10],
                 &m_eSpacing, IDC_ROW_SPACING),
         tbGroup(&m_covers[6], 59, &m_labels[11], &m_eBorderWidth, IDC_LETTERING_STROKE_LENGTH, &m_labels[12],
-                &m_cBorderType, kBorderTypeId),
+                &m_cBorderType, IDC_BORDER_TYPE_FIRST),
         tbGroup(&m_covers[7], 59, &m_labels[13], &m_eBorderStitchLength, IDC_LETTERING_OUTLINE_LENGTH,
                 &m_labels[14], &m_eBorderSpacing, IDC_LETTERING_ROW_SPACING),
     };
@@ -231,8 +228,8 @@ int CTBStitch_Font_Fill::CreateControls()
 
 std::vector<TBField> CTBStitch_Font_Fill::OwnFields()
 {
-    std::vector<TBField> own = {tbPictureField(Values.UnderlayMode, m_cUnderlay, kUnderlayId),
-                                tbPictureField(Values.BorderType, m_cBorderType, kBorderTypeId)};
+    std::vector<TBField> own = {tbPictureField(Values.UnderlayMode, m_cUnderlay, IDC_UNDERLAY_FIRST),
+                                tbPictureField(Values.BorderType, m_cBorderType, IDC_BORDER_TYPE_FIRST)};
     tbAddUnitFields(unitOf(*this), own);
     return own;
 }
@@ -254,12 +251,12 @@ void CTBStitch_Font_Fill::OnUnitPicked(UINT)
 
 void CTBStitch_Font_Fill::OnUnderlayPicked(UINT)
 {
-    pickPicture(m_cUnderlay, kUnderlayId);
+    pickPicture(m_cUnderlay, IDC_UNDERLAY_FIRST);
 }
 
 void CTBStitch_Font_Fill::OnBorderTypePicked(UINT)
 {
-    pickPicture(m_cBorderType, kBorderTypeId);
+    pickPicture(m_cBorderType, IDC_BORDER_TYPE_FIRST);
 }
 
 // ---- CTBStitch_Font_Column ----
@@ -273,14 +270,14 @@ std::vector<TBControlGroup> CTBStitch_Font_Column::groups()
 {
     return {
         tbGroup(&m_covers[0], 59, &m_labels[0], &m_eUnderlaySpacing, IDC_UNDERLAY_SPACING, &m_labels[1],
-                &m_cUnderlay, kUnderlayId),
+                &m_cUnderlay, IDC_UNDERLAY_FIRST),
         tbGroup(&m_covers[1], 59, &m_labels[2], &m_eUnderlayPercent, IDC_UNDERLAY_INSET, &m_labels[3],
                 &m_eUnderlayStitchLength, IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&m_covers[2], 59, &m_labels[4], &m_eStitchLength, IDC_STITCH_LENGTH, &m_labels[5],
                 &m_eSpacing, IDC_ROW_SPACING),
         tbGroup(&m_covers[3], 59, &m_labels[6], &m_eWidth, IDC_LENGTH, &m_labels[7], &m_eAngle, IDC_ANGLE),
         tbGroup(&m_covers[4], 59, &m_labels[8], &m_eBorderWidth, IDC_LETTERING_STROKE_LENGTH, &m_labels[9],
-                &m_cBorderType, kBorderTypeId),
+                &m_cBorderType, IDC_BORDER_TYPE_FIRST),
         tbGroup(&m_covers[5], 59, &m_labels[10], &m_eBorderStitchLength, IDC_LETTERING_OUTLINE_LENGTH,
                 &m_labels[11], &m_eBorderSpacing, IDC_LETTERING_ROW_SPACING),
     };
@@ -299,8 +296,8 @@ int CTBStitch_Font_Column::CreateControls()
 
 std::vector<TBField> CTBStitch_Font_Column::OwnFields()
 {
-    return {tbPictureField(Values.UnderlayMode, m_cUnderlay, kUnderlayId),
-            tbPictureField(Values.BorderType, m_cBorderType, kBorderTypeId)};
+    return {tbPictureField(Values.UnderlayMode, m_cUnderlay, IDC_UNDERLAY_FIRST),
+            tbPictureField(Values.BorderType, m_cBorderType, IDC_BORDER_TYPE_FIRST)};
 }
 
 void CTBStitch_Font_Column::ReadOptions()
@@ -318,12 +315,12 @@ bool CTBStitch_Font_Column::ControlsMade()
 
 void CTBStitch_Font_Column::OnUnderlayPicked(UINT)
 {
-    pickPicture(m_cUnderlay, kUnderlayId);
+    pickPicture(m_cUnderlay, IDC_UNDERLAY_FIRST);
 }
 
 void CTBStitch_Font_Column::OnBorderTypePicked(UINT)
 {
-    pickPicture(m_cBorderType, kBorderTypeId);
+    pickPicture(m_cBorderType, IDC_BORDER_TYPE_FIRST);
 }
 
 // ---- CTBStitch_Font_FillBleeds ----

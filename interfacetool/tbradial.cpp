@@ -11,9 +11,6 @@
 
 namespace
 {
-constexpr UINT kUnitId = IDC_UNIT_PERCENT;
-constexpr UINT kUnderlayFirst = IDC_RADIAL_UNDERLAY_FIRST;
-constexpr UINT kPatternFirst = IDC_RADIAL_PATTERN_FIRST;
 
 const int kPatternPictures[] = {IDB_PICK_UNDERLAY_NONE, IDB_PICK_PATTERN_UNDERLAY};
 
@@ -89,15 +86,15 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_Line, 5, 9, 9, 2>& b
     RadialParts parts;
     parts.groups = {
         tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], IDC_UNDERLAY_SPACING, &l[1], &bar.m_combos[0],
-                kUnderlayFirst),
+                IDC_RADIAL_UNDERLAY_FIRST),
         tbGroup(&bar.m_covers[1], 59, &l[2], &e[1], IDC_UNDERLAY_INSET, &l[3], &e[2],
                 IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&bar.m_covers[2], 59, &l[4], &e[3], IDC_STITCH_LENGTH, &l[5], &e[4], IDC_ROW_SPACING),
         tbGroup(&bar.m_covers[3], 59, &l[6], &e[5], IDC_LENGTH, &l[7], &e[6], IDC_PERCENTAGE),
-        tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], kUnitId, &e[7], &l[8], &e[8], IDC_SPACING),
+        tbUnitGroup(&bar.m_covers[4], &bar.m_combos[1], IDC_UNIT_PERCENT, &e[7], &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 1, 7);
-    setUnderlay(parts, bar, 0, kUnderlayFirst, kTBRadialUnderlayPictures);
+    setUnderlay(parts, bar, 0, IDC_RADIAL_UNDERLAY_FIRST, kTBRadialUnderlayPictures);
     // No family option here.
     parts.options = {tbOption(ID_OPTION_RADIAL_PLAIN, v.Flag1, 0),
                      tbOption(ID_OPTION_RADIAL_MARKED, v.Flag1, 1)};
@@ -115,17 +112,17 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_2Lines, 6, 9, 9, 2>&
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], IDC_UNIT_PERCENT, &e[0]),
         tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], IDC_OFFSET_CYCLE, &l[1], &e[2], IDC_ROW_SHIFT),
         tbGroup(&bar.m_covers[2], 59, &l[2], &e[3], IDC_UNDERLAY_SPACING, &l[3], &bar.m_combos[1],
-                kUnderlayFirst),
+                IDC_RADIAL_UNDERLAY_FIRST),
         tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], IDC_UNDERLAY_INSET, &l[5], &e[5],
                 IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&bar.m_covers[4], 59, &l[6], &e[6], IDC_STITCH_LENGTH, &l[7], &e[7], IDC_ROW_SPACING),
         tbGroup(&bar.m_covers[5], 59, &l[8], &e[8], IDC_SPACING),
     };
     setUnit(parts, bar, 0, 0);
-    setUnderlay(parts, bar, 1, kUnderlayFirst, kTBRadialUnderlayPictures);
+    setUnderlay(parts, bar, 1, IDC_RADIAL_UNDERLAY_FIRST, kTBRadialUnderlayPictures);
     parts.options = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
                      tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0),
                      tbOption(ID_OPTION_TWO_LINES_MARKED, v.Flag1, 1),
@@ -146,7 +143,8 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsFill, 4, 7, 8,
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0], &l[0], &e[1], IDC_ROW_END_SETTING),
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], IDC_UNIT_PERCENT, &e[0], &l[0], &e[1],
+                    IDC_ROW_END_SETTING),
         tbGroup(&bar.m_covers[1], 59, &l[1], &e[2], IDC_OFFSET_CYCLE, &l[2], &e[3], IDC_ROW_SHIFT),
         tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], IDC_FIRST_BLEED, &l[4], &e[5], IDC_SECOND_BLEED),
         tbGroup(&bar.m_covers[3], 59, &l[5], &e[6], IDC_STITCH_LENGTH, &l[6], &e[7], IDC_ROW_SPACING),
@@ -164,7 +162,8 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_BleedsSatin, 3, 5, 6
     RadialParts parts;
     parts.groups = {
         tbGroup(&bar.m_covers[0], 59, &l[0], &e[0], IDC_FIRST_BLEED, &l[1], &e[1], IDC_SECOND_BLEED),
-        tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], kUnitId, &e[2], &l[2], &e[3], IDC_ROW_SPACING),
+        tbUnitGroup(&bar.m_covers[1], &bar.m_combos[0], IDC_UNIT_PERCENT, &e[2], &l[2], &e[3],
+                    IDC_ROW_SPACING),
         tbGroup(&bar.m_covers[2], 59, &l[3], &e[4], IDC_STITCH_LENGTH, &l[4], &e[5], IDC_SPACING),
     };
     setUnit(parts, bar, 0, 2);
@@ -180,15 +179,15 @@ RadialParts radialParts(CTBStitch_RadialOf<CTBValues_Radial_PatternFill, 4, 7, 6
     CTBStitchEdit* e = bar.m_edits;
     RadialParts parts;
     parts.groups = {
-        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], kUnitId, &e[0]),
+        tbUnitGroup(&bar.m_covers[0], &bar.m_combos[0], IDC_UNIT_PERCENT, &e[0]),
         tbGroup(&bar.m_covers[1], 59, &l[0], &e[1], IDC_UNDERLAY_SPACING, &l[1], &bar.m_combos[1],
-                kPatternFirst),
+                IDC_RADIAL_PATTERN_FIRST),
         tbGroup(&bar.m_covers[2], 59, &l[2], &e[2], IDC_UNDERLAY_INSET, &l[3], &e[3],
                 IDC_UNDERLAY_STITCH_LENGTH),
         tbGroup(&bar.m_covers[3], 59, &l[4], &e[4], IDC_STITCH_LENGTH, &l[5], &e[5], IDC_ROW_SPACING),
     };
     setUnit(parts, bar, 0, 0);
-    setUnderlay(parts, bar, 1, kPatternFirst, kPatternPictures);
+    setUnderlay(parts, bar, 1, IDC_RADIAL_PATTERN_FIRST, kPatternPictures);
     parts.options = {tbOption(ID_OPTION_RADIAL_OPTION_ON, v.OptionFlag, 1),
                      tbOption(ID_OPTION_RADIAL_OPTION_OFF, v.OptionFlag, 0)};
     return parts;
@@ -231,7 +230,7 @@ template <class V, int G, int L, int E, int C> int CTBStitch_RadialOf<V, G, L, E
             tbReadUnit(parts.unit);
         else
             SetUnitEditValue(parts.unit.combo, parts.unit.edit, *parts.unit.percent, *parts.unit.distance,
-                             *parts.unit.isPercent, kUnitId);
+                             *parts.unit.isPercent, IDC_UNIT_PERCENT);
     }
     tbExchangeFields(parts.fields, save);
     return 1;
@@ -250,7 +249,7 @@ template <class V, int G, int L, int E, int C> bool CTBStitch_RadialOf<V, G, L, 
 template <class V, int G, int L, int E, int C> void CTBStitch_RadialOf<V, G, L, E, C>::OnUnitSelEndOk(UINT)
 {
     RadialParts parts = boundParts(*this);
-    pickUnit(parts.unit, kUnitId);
+    pickUnit(parts.unit, IDC_UNIT_PERCENT);
 }
 
 template <class V, int G, int L, int E, int C>

@@ -33,10 +33,6 @@ const int kTypeImages[5][20] = {
     {IDB_TYPE_LINE_MOTIF},
 };
 
-// The fixed leading buttons of modes 1 and 2.
-const int kFixedGroupImage = IDB_FIXED_GROUP;
-const int kFixedTypeImage = IDB_FIXED_TYPE;
-
 // The control id of every group's cover static.
 const UINT kCoverId = 200;
 // Width of the narrow separator in front of every control group.
@@ -173,7 +169,7 @@ CTBStitch::~CTBStitch()
 int CTBStitch::ShowGroupAndType(int groupIndex, int typeIndex)
 {
     if (m_nMode >= 2)
-        return SetGroupTypeButtons(kFixedGroupImage, ID_STITCH_GROUP_MIXED, kFixedTypeImage,
+        return SetGroupTypeButtons(IDB_FIXED_GROUP, ID_STITCH_GROUP_MIXED, IDB_FIXED_TYPE,
                                    ID_STITCH_MIXED_SETTINGS);
     // Indexes that name no filled slot leave the buttons as they are.
     const int typeId = TypeIdAt(groupIndex, typeIndex);
@@ -181,7 +177,7 @@ int CTBStitch::ShowGroupAndType(int groupIndex, int typeIndex)
         return 0;
     const int typeImage = kTypeImages[groupIndex][typeIndex];
     if (m_nMode == 1)
-        return SetGroupTypeButtons(kFixedGroupImage, ID_STITCH_GROUP_MIXED, typeImage, typeId);
+        return SetGroupTypeButtons(IDB_FIXED_GROUP, ID_STITCH_GROUP_MIXED, typeImage, typeId);
     return SetGroupTypeButtons(kGroupImages[groupIndex], kGroups[groupIndex], typeImage, typeId);
 }
 

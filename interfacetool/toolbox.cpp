@@ -32,8 +32,6 @@ IMPLEMENT_DYNAMIC(CTBoxMain, CTBox)
 
 namespace
 {
-constexpr UINT kWholeDesignText = IDS_WHOLE_DESIGN;
-constexpr UINT kSelectionText = IDS_SELECTION;
 constexpr UINT kZoomRangeWarning = 18061;
 constexpr int kDropDownHeight = 200;
 // Combo-box texts the boxes read: zoom texts and set names (a set path is at most 259 characters).
@@ -215,7 +213,7 @@ BOOL CTBoxMain::CreateControls()
         return FALSE;
     HFONT font = uiGetDialogFont();
     m_zoomBox.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
-    const CString wholeText = loadString(kWholeDesignText), selectionText = loadString(kSelectionText);
+    const CString wholeText = loadString(IDS_WHOLE_DESIGN), selectionText = loadString(IDS_SELECTION);
     for (int i = 0; i < kZoomListCount; i++) {
         char text[kBoxTextSize] = "";
         zoomValueText(zoomListValue(i), wholeText, selectionText, text, sizeof text);
@@ -271,7 +269,7 @@ BOOL CTBoxMain::ExchangeZoom(BOOL read)
 {
     if (m_zoomBox.m_hWnd == NULL)
         return FALSE;
-    const CString wholeText = loadString(kWholeDesignText), selectionText = loadString(kSelectionText);
+    const CString wholeText = loadString(IDS_WHOLE_DESIGN), selectionText = loadString(IDS_SELECTION);
     char text[kBoxTextSize] = "";
     if (!read) {
         if (!zoomValueText(m_nZoomValue, wholeText, selectionText, text, sizeof text))

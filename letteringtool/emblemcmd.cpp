@@ -21,7 +21,6 @@ IMPLEMENT_SERIAL(CCmd3EmblemOn, CCmd3, 1)
 namespace
 {
 const WORD kKindEmblem = 0x80;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const unsigned kUndoElements = 8;
 // A side shorter than this has no extent: it neither gives an aspect nor a scale.
 const double kNoExtent = 1e-7;
@@ -159,7 +158,7 @@ void CCmd3EmblemOn::PlaceEmblem()
         delete emblem;
         emblem = nullptr;
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptOutsideFrame);
+        ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
         return;
     }
     CZuvoDoc* doc = view->GetDocument();

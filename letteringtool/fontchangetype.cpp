@@ -21,10 +21,6 @@ IMPLEMENT_SERIAL(CCmd3FontChangeType, CCmd3, 1)
 
 namespace
 {
-const UINT kPromptNoStitchLettering = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kPromptNotOneLettering = IDS_PROMPT_ONE_LETTERING;
-const UINT kAskMissingCharacters = IDS_ASK_MISSING_CHARACTERS;
-const UINT kAskOutsideDesign = IDS_ASK_OUTSIDE_DESIGN;
 const unsigned kUndoElements = 8;
 // Distance kept from the design's edges when a lettering is brought inside.
 const double kMargin = 0.5;
@@ -56,7 +52,7 @@ CEleCharGrp* CCmd3FontChangeType::selectedLettering()
                                      : nullptr;
         if (lettering == nullptr) {
             beep();
-            ShowPrompt(kPromptNotOneLettering);
+            ShowPrompt(IDS_PROMPT_ONE_LETTERING);
         }
         return lettering;
     }
@@ -71,7 +67,7 @@ CEleCharGrp* CCmd3FontChangeType::selectedLettering()
             delete stitches;
         }
         beep();
-        ShowPrompt(kPromptNoStitchLettering);
+        ShowPrompt(IDS_PROMPT_NOTHING_SELECTED);
         return nullptr;
     }
     CDudList* sources = stitch->GetAttachedList();
@@ -84,7 +80,7 @@ bool CCmd3FontChangeType::keepInside(CEleCharGrp* lettering)
     CRectD* box = lettering->ComputeBoundingBox();
     if (box == nullptr || !IsRectOutsideFrame(box))
         return true;
-    if (AfxMessageBox(kAskOutsideDesign, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (AfxMessageBox(IDS_ASK_OUTSIDE_DESIGN, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     double width = 0.0, height = 0.0;
     view->GetDesignSize(&width, &height);
@@ -197,7 +193,7 @@ int CCmd3FontChangeType::ChangeType()
         beep();
         return 0;
     }
-    if (!completed && AfxMessageBox(kAskMissingCharacters, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (!completed && AfxMessageBox(IDS_ASK_MISSING_CHARACTERS, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         delete lettering;
         return 0;
     }

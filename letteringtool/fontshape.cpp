@@ -36,8 +36,6 @@ const double kShowDrag = 1.5;
 const double kMoveDrag = 2.0;
 const double kBarTolerance = 0.0001;
 const double kKerningCounts = 0.005;
-const UINT kAskRelayout = IDS_ASK_RELAYOUT_LETTERING;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 // The handle kinds and their cursors: move, origin, stretch, rotate.
 const WORD kHandleKinds[4] = {0x02, 0x04, 0x08, 0x10};
 const int kHandleCursors[4] = {IDC_CURSOR_MOVE, IDC_CURSOR_ORIGIN, IDC_CURSOR_SIZE_NESW, IDC_CURSOR_ROTATE};
@@ -376,7 +374,8 @@ void CCmd3FontShape::FillCommandMenuTexts(CMenu* menu)
     cmdSetEditMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
     if (CMenu* display = menu->GetSubMenu(2))
         for (UINT id = ID_DISPLAY_FIRST; id <= ID_DISPLAY_LAST; id++)
-            cmdSetMenuItemText(display->m_hMenu, id, FALSE, IDS_DISPLAY_NEEDLE_POINTS + (id - ID_DISPLAY_FIRST));
+            cmdSetMenuItemText(display->m_hMenu, id, FALSE,
+                               IDS_DISPLAY_NEEDLE_POINTS + (id - ID_DISPLAY_FIRST));
 }
 
 short CCmd3FontShape::OnCancelStep()
@@ -389,7 +388,7 @@ short CCmd3FontShape::OnCancelStep()
         doc->RebuildSelection();
     view->InvalidateDesignRect(nullptr);
     appMessageBeep(MB_ICONQUESTION);
-    ShowPrompt(kPromptOutsideFrame);
+    ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
     return 1;
 }
 
@@ -618,7 +617,7 @@ int CCmd3FontShape::CheckBarParams()
                   std::fabs(values->WidthPercent / 100.0 - workingCopy->m_dWidthScale) > kBarTolerance;
     if (!differ)
         return 0;
-    if (AfxMessageBox(kAskRelayout, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    if (AfxMessageBox(IDS_ASK_RELAYOUT_LETTERING, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         // A failure ends the command: nothing of it is touched afterwards.
         ApplyLetteringParams(values->Height, values->WidthPercent / 100.0, values->CharSpacing,
                              values->LineSpacing, 0.0, 0);
@@ -669,7 +668,7 @@ bool CCmd3FontShape::SetKerning(bool on)
     }
     if (!any)
         return false;
-    if (AfxMessageBox(kAskRelayout, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+    if (AfxMessageBox(IDS_ASK_RELAYOUT_LETTERING, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         ShowKerningButton(kerningOn(workingCopy));
         return false;
     }

@@ -31,18 +31,8 @@ IMPLEMENT_SERIAL(CCmd3FontShapeBox, CCmd3, 1)
 namespace
 {
 const int kShapeBox = 1;
-const UINT kNoSelectionPrompt = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kNotLetteringPrompt = IDS_PROMPT_ONE_LETTERING;
-const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
-const UINT kShapeQuestion = IDS_ASK_RELAYOUT_LETTERING;
 const UINT kKnotStep = 1084;
 const LONG_PTR kKnotDragOver = -10;
-const UINT kFinishText = IDS_MENU_FINISH;
-const UINT kCancelText = IDS_MENU_CANCEL;
-const UINT kGuideKindTexts = IDS_GUIDE_CURVES_5_KNOTS;
-const UINT kAlignmentTexts = IDS_ALIGN_LEFT;
-const UINT kKerningOnText = IDS_KERNING_ON;
-const UINT kKerningOffText = IDS_KERNING_OFF;
 const int kMoveMarker = 10;
 const UINT kMoveColour = 247;
 const int kPickPixels = 4;
@@ -715,13 +705,13 @@ bool CCmd3FontShapeBox::BeginShape()
     UINT refusal = 0;
     CEleCharGrp* lettering = NULL;
     if (selection == NULL || selection->GetMemberCount() == 0) {
-        refusal = kNoSelectionPrompt;
+        refusal = IDS_PROMPT_NOTHING_SELECTED;
     } else {
         CElement* first = selection->GetFirstMember();
         lettering = selection->GetMemberCount() == 1 ? DYNAMIC_DOWNCAST(CEleCharGrp, first) : NULL;
         // A frame without width or height cannot be mapped from.
         if (lettering == NULL || !HasUsableFrame(lettering))
-            refusal = kNotLetteringPrompt;
+            refusal = IDS_PROMPT_ONE_LETTERING;
     }
     if (refusal != 0) {
         appMessageBeep(MB_ICONQUESTION);
@@ -849,7 +839,7 @@ int CCmd3FontShapeBox::CheckBarParams()
                   std::fabs(values->WidthPercent / 100.0 - w->m_dWidthScale) > 0.0001;
     if (!differ)
         return 0;
-    if (AfxMessageBox(kShapeQuestion, MB_OKCANCEL) == IDOK) {
+    if (AfxMessageBox(IDS_ASK_RELAYOUT_LETTERING, MB_OKCANCEL) == IDOK) {
         recomputeBlankWidth(w);
         if (w->Layout(values->Height, values->WidthPercent / 100.0, values->CharSpacing, values->LineSpacing))
             return 1;
@@ -869,7 +859,7 @@ int CCmd3FontShapeBox::SetKerning(bool on)
             kerned = true;
     if (!kerned)
         return 0;
-    if (AfxMessageBox(kShapeQuestion, MB_OKCANCEL) != IDOK) {
+    if (AfxMessageBox(IDS_ASK_RELAYOUT_LETTERING, MB_OKCANCEL) != IDOK) {
         ShowKerningButton();
         return 0;
     }
@@ -1067,17 +1057,17 @@ void CCmd3FontShapeBox::FillMenuTexts(CMenu* menu, int kind, int alignmentPlusOn
     if (menu == NULL || menu->m_hMenu == NULL)
         return;
     HMENU h = menu->m_hMenu;
-    cmdSetMenuItemText(h, 2, TRUE, kGuideKindTexts + kind);
-    cmdSetMenuItemText(h, 3, TRUE, kAlignmentTexts + alignmentPlusOne);
-    cmdSetMenuItemText(h, 4, TRUE, kerning ? kKerningOnText : kKerningOffText);
-    cmdSetMenuItemText(h, ID_CMD_FINISH, FALSE, kFinishText);
-    cmdSetMenuItemText(h, ID_CMD_CANCEL, FALSE, kCancelText);
+    cmdSetMenuItemText(h, 2, TRUE, IDS_GUIDE_CURVES_5_KNOTS + kind);
+    cmdSetMenuItemText(h, 3, TRUE, IDS_ALIGN_LEFT + alignmentPlusOne);
+    cmdSetMenuItemText(h, 4, TRUE, kerning ? IDS_KERNING_ON : IDS_KERNING_OFF);
+    cmdSetMenuItemText(h, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+    cmdSetMenuItemText(h, ID_CMD_CANCEL, FALSE, IDS_MENU_CANCEL);
     for (UINT i = 0; i < 4; i++) {
-        cmdSetMenuItemText(h, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, kGuideKindTexts + i);
-        cmdSetMenuItemText(h, ID_OPTION_ALIGN_LEFT + i, FALSE, kAlignmentTexts + i);
+        cmdSetMenuItemText(h, ID_OPTION_GUIDE_CURVE_FIVE + i, FALSE, IDS_GUIDE_CURVES_5_KNOTS + i);
+        cmdSetMenuItemText(h, ID_OPTION_ALIGN_LEFT + i, FALSE, IDS_ALIGN_LEFT + i);
     }
-    cmdSetMenuItemText(h, ID_OPTION_KERNING_ON, FALSE, kKerningOnText);
-    cmdSetMenuItemText(h, ID_OPTION_KERNING_OFF, FALSE, kKerningOffText);
+    cmdSetMenuItemText(h, ID_OPTION_KERNING_ON, FALSE, IDS_KERNING_ON);
+    cmdSetMenuItemText(h, ID_OPTION_KERNING_OFF, FALSE, IDS_KERNING_OFF);
 }
 
 // ---- Interaction: mouse ----
@@ -1612,6 +1602,6 @@ short CCmd3FontShapeBox::OnCancelStep()
         doc->RebuildSelection();
     InvalidateView();
     appMessageBeep(MB_ICONQUESTION);
-    ShowPrompt(kOutsideFramePrompt);
+    ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
     return 1;
 }

@@ -31,8 +31,6 @@ const int kShapeLine1 = 3;
 const int kShapeLine2 = 4;
 const UINT kKnotStep = 1084;
 const LONG_PTR kHandOver = -10;
-const UINT kPromptNothingSelected = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kPromptNotOneLettering = IDS_PROMPT_ONE_LETTERING;
 const unsigned kUndoElements = 8;
 const int kFitPoints = 512;
 const WORD kGroupFlags = ELEFLAG_ALT_HANDLES | ELEFLAG_NO_HANDLES;
@@ -373,13 +371,13 @@ bool CCmd3FontShapeLine::BeginShape()
     CEleGroup* selection = doc != nullptr ? doc->GetSelection() : nullptr;
     if (selection == nullptr || selection->GetMemberCount() == 0) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptNothingSelected);
+        ShowPrompt(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     CEleCharGrp* lettering = DYNAMIC_DOWNCAST(CEleCharGrp, selection->GetFirstMember());
     if (selection->GetMemberCount() != 1 || lettering == nullptr) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptNotOneLettering);
+        ShowPrompt(IDS_PROMPT_ONE_LETTERING);
         return false;
     }
     oldLettering = lettering;

@@ -29,8 +29,6 @@ namespace
 const int kAlongOne = 5;
 const int kBetweenTwo = 6;
 const int kPathPoints = 512;
-const UINT kPromptNothingSelected = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kPromptRefused = IDS_PROMPT_LETTERING_OUTLINES;
 const unsigned kUndoElements = 8;
 const UINT kGuideColour = 240;
 // Kerning values counted by the layout on a path.
@@ -617,7 +615,7 @@ bool CCmd3FontShapeObj::BeginShape()
     CEleGroup* selection = doc != nullptr ? doc->GetSelection() : nullptr;
     if (selection == nullptr || selection->GetMemberCount() == 0) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptNothingSelected);
+        ShowPrompt(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     // Several selected objects are offered as one temporary group over the same members; the
@@ -640,7 +638,7 @@ bool CCmd3FontShapeObj::BeginShape()
         deletePathsAndGuides();
         doc->RebuildSelection();
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptRefused);
+        ShowPrompt(IDS_PROMPT_LETTERING_OUTLINES);
         return false;
     }
     workingCopy = CloneOldLettering();
@@ -653,7 +651,7 @@ bool CCmd3FontShapeObj::BeginShape()
         deletePathsAndGuides();
         doc->RebuildSelection();
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptRefused);
+        ShowPrompt(IDS_PROMPT_LETTERING_OUTLINES);
         return false;
     }
     workingCopy->SetSelected(FALSE);

@@ -31,9 +31,6 @@ IMPLEMENT_SERIAL(CCmd3TTFTyping, CCmd3LetterTyping, 1)
 namespace
 {
 const UINT kBeep = 0xFFFFFFFF;
-const UINT kTooLargePrompt = IDS_PROMPT_OUTSIDE_FRAME;
-const UINT kFinishText = IDS_MENU_FINISH_LETTERING;
-const UINT kCancelText = IDS_MENU_CANCEL;
 const WORD kLetteringKinds = LETTERKIND_FIRST | LETTERKIND_SECOND;
 // Faces longer than a LOGFONT's face field are cut to fit.
 const size_t kFaceNameMax = LF_FACESIZE - 1;
@@ -344,8 +341,8 @@ short CCmd3LetterTyping::OnRButtonDown(UINT, int, int)
     if (!menu.LoadMenu(IDR_TYPING_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
-        cmdSetMenuItemText(popup->m_hMenu, ID_FINISH_LETTERING, FALSE, kFinishText);
-        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_CANCEL, FALSE, kCancelText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_FINISH_LETTERING, FALSE, IDS_MENU_FINISH_LETTERING);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_CANCEL, FALSE, IDS_MENU_CANCEL);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -423,14 +420,14 @@ short CCmd3LetterTyping::OnFinish()
             appMessageBeep(kBeep);
             if (step != 0) {
                 step = 3;
-                ShowPrompt(kTooLargePrompt);
+                ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
                 return 0;
             }
             step = 3;
             owner->OnKeyDown(VK_ESCAPE, 1, 0);
             // The command is gone; the view's status pane tells why.
             if (CMainFrameLink* link = owner->GetMainFrameLink())
-                link->SetStatusTextId(kTooLargePrompt);
+                link->SetStatusTextId(IDS_PROMPT_OUTSIDE_FRAME);
             return 0;
         }
         double dx = box->left < 0 ? -box->left : box->right > width ? width - box->right : 0.0;

@@ -31,17 +31,10 @@ const WORD kGroupAltHandles = 0x0400, kGroupRotation = 0x0008;
 const int kReadyForEntry = 10, kReadyForExit = 11;
 const WORD kStitchViewFlagsAfterCreate = 11;
 
-const UINT kPromptNoSelection = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kPromptClosedOnly = IDS_PROMPT_CLOSED_ONLY;
-const UINT kPromptOneObject = IDS_PROMPT_ONE_OBJECT;
-const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kPromptCreated = 18151;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 const char kNoMotif[] = "Can't find a motif file";
-
-const UINT kFinishCommand = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH;
 
 bool isClosed(CElement* element)
 {
@@ -188,11 +181,11 @@ bool CCmdStiAuto::CheckSelection()
     CSelectedGroup* selection = takeSelection();
     m_pSource = selection;
     if (selection == NULL) {
-        refuse(kPromptNoSelection);
+        refuse(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     if (firstOpenMember(selection) != NULL) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         return false;
     }
     return true;
@@ -203,11 +196,11 @@ CElement* CCmdStiAuto::SingleSelectedObject()
     CZuvoDoc* doc = document();
     CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
     if (selection == NULL || selection->GetMemberCount() == 0) {
-        refuse(kPromptNoSelection);
+        refuse(IDS_PROMPT_NOTHING_SELECTED);
         return NULL;
     }
     if (selection->GetMemberCount() != 1) {
-        refuse(kPromptOneObject);
+        refuse(IDS_PROMPT_ONE_OBJECT);
         return NULL;
     }
     return selection->GetFirstMember();
@@ -284,7 +277,7 @@ short CCmdStiAuto::OnLButtonDown(UINT, CPointD p)
     if (m_pSource == NULL || step < kReadyForEntry)
         return 0;
     if (IsPointOutsideFrame(p)) {
-        refuse(kPromptOutsideFrame);
+        refuse(IDS_PROMPT_OUTSIDE_FRAME);
         return 0;
     }
     if (step == kReadyForEntry) {
@@ -304,7 +297,7 @@ void CCmdStiAuto::SetPopupMenuTexts(CMenu* menu)
         return;
     // The cancel item, the display options and their entry are the common menu's.
     CCmd3::LoadMenuTexts(menu);
-    cmdSetMenuItemText(menu->m_hMenu, kFinishCommand, FALSE, kFinishText);
+    cmdSetMenuItemText(menu->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
 }
 
 short CCmdStiAuto::OnRButtonDown(UINT, int, int)
@@ -357,7 +350,7 @@ short CCmdStiAuto::OnFinish()
 bool CCmdStiAuto::ReadyToCreate()
 {
     if (!sourceInDocument()) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         return false;
     }
     if (GetParamBar() == NULL) {
@@ -436,7 +429,7 @@ CCmdStiAuto_Fill::CCmdStiAuto_Fill(CZuvoView* owner, CTBStitch* bar) : CCmdStiAu
         return;
     step = kReadyForEntry;
     InitEntryExitPoints();
-    ShowPrompt(kPromptPlacePoints);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
     view->InvalidateDesignRect(NULL);
 }
 
@@ -445,17 +438,17 @@ bool CCmdStiAuto_Fill::CheckSelection()
     CSelectedGroup* selection = takeSelection();
     m_pSource = selection;
     if (selection == NULL) {
-        refuse(kPromptNoSelection);
+        refuse(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     bool ok = true;
     if (firstOpenMember(selection) != NULL) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         ok = false;
     }
     // One region: an outer outline first, its holes apart from one another.
     if (!selection->ArrangeOuterFirst()) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         ok = false;
     }
     if (!ok)
@@ -472,7 +465,7 @@ CCmdStiAuto_Line::CCmdStiAuto_Line(CZuvoView* owner, CTBStitch* bar) : CCmdStiAu
         InitEntryExitFromLettering();
     else
         InitEntryExitPoints();
-    ShowPrompt(kPromptPlacePoints);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
     view->InvalidateDesignRect(NULL);
 }
 
@@ -491,7 +484,7 @@ bool CCmdStiAuto_Line::CheckSelection()
         // An emblem read from a design file may have no character pieces to stitch.
         CDudList* pieces = piecesOf(member);
         if (pieces == NULL) {
-            refuse(kPromptClosedOnly);
+            refuse(IDS_PROMPT_CLOSED_ONLY);
             return false;
         }
         pieces->RemoveAll();
@@ -511,13 +504,13 @@ bool CCmdStiAuto_Special::CheckSelection()
     CZuvoDoc* doc = document();
     CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
     if (selection == NULL) {
-        refuse(kPromptNoSelection);
+        refuse(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     if (selection->GetMemberCount() == 1) {
         CElement* member = selection->GetFirstMember();
         if (!isClosed(member)) {
-            refuse(kPromptClosedOnly);
+            refuse(IDS_PROMPT_CLOSED_ONLY);
             return false;
         }
         m_pSource = member;
@@ -525,7 +518,7 @@ bool CCmdStiAuto_Special::CheckSelection()
     }
     CSelectedGroup* own = takeSelection();
     if (own == NULL || firstOpenMember(own) != NULL || !own->ArrangeOuterFirst()) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         return false;
     }
     m_pSource = own;

@@ -39,7 +39,6 @@ const UINT kPromptClick = 18278, kPromptNotRecognised = 18225, kPromptNoManual =
 const WORD kClosedKind = 0x0008;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 void prompt(CCmd* cmd, UINT id, bool beep)
 {
@@ -96,8 +95,8 @@ void SetManualTypeMenuTexts(HMENU menu)
     CMenu* popup = CMenu::FromHandle(menu);
     if (popup == NULL)
         return;
-    cmdSetMenuItemText(menu, kFinish, FALSE, kFinishText);
-    cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);
+    cmdSetMenuItemText(menu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+    cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, IDS_MENU_DISPLAY);
 }
 
 CCmdStiEditChgManualStiType::CCmdStiEditChgManualStiType()

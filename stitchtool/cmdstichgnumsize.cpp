@@ -41,13 +41,9 @@ IMPLEMENT_SERIAL(CCmdStiEditChgNumSize, CCmdSti, 1)
 namespace
 {
 const WORD kNumSizeViewFlags = 11;
-const UINT kPromptNoSelection = IDS_PROMPT_NO_STITCH_OBJECTS;
-const UINT kPromptNotEditable = IDS_PROMPT_NOT_EDITABLE;
 const LONG_PTR kEnterInField = 256;
 const int kPopupIndex = 1;
 const int kDisplaySubmenu = 2;
-const UINT kDisplayText = IDS_MENU_DISPLAY;
-const UINT kFinishText = IDS_MENU_FINISH;
 const double kMinSpacing = 0.1;
 const double kMaxSpacing = 800.0;
 const double kUnchanged = 0.0001;
@@ -149,10 +145,10 @@ bool CCmdStiEditChgNumSize::TakeSelection()
 {
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     CDudList* list = doc != NULL ? doc->GetSelectedStitchList() : NULL;
-    UINT refusal = kPromptNoSelection;
+    UINT refusal = IDS_PROMPT_NO_STITCH_OBJECTS;
     if (list != NULL) {
         DropUneditable(list);
-        refusal = kPromptNotEditable;
+        refusal = IDS_PROMPT_NOT_EDITABLE;
         if (list->GetCount() == 1) {
             m_pTarget = (CElement*)list->GetHead();
             delete list;
@@ -319,8 +315,8 @@ short CCmdStiEditChgNumSize::OnRButtonDown(UINT, int, int)
         return 1;
     CMenu* popup = menu.GetSubMenu(kPopupIndex);
     if (popup != NULL) {
-        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, kFinishText);
-        cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
+        cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, IDS_MENU_DISPLAY);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

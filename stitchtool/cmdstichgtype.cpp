@@ -35,13 +35,11 @@ const int kManualFamily = 1000;
 const LONG_PTR kFieldEnter = 256;
 const int kThreadColours = 32;
 
-const UINT kPromptNoStitches = IDS_PROMPT_NO_STITCH_OBJECTS, kPromptNoneEditable = IDS_PROMPT_NOT_EDITABLE;
 const UINT kPromptUnchanged = 18230, kPromptNotGenerated = IDS_PROMPT_NOT_GENERATED,
            kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 
 const int kPopup = 1, kDisplaySubmenu = 2;
-const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH, kDisplayText = IDS_MENU_DISPLAY;
 
 // The fill pattern member of the pattern types, null for other objects.
 CFillPattern** patternOf(CStitch* stitch, CStitch_Fill_PatternFill*& fill,
@@ -161,7 +159,7 @@ CStitch* CCmdStiEditChgType::TakeTarget()
     CZuvoDoc* doc = view != NULL ? view->GetDocument() : NULL;
     CDudList* stitches = doc != NULL ? doc->GetStiList() : NULL;
     if (stitches == NULL || stitches->IsEmpty()) {
-        refuse(kPromptNoStitches, this);
+        refuse(IDS_PROMPT_NO_STITCH_OBJECTS, this);
         return NULL;
     }
     CStitch* target = NULL;
@@ -171,7 +169,7 @@ CStitch* CCmdStiEditChgType::TakeTarget()
             target = stitch;
     }
     if (target == NULL) {
-        refuse(kPromptNoneEditable, this);
+        refuse(IDS_PROMPT_NOT_EDITABLE, this);
         return NULL;
     }
     doc->DeselectAllStitches();
@@ -287,8 +285,8 @@ short CCmdStiEditChgType::OnRButtonDown(UINT, int, int)
     if (!menu.LoadMenu(IDR_STITCH_CHANGE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kPopup)) {
-        cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, kDisplayText);
-        cmdSetMenuItemText(popup->m_hMenu, kFinish, FALSE, kFinishText);
+        cmdSetDisplayMenuTexts(popup, kDisplaySubmenu, IDS_MENU_DISPLAY);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

@@ -32,8 +32,6 @@ const DWORD kAuxiliaryBit = 0x10000000;
 const WORD kShowAuxiliaryOnly = 0x10, kShowAllPoints = 0x20;
 
 // The point popup's commands: the menu texts, the grey items and the command switch use them.
-const UINT kApplyColor = ID_APPLY_COLOR, kBackgroundColor = ID_BACKGROUND_COLOR;
-const UINT kFirstMenuCommand = ID_MACHINE_CODE_FIRST, kLastMenuCommand = ID_MACHINE_CODE_LAST;
 const UINT kSubdivide = ID_POINTS_SUBDIVIDE, kDelete = ID_POINTS_DELETE, kCopy = ID_POINTS_COPY,
            kCut = ID_POINTS_CUT, kPaste = ID_POINTS_PASTE, kInsert = ID_POINTS_INSERT,
            kSplit = ID_POINTS_SPLIT, kFirstCodeCommand = ID_POINTS_CODE_HIT,
@@ -388,8 +386,8 @@ int CCmdStiEditPts::SetMenuTexts(HMENU menu)
         return 0;
     setSubmenuText(menu, kCodeSubmenuPosition, IDS_MENU_MACHINE_CODE);
     setItemTexts(menu, kSubdivide, kSplit, IDS_POINTS_SUBDIVIDE);
-    setItemTexts(menu, kApplyColor, kApplyColor, IDS_MENU_APPLY_COLOR);
-    setItemTexts(menu, kBackgroundColor, kBackgroundColor, IDS_MENU_BACKGROUND_COLOR);
+    setItemTexts(menu, ID_APPLY_COLOR, ID_APPLY_COLOR, IDS_MENU_APPLY_COLOR);
+    setItemTexts(menu, ID_BACKGROUND_COLOR, ID_BACKGROUND_COLOR, IDS_MENU_BACKGROUND_COLOR);
     HMENU codes = GetSubMenu(menu, kCodeSubmenuPosition);
     if (codes == NULL)
         return 0;
@@ -400,7 +398,7 @@ int CCmdStiEditPts::SetMenuTexts(HMENU menu)
         return 0;
     setSubmenuText(needles, kHighNeedleSubmenuPosition, IDS_MENU_NEEDLES_17_TO_32);
     setItemTexts(needles, kFirstNeedleCommand, 2066, IDS_NEEDLE_1);
-    setItemTexts(needles, kHighNeedleCommand, kLastMenuCommand, IDS_NEEDLE_17);
+    setItemTexts(needles, kHighNeedleCommand, ID_MACHINE_CODE_LAST, IDS_NEEDLE_17);
     return 0;
 }
 
@@ -500,14 +498,14 @@ int CCmdStiEditPts::OnMenuCommand(UINT id)
     case kSplit:
         return SplitAtSelectedPoint();
     }
-    if (id >= kFirstCodeCommand && id <= kLastMenuCommand)
+    if (id >= kFirstCodeCommand && id <= ID_MACHINE_CODE_LAST)
         return SetPointCode(id);
     return -1;
 }
 
 void CCmdStiEditPts::OnCommand(LONG_PTR value, UINT id)
 {
-    if (id == kApplyColor) {
+    if (id == ID_APPLY_COLOR) {
         ApplyCurrentColor();
         return;
     }

@@ -30,7 +30,6 @@ const int kHitPixels = 4;
 // Points closer than this to where they were have not moved.
 const double kUnmoved = 0.001;
 
-const UINT kDisplayText = IDS_MENU_DISPLAY;
 // Feedback elements are drawn only while they carry the selectable flag.
 void setDrawn(CElement* element, bool drawn)
 {
@@ -413,7 +412,7 @@ short CCmdStiEditChangeIOPt::OnRButtonDown(UINT, int, int)
         cmdSetEditMenuTexts(popup->m_hMenu, IDS_MENU_SELECT_ALL);
         int display = displaySubmenuPosition(popup);
         if (display >= 0)
-            cmdSetDisplayMenuTexts(popup, display, kDisplayText);
+            cmdSetDisplayMenuTexts(popup, display, IDS_MENU_DISPLAY);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

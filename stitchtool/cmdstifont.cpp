@@ -46,8 +46,6 @@ const UINT kNoBorderColour = 32;
 const int kHitPixels = 4;
 const float kConnectStitchLength = 40.0f; // tenths of a millimetre
 
-const UINT kPromptClosedOnly = IDS_PROMPT_CLOSED_ONLY;
-const UINT kPromptPlaceMarks = IDS_PROMPT_ENTRY_EXIT_POINTS;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 // Feedback elements are drawn only while they carry the selectable flag.
@@ -175,7 +173,7 @@ void CCmdStiAuto_Font::Init()
     view->AddFeedbackElement(m_pRubber);
     InitEntryExitPoints();
     step = kWaiting;
-    ShowPrompt(kPromptPlaceMarks);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
 }
 
 // --- Selection ------------------------------------------------------------------------------------
@@ -245,7 +243,7 @@ bool CCmdStiAuto_Font::CheckSelection()
     if (!AcceptsLettering(lettering))
         return false;
     if (!HasStitchableCharacters(lettering)) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         return false;
     }
     m_pSource = lettering;
@@ -478,7 +476,7 @@ short CCmdStiAuto_Font::OnStart()
         return -1;
     std::vector<CEleChar*> characters = characterListOf(lettering);
     if ((int)characters.size() != m_nCharCount || m_pGuidePoints->GetCount() != 2 * m_nCharCount) {
-        refuse(kPromptClosedOnly);
+        refuse(IDS_PROMPT_CLOSED_ONLY);
         return -1;
     }
     m_entry.SetPoint(((CElePoint*)m_pGuidePoints->GetHead())->GetPoint());

@@ -13,7 +13,6 @@ namespace
 {
 const int kStitchViewMode = 1;
 const WORD kFrameMoveViewFlags = 11;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 } // namespace
 
 CCmdStiFrameMoveCode::CCmdStiFrameMoveCode() : m_nInsertPos(-1) {}
@@ -50,7 +49,7 @@ short CCmdStiFrameMoveCode::OnLButtonDown(UINT, CPointD p)
         return -1;
     if (IsPointOutsideFrame(p)) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kPromptOutsideFrame);
+        ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
         return 0;
     }
     CStitch_Special_FrmMv* move = new CStitch_Special_FrmMv;

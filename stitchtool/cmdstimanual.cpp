@@ -25,7 +25,6 @@ const double kInitialStitchLength = 4.0;
 const int kInitialTieOffMode = 2;
 const WORD kStitchViewFlags = 10;
 
-const UINT kUndoPointCommand = ID_CMD_UNDO_POINT, kUndoPointText = IDS_MENU_UNDO_LAST_POINT;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const DWORD kCodeMask = 0x7F;
@@ -218,7 +217,7 @@ short CCmdStiManual::OnRButtonDown(UINT, int, int)
         return 1;
     if (CMenu* popup = menu.GetSubMenu(0)) {
         CCmdStiAuto::SetPopupMenuTexts(popup);
-        cmdSetMenuItemText(popup->m_hMenu, kUndoPointCommand, FALSE, kUndoPointText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_UNDO_POINT, FALSE, IDS_MENU_UNDO_LAST_POINT);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();

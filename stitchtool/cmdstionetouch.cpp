@@ -32,7 +32,6 @@ const WORD kPunchingSelection = 0x0400;
 const UINT kPromptTooManyColours = 18231, kRestartQuestion = 18228;
 const UINT kDisplayText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
            kUndoText = IDS_REDUCTION_UNDO;
-const UINT kRegionText = IDS_PUNCH_REGION, kColourText = IDS_PUNCH_COLOR, kAllText = IDS_PUNCH_WHOLE_PICTURE;
 // The window shows at most this many colours, the background among them.
 const int kWindowColours = 16;
 
@@ -376,9 +375,9 @@ void SetPunchMenuTexts(HMENU menu)
     if (popup == NULL)
         return;
     cmdSetDisplayMenuTexts(popup, 0, kDisplayText);
-    cmdSetMenuItemText(menu, ID_PUNCH_REGION, FALSE, kRegionText);
-    cmdSetMenuItemText(menu, ID_PUNCH_COLOR, FALSE, kColourText);
-    cmdSetMenuItemText(menu, ID_PUNCH_WHOLE_PICTURE, FALSE, kAllText);
+    cmdSetMenuItemText(menu, ID_PUNCH_REGION, FALSE, IDS_PUNCH_REGION);
+    cmdSetMenuItemText(menu, ID_PUNCH_COLOR, FALSE, IDS_PUNCH_COLOR);
+    cmdSetMenuItemText(menu, ID_PUNCH_WHOLE_PICTURE, FALSE, IDS_PUNCH_WHOLE_PICTURE);
 }
 
 short CCmdStiEditOneTouch::OnRButtonDown(UINT, int x, int y)

@@ -23,12 +23,10 @@ namespace
 {
 const UINT kEnter = 13, kEscape = 27;
 
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kPromptBarChanged = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 const int kFreeHandPopup = 4;
-const UINT kFinish = ID_CMD_FINISH, kFinishText = IDS_MENU_FINISH;
 } // namespace
 
 CCmdSti_RadialFreeHand::CCmdSti_RadialFreeHand()
@@ -204,7 +202,7 @@ short CCmdSti_RadialFreeHand::OnRButtonDown(UINT flags, int x, int y)
     if (!menu.LoadMenu(IDR_STITCH_CREATE_MENU))
         return 1;
     if (CMenu* popup = menu.GetSubMenu(kFreeHandPopup)) {
-        cmdSetMenuItemText(popup->m_hMenu, kFinish, FALSE, kFinishText);
+        cmdSetMenuItemText(popup->m_hMenu, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
         TrackPopupAtCursor(popup);
     }
     menu.DestroyMenu();
@@ -326,7 +324,7 @@ short CCmdSti_RadialFreeHand::OnStart()
     bool failed = !stitch->Generate();
     if (!failed && IsOutsideFrame(stitch)) {
         failed = true;
-        refusal = kPromptOutsideFrame;
+        refusal = IDS_PROMPT_OUTSIDE_FRAME;
     } else if (!failed && !stitchWithinDesignLimit(doc->GetStiList(), stitch->GetTotalPointCount())) {
         failed = true;
         refusalText = kStitchCountOutOfRange;

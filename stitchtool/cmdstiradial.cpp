@@ -37,11 +37,6 @@ const double kNoDistanceYet = 10000000.0;
 const double kProjectTolerance = 0.1;
 const double kShortestLeadIn = 2.0; // engine units
 
-const UINT kPromptNoSelection = IDS_PROMPT_NOTHING_SELECTED;
-const UINT kPromptTooMany = IDS_PROMPT_OUTLINES_ONLY;
-const UINT kPromptDrawGuideLines = IDS_PROMPT_DRAW_GUIDE_LINES;
-const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kTextNotGenerated = 18224;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
@@ -218,7 +213,7 @@ CCmdStiAuto_Radial::CCmdStiAuto_Radial(CZuvoView* owner, CTBStitch* bar)
         }
     }
     step = kIdle;
-    ShowPrompt(kPromptDrawGuideLines);
+    ShowPrompt(IDS_PROMPT_DRAW_GUIDE_LINES);
     RebuildHandles();
 }
 
@@ -270,7 +265,7 @@ bool CCmdStiAuto_Radial::CheckSelection()
     CZuvoDoc* doc = document();
     CEleGroup* selection = doc != NULL ? doc->GetSelection() : NULL;
     if (selection == NULL || selection->GetMemberCount() == 0) {
-        refuse(kPromptNoSelection);
+        refuse(IDS_PROMPT_NOTHING_SELECTED);
         return false;
     }
     const int count = selection->GetMemberCount();
@@ -279,7 +274,7 @@ bool CCmdStiAuto_Radial::CheckSelection()
         return true;
     }
     if (count > 2) {
-        refuse(kPromptTooMany);
+        refuse(IDS_PROMPT_OUTLINES_ONLY);
         return false;
     }
     // The document rebuilds its selection group under a running command: the command keeps its
@@ -696,7 +691,7 @@ short CCmdStiAuto_Radial::OnFinish()
     SortGuideLines(m_pGuideLines, m_pFirstRail, m_pSecondRail);
     RebuildHandles();
     InitEntryExitPoints();
-    ShowPrompt(kPromptPlacePoints);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
     step = kReadyForEntry;
     view->InvalidateDesignRect(NULL);
     return 1;
@@ -835,7 +830,7 @@ short CCmdStiAuto_Radial_2Lines::OnStart()
         step = kIdle;
         showGuideLines();
         if (generated) {
-            refuse(kPromptOutsideFrame);
+            refuse(IDS_PROMPT_OUTSIDE_FRAME);
         } else {
             char text[100];
             if (LoadStringBuf(kTextNotGenerated, text, sizeof text) > 0)

@@ -30,9 +30,6 @@ const WORD kViewHidesKnotHandles = 0x0008; // view flags word
 // The rails builder takes widths up to 200 mm.
 const double kWidestRails = 200.0;
 
-const UINT kPromptSetWidth = IDS_PROMPT_SET_WIDTH;
-const UINT kPromptPlacePoints = IDS_PROMPT_ENTRY_EXIT_POINTS;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 const char kStitchCountOutOfRange[] = "Stitch Count Out of Range!";
 
 double clampWidth(double width)
@@ -64,7 +61,7 @@ CCmdStiAuto_Radial_Line::CCmdStiAuto_Radial_Line(CZuvoView* owner, CTBStitch* ba
     if (!CheckSelection())
         return;
     BuildRails();
-    ShowPrompt(kPromptSetWidth);
+    ShowPrompt(IDS_PROMPT_SET_WIDTH);
 }
 
 CCmdStiAuto_Radial_Line::~CCmdStiAuto_Radial_Line()
@@ -340,7 +337,7 @@ short CCmdStiAuto_Radial_Line::OnFinish()
         return 1;
     }
     InitEntryExitPoints();
-    ShowPrompt(kPromptPlacePoints);
+    ShowPrompt(IDS_PROMPT_ENTRY_EXIT_POINTS);
     step = kReadyForEntry;
     view->InvalidateDesignRect(NULL);
     return 1;
@@ -396,7 +393,7 @@ short CCmdStiAuto_Radial_Line::OnStart()
     }
     if (IsOutsideFrame(stitch)) {
         delete stitch;
-        refuse(kPromptOutsideFrame);
+        refuse(IDS_PROMPT_OUTSIDE_FRAME);
         return -1;
     }
     m_pSource->SetSelected(TRUE);

@@ -17,7 +17,6 @@ const UINT kConnectorColour = 240, kRubberColour = 247;
 const int kDottedPen = 2;
 
 const int kRailsPopup = 2;
-const UINT kFinishText = IDS_MENU_FINISH;
 const UINT kPassPointText = IDS_RAILS_PASS_POINT, kNotPassPointText = IDS_RAILS_NOT_PASS_POINT,
            kCurveText = IDS_RAILS_CURVE, kPolylineText = IDS_RAILS_POLYLINE;
 const int kPassPointItem = 4; // the item that offers the other pass-point choice, by position
@@ -369,7 +368,7 @@ void CCmdSti_RadialFreeHand_DrawRelEle::SetPopupTexts(CMenu* menu, BYTE passPoin
     HMENU h = menu->m_hMenu;
     // Cancel, the display entry and its options are the common menu's texts.
     CCmd3::LoadMenuTexts(menu);
-    setText(h, ID_CMD_FINISH, FALSE, kFinishText);
+    setText(h, ID_CMD_FINISH, FALSE, IDS_MENU_FINISH);
     setText(h, ID_RAIL_PASS_POINT_ON, FALSE, kPassPointText);
     setText(h, ID_RAIL_TOGGLE_CURVED, FALSE, kCurveText);
     // The pass-point item offers the other choice.

@@ -13,8 +13,6 @@ IMPLEMENT_SERIAL(CCmdStiEditInstGrps, CCmdStiSequencePick, 1)
 
 namespace
 {
-const UINT kSwapFirstPrompt = IDS_PROMPT_SWAP_FIRST, kSwapSecondPrompt = IDS_PROMPT_SWAP_SECOND;
-const UINT kMoveFirstPrompt = IDS_PROMPT_MOVE_FIRST, kMoveSecondPrompt = IDS_PROMPT_MOVE_SECOND;
 const unsigned kUndoKind = 0, kUndoLists = 8;
 } // namespace
 
@@ -70,7 +68,7 @@ CDudList* CCmdStiSequencePick::listHoldingBoth()
 }
 
 CCmdStiEditChgSq::CCmdStiEditChgSq(CZuvoView* owner)
-    : CCmdStiSequencePick(owner, kSwapFirstPrompt, kSwapSecondPrompt)
+    : CCmdStiSequencePick(owner, IDS_PROMPT_SWAP_FIRST, IDS_PROMPT_SWAP_SECOND)
 {
 }
 
@@ -89,7 +87,7 @@ short CCmdStiEditChgSq::OnStart()
 }
 
 CCmdStiEditInstGrps::CCmdStiEditInstGrps(CZuvoView* owner)
-    : CCmdStiSequencePick(owner, kMoveFirstPrompt, kMoveSecondPrompt)
+    : CCmdStiSequencePick(owner, IDS_PROMPT_MOVE_FIRST, IDS_PROMPT_MOVE_SECOND)
 {
 }
 

@@ -21,7 +21,6 @@ IMPLEMENT_SERIAL(CCmdStiEditShortStiRmv, CCmdSti, 1)
 namespace
 {
 const WORD kShortViewFlags = 11;
-const UINT kNothingSelected = IDS_PROMPT_NO_STITCH_OBJECTS;
 const UINT kDisplayMenuText = IDS_REDUCTION_DISPLAY, kApplyText = IDS_REDUCTION_APPLY,
            kUndoText = IDS_REDUCTION_UNDO;
 
@@ -141,7 +140,7 @@ int CCmdStiEditShortStiRmv::RemoveShortStitches(void* command, float length, int
     if (collected == NULL || collected->IsEmpty()) {
         delete collected;
         appMessageBeep((UINT)-1);
-        self->ShowPrompt(kNothingSelected);
+        self->ShowPrompt(IDS_PROMPT_NO_STITCH_OBJECTS);
         return -1;
     }
     HCURSOR cursor = view->SetViewCursor(LoadCursorA(NULL, (LPCSTR)IDC_WAIT));

@@ -19,7 +19,6 @@ namespace
 const WORD kTrimViewFlags = 11;
 const UINT kPromptTrim = 18253;
 const int kPromptLength = 100;
-const UINT kPromptOutsideFrame = IDS_PROMPT_OUTSIDE_FRAME;
 
 // The object's own knot count: a member group's total is no count of its arrays.
 int ownPointCount(CStitch* s)
@@ -146,7 +145,7 @@ void CCmdStiEditTrimCode::ToggleTrim()
             if (IsOutsideFrame(clone)) {
                 delete clone;
                 appMessageBeep(MB_ICONQUESTION);
-                ShowPrompt(kPromptOutsideFrame);
+                ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
                 return;
             }
         }

@@ -39,7 +39,6 @@ const UINT kAutoScrollPeriod = 100;
 // Context menu texts: undo, redo, fit, trim, refresh, colour submenu.
 const UINT kMenuTexts[] = {ID_EDIT_UNDO,      ID_EDIT_REDO,   kSeqCmdFitObjects,
                            kSeqCmdToggleTrim, kSeqCmdRefresh, kSeqCmdColorPopup};
-const UINT kMenuTextBase = IDS_SEQ_UNDO;
 const UINT kTrimNone = IDS_SEQ_ADD_TRIM, kTrimAll = IDS_SEQ_REMOVE_TRIM, kTrimMixed = IDS_SEQ_TOGGLE_TRIM,
            kTrimNoSelection = IDS_SEQ_TRIM;
 const UINT kLabelSingleTrim = 18258, kLabelRangeTrim = 18259, kLabelItemTrim = 18260;
@@ -834,7 +833,7 @@ void CDragDropView::ShowContextMenu(CPoint screen)
         return;
     char text[200];
     for (int i = 0; i < 6; ++i)
-        if (LoadStringBuf(kMenuTextBase + i, text, sizeof text) > 0 && text[0] != 0)
+        if (LoadStringBuf(IDS_SEQ_UNDO + i, text, sizeof text) > 0 && text[0] != 0)
             popup->ModifyMenu(kMenuTexts[i], MF_BYCOMMAND | MF_STRING, kMenuTexts[i], text);
     popup->EnableMenuItem(ID_EDIT_UNDO,
                           MF_BYCOMMAND | (undoCanUndo(m_pUndoRing, NULL) ? MF_ENABLED : MF_GRAYED));
@@ -868,7 +867,7 @@ void CDragDropView::ShowContextMenu(CPoint screen)
         m_pColorMenu = new CColorMenu(kSeqCmdColorBase);
         m_pColorMenu->Build(m_pView->GetColorTable());
         colours = m_pColorMenu->GetMenuHandle();
-        LoadStringDefault(kMenuTextBase + 5, text, sizeof text, "Change Color");
+        LoadStringDefault(IDS_SEQ_UNDO + 5, text, sizeof text, "Change Color");
         popup->ModifyMenu(kSeqCmdColorPopup, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(colours),
                           text);
     } else {

@@ -36,8 +36,6 @@ namespace
 const UINT kNotEditableText = 18265;
 const UINT kRowText = 18064;
 const UINT kPartsTypeText = 18266;
-const UINT kUndoText = IDS_SEQ_UNDO;
-const UINT kRedoText = IDS_SEQ_REDO;
 const UINT kContainerId = 1234;
 const UINT kStatusPaneId = 0xE801;
 const int kThumbSize = 80;
@@ -456,10 +454,10 @@ void CViewStiEdit::showContextMenu()
     if (popup == NULL)
         return;
     char text[200];
-    if (LoadStringBuf(kUndoText, text, sizeof text) <= 0)
+    if (LoadStringBuf(IDS_SEQ_UNDO, text, sizeof text) <= 0)
         snprintf(text, sizeof text, "%s", "&Undo");
     ::AppendMenuA(popup, MF_STRING | (m_nUndoCount != 0 ? MF_ENABLED : MF_GRAYED), ID_EDIT_UNDO, text);
-    if (LoadStringBuf(kRedoText, text, sizeof text) <= 0)
+    if (LoadStringBuf(IDS_SEQ_REDO, text, sizeof text) <= 0)
         snprintf(text, sizeof text, "%s", "&Redo");
     ::AppendMenuA(popup, MF_STRING | (m_nRedoCount != 0 ? MF_ENABLED : MF_GRAYED), ID_EDIT_REDO, text);
     POINT at;

@@ -30,7 +30,6 @@ namespace
 {
 const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
                         CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
-const UINT kOptionCaption = IDS_STITCH_OPTIONS;
 const UINT kTypeFixedText = 18264;
 const int kGroupCount = 5;
 const int kButtonWidth = 23;
@@ -179,7 +178,7 @@ BOOL CViewStiEdit::MakeOptionBar()
     if (!bar->CreateEx(&m_wndContainer, TBSTYLE_FLAT, kBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return FALSE;
     char caption[200] = "";
-    LoadStringBuf(kOptionCaption, caption, sizeof caption);
+    LoadStringBuf(IDS_STITCH_OPTIONS, caption, sizeof caption);
     bar->SetWindowText(caption);
     bar->SetNotifyWnd(this);
     bar->m_nKind = 3;

@@ -48,7 +48,6 @@ const ItemText kMenuTexts[] = {{ID_MIRROR_SELECTION_HORIZONTALLY, IDS_MENU_MIRRO
 // The display options 2435-2450 of the submenu take the strings from IDS_DISPLAY_NEEDLE_POINTS on.
 const UINT kFirstDisplayOption = ID_DISPLAY_FIRST, kLastDisplayOption = ID_DISPLAY_LAST,
            kFirstDisplayText = IDS_DISPLAY_NEEDLE_POINTS;
-const UINT kDisplayMenuText = IDS_MENU_DISPLAY;
 
 CRectD* frameOf(CZuvoView* view)
 {
@@ -400,7 +399,7 @@ void CCmd3::LoadMenuTexts(CMenu* menu)
     cmdSetContextMenuTexts(menu->m_hMenu, IDS_MENU_SELECT_ALL);
     for (const auto& item : kMenuTexts)
         cmdSetMenuItemText(menu->m_hMenu, item.id, FALSE, item.text);
-    cmdSetDisplayMenuTexts(menu, kDisplaySubmenu, kDisplayMenuText);
+    cmdSetDisplayMenuTexts(menu, kDisplaySubmenu, IDS_MENU_DISPLAY);
 }
 
 CCmd4::~CCmd4()

@@ -19,7 +19,6 @@ IMPLEMENT_DYNAMIC(CCmd4Rotate, CCmd4)
 namespace
 {
 const double kPi = 3.14159265358979;
-const UINT kLeavesFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kSimpleBeep = 0xFFFFFFFF;
 const WORD kRotatingViewFlag = 0x0008;
 const int kMoveHandle = 4;
@@ -241,7 +240,7 @@ short finishDrag(CCmd4* cmd, HandleCopies& c)
     if (cmd->IsOutsideFrame(c.working)) {
         endCopies(cmd, c);
         appMessageBeep(MB_ICONQUESTION);
-        cmd->ShowPrompt(kLeavesFramePrompt);
+        cmd->ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
     } else {
         applied = cmd->OnStart();
         endCopies(cmd, c);

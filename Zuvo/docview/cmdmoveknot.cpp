@@ -21,7 +21,6 @@ IMPLEMENT_DYNAMIC(CCmd4MoveKnot, CCmd4)
 
 namespace
 {
-const UINT kOutsideFramePrompt = IDS_PROMPT_OUTSIDE_FRAME;
 const UINT kFeedbackColour = 247;
 const UINT kKnotStep = 1084;     // sent to the shape command after each step of the drag
 const LONG_PTR kHandOver = -10;  // the sender of the last 1084: the drag is over
@@ -241,7 +240,7 @@ short CCmd4MoveElementKnot::OnLButtonUp(UINT, CPointD)
     short result = 1;
     if (doc == NULL || oldElement == NULL || IsOutsideFrame(copy)) {
         appMessageBeep(MB_ICONQUESTION);
-        ShowPrompt(kOutsideFramePrompt);
+        ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
         delete copy;
         result = 0;
     } else {
@@ -447,7 +446,7 @@ short CCmd4MoveKnot::OnStart()
             elements->AddTail(dragTarget);
         if (IsOutsideFrame(copy)) {
             appMessageBeep(MB_ICONQUESTION);
-            ShowPrompt(kOutsideFramePrompt);
+            ShowPrompt(IDS_PROMPT_OUTSIDE_FRAME);
             delete copy;
             doc->RebuildSelection();
         } else {

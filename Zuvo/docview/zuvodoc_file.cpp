@@ -55,11 +55,9 @@ namespace
 
 const UINT kStrImageExported = 18244;
 const UINT kStrImageExportFailed = 18245;
-const UINT kStrNoOutlinesToExport = IDS_NO_OUTLINES_TO_EXPORT;
 const UINT kStrExportImageTitle = 18246;
 const UINT kStrExportMotifTitle = 18247;
 const UINT kStrMotifExported = 18248;
-const UINT kStrDeleteSourcesQuestion = IDS_ASK_DELETE_SOURCES;
 const int kThumbnailSide = 128;
 const int kBmpHeaderSize = 14 + 40 + 256 * 4;
 
@@ -881,7 +879,7 @@ void CZuvoDoc::OnDeleteSelection()
         }
     if (unselectedStitch) {
         CString question;
-        question.LoadString(kStrDeleteSourcesQuestion);
+        question.LoadString(IDS_ASK_DELETE_SOURCES);
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             return;
     }
@@ -1097,7 +1095,7 @@ void CZuvoDoc::OnUpdateExportMotif(CCmdUI* pCmdUI)
 void CZuvoDoc::OnExportDxf()
 {
     if (m_pElements == NULL || m_pElements->IsEmpty()) {
-        setStatusTextId(kStrNoOutlinesToExport);
+        setStatusTextId(IDS_NO_OUTLINES_TO_EXPORT);
         return;
     }
     eleTypeCollect(m_pElements);

@@ -21,9 +21,6 @@
 
 namespace
 {
-// The message box text when a pattern file cannot be written (the file name).
-const UINT kStrPatternNotWritten = IDS_PATTERN_NOT_WRITTEN;
-
 void freeNodes(ItemList* list)
 {
     nodeListFree(list, (ListItemFn)nodeFree);
@@ -307,7 +304,7 @@ int patWritePatternFile(PatEditPattern* p)
     if (written != 1) {
         // The edits stay unsaved, and the user hears which file failed.
         char format[256], text[600];
-        LoadStringBuf(kStrPatternNotWritten, format, sizeof format);
+        LoadStringBuf(IDS_PATTERN_NOT_WRITTEN, format, sizeof format);
         if (format[0] == 0)
             std::strcpy(format, "The pattern could not be written to\n%s");
         std::snprintf(text, sizeof text, format, p->GetName());
