@@ -1,5 +1,6 @@
 #include "interfacetool/fontcombo.h"
 
+#include "Zuvo/res/toolids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/elegroup.h"
 #include "elements/plygon.h"
@@ -18,7 +19,6 @@ const UINT kPreviewPeriod = 50; // ms
 const int kRecentFaces = 6;
 const int kGlyphCell = 60;
 const char kPreviewLetters[] = "AaBb";
-const UINT kTrueTypeSymbols = 386;
 
 // The lists in the stitch editing view's font bar tell nobody: its owner reads the bar.
 bool parentTellsTheView(CWnd* list)
@@ -346,7 +346,7 @@ CTrueTypeComboBox::CTrueTypeComboBox() : m_fonts(10)
     wanted.lfCharSet = DEFAULT_CHARSET;
     ::EnumFontFamiliesExA(screen, &wanted, addTrueTypeFamily, (LPARAM)&m_fonts, 0);
     ::ReleaseDC(desktop, screen);
-    m_symbols.Create(kTrueTypeSymbols, 15, 1, 0xFF00FF);
+    m_symbols.Create(IDB_TRUETYPE_SYMBOLS, 15, 1, 0xFF00FF);
 }
 
 CTrueTypeComboBox::~CTrueTypeComboBox()

@@ -546,7 +546,8 @@ BOOL CMainFrame::ShowFreeHandRadialBar()
     CTBStitch_Radial_2Lines* bar = new CTBStitch_Radial_2Lines;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(172, ID_STITCH_GROUP_RADIAL, 401, ID_STITCH_RADIAL_FREE_HAND);
+    bar->SetGroupTypeButtons(IDB_GROUP_RADIAL, ID_STITCH_GROUP_RADIAL, IDB_TYPE_RADIAL_FREE_HAND,
+                             ID_STITCH_RADIAL_FREE_HAND);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     return TRUE;
@@ -610,7 +611,8 @@ BOOL CMainFrame::ShowLetteringBar()
     CTBStitch_FontShape* bar = new CTBStitch_FontShape;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(219, ID_STITCH_GROUP_LETTERING, 377, ID_STITCH_LETTERING_SHAPE);
+    bar->SetGroupTypeButtons(IDB_GROUP_LETTERING, ID_STITCH_GROUP_LETTERING, IDB_TYPE_LETTERING_SHAPE,
+                             ID_STITCH_LETTERING_SHAPE);
     finishStitchBar(bar);
     LoadStitchToolBarValues();
     if (m_pOptionBar != NULL)
@@ -623,7 +625,7 @@ BOOL CMainFrame::ShowLetteringOnObjectBar(BOOL alongOne)
     CTBStitch_FontShapeObj* bar = new CTBStitch_FontShapeObj;
     if (!installStitchBar(bar, 0))
         return FALSE;
-    bar->SetGroupTypeButtons(219, ID_STITCH_GROUP_LETTERING, 377,
+    bar->SetGroupTypeButtons(IDB_GROUP_LETTERING, ID_STITCH_GROUP_LETTERING, IDB_TYPE_LETTERING_SHAPE,
                              alongOne ? ID_STITCH_LETTERING_ALONG_ONE : ID_STITCH_LETTERING_BETWEEN_TWO);
     finishStitchBar(bar);
     LoadStitchToolBarValues();

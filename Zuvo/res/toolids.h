@@ -398,6 +398,8 @@
 #define IDB_CHANGE_SIZE 366
 #define IDB_CHANGE_DENSITY 367
 #define IDB_FIXED_TYPE 376
+#define IDB_TYPE_RADIAL_FREE_HAND 401
+#define IDB_TYPE_LETTERING_SHAPE 377
 #define IDB_LABEL_LETTERING_SIZE 17630
 #define IDB_LABEL_WIDTH_PERCENT 17631
 #define IDB_LABEL_LETTER_GAP 17632
@@ -445,6 +447,8 @@
 #define IDB_HANG_THIS_SIDE 17740
 #define IDB_BETWEEN_STAND_THIS_SIDE 17741
 #define IDB_BETWEEN_HANG_OTHER_SIDE 17742
+// The picture of the symbols that the font combo shows beside the TrueType faces' names.
+#define IDB_TRUETYPE_SYMBOLS 386
 // The option buttons' pictures of the stitch and general option bars (the clamp options of the
 // spacing and of the lettering share theirs).
 #define IDB_STITCH_LENGTH_ON 237
