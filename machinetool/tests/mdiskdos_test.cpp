@@ -298,7 +298,16 @@ TEST_F(DosDiskWine, DesignsGoToTheFloppyOrTheirPathAndComeBack)
     // A path with a drive keeps its name: <folder>\out\x gives <folder>\out\x.dst.
     MachineJob named = job(programPath(scratch + "/out/x"));
     ASSERT_EQ(tajimaDiskWrite(&named), 0);
-    EXPECT_EQ(access((scratch + "/out/x.dst").c_str(), F_OK), 0);
+    // Seen missing twice on a loaded machine after a write reported done: the failure then says
+    // what the folders hold and where a file of that name went.
+    EXPECT_EQ(access((scratch + "/out/x.dst").c_str(), F_OK), 0) << [&] {
+        std::string listing;
+        hostShell("ls -la " + shellQuoted(hostPathOf(scratch + "/out")) + " " +
+                      shellQuoted(hostPathOf(scratch + "/a")) + "; find /tmp -name 'x.dst*' -newer " +
+                      shellQuoted(hostPathOf(scratch)) + " 2>/dev/null",
+                  &listing);
+        return listing;
+    }();
 
     MachineJob plinz = job("rose");
     ASSERT_EQ(plinzDiskWrite(&plinz), 0);
