@@ -13,6 +13,8 @@
 #include <vector>
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -131,6 +133,29 @@ FILE* pathfileOpen(const char* path, const char* mode)
         errno = EISDIR;
         return nullptr;
     }
+#ifdef _WIN32
+    // The Windows programs' C library passes over fopen's "x": the system call makes the new file
+    // exclusively instead, failing with EEXIST when the name is taken.
+    if (std::strchr(mode, 'x') != nullptr) {
+        std::string plain;
+        for (const char* m = mode; *m; m++)
+            if (*m != 'x')
+                plain += *m;
+        if (plain.empty() || plain[0] != 'w') {
+            errno = EINVAL;
+            return nullptr;
+        }
+        const int flags = _O_CREAT | _O_EXCL | (plain.find('+') != std::string::npos ? _O_RDWR : _O_WRONLY) |
+                          (plain.find('b') != std::string::npos ? _O_BINARY : _O_TEXT);
+        const int fd = _open(host.c_str(), flags, _S_IREAD | _S_IWRITE);
+        if (fd < 0)
+            return nullptr;
+        FILE* file = _fdopen(fd, plain.c_str());
+        if (!file)
+            _close(fd);
+        return file;
+    }
+#endif
     return fopen(host.c_str(), mode);
 }
 

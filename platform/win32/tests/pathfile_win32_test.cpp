@@ -3,6 +3,7 @@
 #include "platform/pathfile.h"
 #include "platform/win32/pathfile_win32.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,28 @@ TEST_F(PathfileWin32, OpensAFileByItsWindowsPath)
     EXPECT_EQ(readAll(upper), "stitches");
 
     EXPECT_EQ(pathfileSize((winDir + "\\rose.dud").c_str()), 8);
+}
+
+// "x" makes a new file or nothing (the C library here passes over it): a taken name fails with
+// EEXIST and keeps what it holds.
+TEST_F(PathfileWin32, ExclusiveOpenNeverOpensATakenName)
+{
+    const std::string taken = winDir + "\\taken.dud";
+    FILE* f = pathfileOpen(taken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("kept", f);
+    fclose(f);
+    for (const char* mode : {"wbx", "w+bx"}) {
+        errno = 0;
+        EXPECT_EQ(pathfileOpen(taken.c_str(), mode), nullptr) << mode;
+        EXPECT_EQ(errno, EEXIST) << mode;
+        EXPECT_EQ(pathfileSize(taken.c_str()), 4) << mode;
+    }
+    FILE* fresh = pathfileOpen((winDir + "\\new.dud").c_str(), "w+bx");
+    ASSERT_NE(fresh, nullptr);
+    fputs("abc", fresh);
+    rewind(fresh);
+    EXPECT_EQ(readAll(fresh), "abc");
 }
 
 TEST_F(PathfileWin32, MapsDriveCIntoThePrefix)
