@@ -17,7 +17,7 @@
 #pragma once
 
 #include "stitches/fill.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 class CFillPattern;
 

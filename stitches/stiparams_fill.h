@@ -1,5 +1,5 @@
 // The parameters of the fill family (stitches/fill.h, fillkinds.h, fillvariants.h) and of the
-// special family's head (stitches/special.h), one field list a class level, in the order the
+// special family's head (stitches/effects.h), one field list a class level, in the order the
 // level's archive keeps them. Each row is a field's type, its name and what differs from the
 // field's catalogue entry (stitches/stiparams.h); the list declares the field struct that the
 // objects and their bars' value blocks share, and the level's table (stitches/stiparams_fill.cpp).

@@ -18,7 +18,7 @@
 #include "stitches/stiparams_fill.h"
 #include "stitches/stiparams_line.h"
 #include "stitches/stiparams_radial.h"
-#include "stitches/stiparams_special.h"
+#include "stitches/stiparams_effects.h"
 
 // What a bar does with its controls when a stitch object exchanges values with its block.
 class CTBControls

@@ -27,7 +27,7 @@
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stiparams.h"
 #include "stitches/stitchhost.h"
 

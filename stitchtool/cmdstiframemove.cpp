@@ -5,7 +5,7 @@
 #include "Zuvo/res/stringids.h"
 #include "Zuvo/services/helpers.h"
 #include "elements/dudlist.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 IMPLEMENT_SERIAL(CCmdStiFrameMoveCode, CCmd3, 1)
 

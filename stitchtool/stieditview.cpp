@@ -24,7 +24,7 @@
 #include "lettering/fontstitch.h"
 #include "stitches/fill.h"
 #include "stitches/fillkinds.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitchtool/dragdropview.h"
 #include "stitchtool/stieditpoint.h"
 

@@ -7,7 +7,7 @@
 #include "Zuvo/res/toolids.h"
 #include "interfacetool/dudtbar.h"
 #include "platform/win32/appmessages.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 #include <utility>
 #include <vector>

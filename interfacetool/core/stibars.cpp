@@ -6,7 +6,7 @@
 #include "stitches/stiparams_fill.h"
 #include "stitches/stiparams_line.h"
 #include "stitches/stiparams_radial.h"
-#include "stitches/stiparams_special.h"
+#include "stitches/stiparams_effects.h"
 #include "stitches/tbvalues.h"
 
 namespace

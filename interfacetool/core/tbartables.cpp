@@ -9,7 +9,7 @@
 #include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/radial.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "stitches/fillkinds.h"
 #include "stitches/fillvariants.h"
 #include "stitches/manual.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 #include <cstring>
 #include <memory>

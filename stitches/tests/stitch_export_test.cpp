@@ -24,7 +24,7 @@
 #include "stitches/fillvariants.h"
 #include "stitches/line.h"
 #include "stitches/manual.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
 

@@ -23,7 +23,7 @@
 #include "stitches/fillobjglue.h"
 #include "stitches/fillvariants.h"
 #include "stitches/glue.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"

@@ -11,7 +11,7 @@
 #include "stitches/fillkinds.h"
 #include "stitches/fillvariants.h"
 #include "stitches/glue.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/tbvalues.h"
 

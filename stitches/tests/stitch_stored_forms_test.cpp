@@ -40,7 +40,7 @@
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchrec.h"
 #include "stitches/tests/stored_forms_fixture.h"

@@ -31,7 +31,7 @@
 #include "stitches/line.h"
 #include "stitches/manual.h"
 #include "stitches/radial.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchclasses.h"
 #include "stitches/stitchrec.h"
 

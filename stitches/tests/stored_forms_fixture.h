@@ -29,7 +29,7 @@
 #include "stitches/manual.h"
 #include "stitches/radial.h"
 #include "stitches/records/defstirecord.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchrec.h"
 #include "stitches/tbvalues.h"
 

@@ -9,7 +9,7 @@
 #include "elements/rectd.h"
 #include "platform/win32/appmessages.h"
 #include "stitches/manual.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchcodes.h"
 #include "stitchtool/cmdstiframemove.h"
 #include "stitchtool/cmdstitrimcode.h"

@@ -17,7 +17,7 @@
 #include "platform/tests/modal_answer.h"
 #include "stitches/fillkinds.h"
 #include "stitches/manual.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitchtool/dlgtbarview.h"
 #include "stitchtool/stieditpoint.h"
 #include "stitchtool/stieditview.h"

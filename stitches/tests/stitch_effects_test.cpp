@@ -17,8 +17,8 @@
 #include "stitches/fillkinds.h"
 #include "stitches/fillvariants.h"
 #include "stitches/glue.h"
-#include "stitches/special.h"
-#include "stitches/specialglue.h"
+#include "stitches/effects.h"
+#include "stitches/effectsglue.h"
 #include "stitches/tbvalues.h"
 #include "stitches/zuvotodud.h"
 

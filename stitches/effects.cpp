@@ -1,8 +1,8 @@
-#include "stitches/special.h"
+#include "stitches/effects.h"
 
 #include "stitches/defstipara.h"
 #include "stitches/glue.h"
-#include "stitches/specialglue.h"
+#include "stitches/effectsglue.h"
 #include "stitches/stitchhost.h"
 #include "stitches/stitchsources.h"
 #include "stitches/tbvalues.h"

@@ -1,8 +1,8 @@
 // The tables of the parallel and contour stitches, the overlap part and the change-settings bar.
-#include "stitches/stiparams_special.h"
+#include "stitches/stiparams_effects.h"
 
 #include "stitches/defstipara.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/tbvalues.h"
 
 namespace

@@ -1,4 +1,4 @@
-// The parameters of the special family's parallel and contour stitches (stitches/special.h), of
+// The parameters of the special family's parallel and contour stitches (stitches/effects.h), of
 // the overlap part of a fill-bleeds object and of the change-settings bar, which have bars but
 // no stitch class, one field list a class level; see stitches/stiparams.h for the rows and
 // stitches/stiparams_fill.h for the special family's head.

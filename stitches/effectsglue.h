@@ -1,4 +1,4 @@
-// Generation glue of the parallel and contour stitches (stitches/special.h).
+// Generation glue of the parallel and contour stitches (stitches/effects.h).
 //
 // The parallel glue converts the object's one closed source outline into engine units, enters it
 // at the outline point nearest the entry point and takes the engine's spiral back as the object's

@@ -10,7 +10,7 @@
 //    clones of it, kept in its colour-layer list, the cyan, magenta and yellow layers.
 // The cross stitch, gradual fill and multi-pattern derive from CStitch_Special too
 // (stitches/fillvariants.h). The generation glue of the parallel and contour types is
-// stitches/specialglue.h.
+// stitches/effectsglue.h.
 //
 // Ownership: the contour's colour-layer list is the object's, its entries are not (the creating
 // command hands them to the document). The document pointer it keeps is taken again at every
@@ -18,7 +18,7 @@
 #pragma once
 
 #include "stitches/stiparams_fill.h"
-#include "stitches/stiparams_special.h"
+#include "stitches/stiparams_effects.h"
 #include "stitches/stitch.h"
 
 class CStitchDoc;

@@ -1,4 +1,4 @@
-#include "stitches/specialglue.h"
+#include "stitches/effectsglue.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include "engine/kernels/parallelstitch.h"
 #include "engine/records/node.h"
 #include "stitches/glue.h"
-#include "stitches/special.h"
+#include "stitches/effects.h"
 #include "stitches/stitchhost.h"
 #include "stitches/zuvotodud.h"
 
